@@ -1,0 +1,69 @@
+#include "branch/BranchNode.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "branch/integrality.h"
+#include "engine/ZLinearEngine.h"
+
+namespace {
+
+// floor or ceil of a branching value passes through a 32-bit integer where
+// it fits; outside that range the double is kept as it is (already integral).
+double throughInt32(double v) {
+  if (v >= -2147483648.0 && v <= 2147483647.0) {
+    return static_cast<double>(static_cast<std::int32_t>(v));
+  }
+  return v;
+}
+
+}  // namespace
+
+BranchNode::BranchNode(const ColVector& solution) : solution(solution) {}
+
+BranchNode::BranchNode(const BranchNode& parent)
+    : solution(parent.solution),
+      upperBounds(parent.upperBounds),
+      lowerBounds(parent.lowerBounds) {}
+
+void BranchNode::TightenUpperBound(unsigned var, double bound) {
+  auto found = upperBounds.find(var);
+  if (found == upperBounds.end()) {
+    upperBounds.emplace(var, bound);
+  } else if (found->second > bound) {
+    found->second = bound;
+  } else {
+    notTightened = true;
+  }
+}
+
+void BranchNode::TightenLowerBound(unsigned var, double bound) {
+  auto found = lowerBounds.find(var);
+  if (found == lowerBounds.end()) {
+    lowerBounds.emplace(var, bound);
+  } else if (found->second < bound) {
+    found->second = bound;
+  } else {
+    notTightened = true;
+  }
+}
+
+int BranchNode::Branch(BranchNode& down, BranchNode& up,
+                       const ZLinearEngine& engine) const {
+  double best = 0.0;
+  int chosen = -1;
+  const unsigned n = solution.rowCount();
+  for (unsigned j = 0; j < n; ++j) {
+    const double x = solution[j];
+    if (engine.IsIntegerVariable(j) && !isIntegral(x) && std::fabs(x) > best) {
+      best = std::fabs(x);
+      chosen = static_cast<int>(j);
+    }
+  }
+  if (chosen < 0) return 0;
+  const unsigned var = static_cast<unsigned>(chosen);
+  const double x = solution[var];
+  down.TightenUpperBound(var, throughInt32(std::floor(x)));
+  up.TightenLowerBound(var, throughInt32(std::ceil(x)));
+  return 2;
+}

@@ -1,0 +1,94 @@
+// BranchTree: the best-first branch-and-bound search that takes over when
+// the relaxation ends with a fractional integer variable.
+//
+// Each Step is one pass: it expands the open node of largest value (the
+// internal, maximised objective), or steps one of the two subproblem engines
+// of the pair being solved. Every child is solved from scratch by a fresh
+// ZLinearEngine loaded from the owner's model plus one row per branching
+// bound. The tree keeps an incumbent, prunes children that cannot beat it,
+// stops when the relative gap closes, and reports the subproblem limit once.
+//
+// The tree owns its open nodes, the two children while they are outside the
+// queue, and the two subproblem engines; it never owns its owner. Exceptions
+// pass through Step unchanged. Not copyable.
+#ifndef ZSOLVER_BRANCH_BRANCHTREE_H
+#define ZSOLVER_BRANCH_BRANCHTREE_H
+
+#include <cstdint>
+#include <queue>
+#include <vector>
+
+#include "matrix/vectors.h"
+#include "zsolver/ZSolverSystem.h"
+
+class BranchNode;
+class ZLinearEngine;
+
+enum BranchState : std::int32_t {
+  BranchIdle = 0,       // no pass yet, or the search has ended
+  BranchExpand = 1,     // the next pass expands the top open node
+  BranchSolveDown = 2,  // the next pass steps downEngine
+  BranchSolveUp = 3     // the next pass steps upEngine
+};
+
+struct BranchNodeLess {
+  bool operator()(const BranchNode* a, const BranchNode* b) const;
+};
+
+class BranchTree {
+ public:
+  // bestBound starts as owner->ObjectiveValue(); bestSolution as
+  // rootSolution; result as rootResult.
+  BranchTree(ZLinearEngine* owner, const ColVector& rootSolution,
+             ZSolverResult rootResult);
+  ~BranchTree();
+  BranchTree(const BranchTree&) = delete;
+  BranchTree& operator=(const BranchTree&) = delete;
+
+  // Maximum number of expansions; 0 means none.
+  void SetSubproblemLimit(int limit) { subproblemLimit = limit; }
+  // One pass: 0 while the search goes on, 5 or 6 passed up from a
+  // subproblem engine, 7 once when the limit is reached, 1 or 3 at the end,
+  // or the root's own result when it was neither 1 nor 2.
+  ZSolverResult Step();
+
+  int GetSubproblemCount() const { return expandedCount; }
+  // Iterations of the subproblem being solved (0 without one).
+  int GetSubIteration() const;
+  // The subproblem stepped last while searching; the best solution after.
+  ColVector GetCurrentSolution() const;
+
+  void PushNode(BranchNode* node) { openNodes.push(node); }
+  void PopNode() { openNodes.pop(); }
+  void ClearOpenNodes();
+
+  ZLinearEngine* owner;
+  std::priority_queue<BranchNode*, std::vector<BranchNode*>, BranchNodeLess>
+      openNodes;
+  double incumbentValue;
+  double bestBound;
+  ColVector currentSolution;
+  ColVector bestSolution;
+  ZSolverResult result;
+  std::int32_t subproblemLimit = 0;
+  std::int32_t expandedCount = 0;
+  bool limitReported = false;
+  BranchState state = BranchIdle;
+  ZLinearEngine* downEngine = nullptr;
+  ZLinearEngine* upEngine = nullptr;
+  BranchNode* downChild = nullptr;
+  BranchNode* upChild = nullptr;
+
+ private:
+  ZSolverResult Advance();
+  void Expand();
+  ZSolverResult EvaluateChildren();
+  void UpdateBestBound(ZSolverResult r, double value);
+  void TryIncumbent(ZSolverResult r, double value, const ColVector& solution);
+  bool GapClosed() const;
+  bool ShouldPrune(ZSolverResult r, const ColVector& solution,
+                   double value) const;
+  void roundIntegerValues(ColVector& values) const;
+};
+
+#endif  // ZSOLVER_BRANCH_BRANCHTREE_H

@@ -1,0 +1,140 @@
+// ZLinearEngine: the linear and mixed-integer engine, the only ISolverEngine.
+//
+// At every solve start it copies the BaseModel into its own working model
+// (LoadModel) and rewrites the copy for a maximising tableau (Preprocess): a
+// minimisation is negated once, a target value becomes an Equal row, each
+// binary variable gets the rows x >= 0 and x <= 1, and each variable gets its
+// non-negativity flag. It then drives its SimplexTableau pass by pass through
+// both phases and, when integer variables end fractional, hands the passes
+// over to a BranchTree whose subproblems are engines of this same class.
+//
+// The engine reads the settings block and the BaseModel through the pointers
+// given at construction, at the moment each field is needed; both must
+// outlive it. Exceptions from the tableau, the tree or the matrix library
+// pass through NextStep unchanged and leave the engine in the state it had
+// when they arose; the owning ZSolverSystem decides what follows.
+//
+// Members are public: the tableau reads the preprocessed model during
+// initialize, the tree builds subproblems from it, and the reports read it.
+// An engine is neither copyable nor movable.
+#ifndef ZSOLVER_ENGINE_ZLINEARENGINE_H
+#define ZSOLVER_ENGINE_ZLINEARENGINE_H
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/ISolverEngine.h"
+#include "engine/ZLinearModel.h"
+#include "zsolver/ZSolverSystem.h"
+
+class BaseModel;
+class BranchNode;
+class BranchTree;
+class SimplexTableau;
+
+enum EngineState : std::int32_t {
+  Idle = 0,           // no solve in progress
+  PhaseOne = 1,       // the first phase drives artificial columns out
+  PhaseTwo = 2,       // the real objective
+  BranchAndBound = 3  // the BranchTree drives the passes
+};
+
+struct RunStatus {
+  EngineState state = Idle;
+  std::int32_t iteration = 0;    // passes since the solve started
+  std::int64_t startClock = 0;   // millisecondClock() at solve start
+  std::int32_t elapsedMs = 0;    // from startClock to the last Iterate return
+  std::vector<double> solution;  // one value per variable, host's terms
+};
+
+class ZLinearEngine : public ISolverEngine, public ZLinearModel {
+ public:
+  // Reads neither pointer; creates the tableau. lastResult starts at 3.
+  ZLinearEngine(PublicSetting* settings, BaseModel* model);
+  // Deletes the tableau, then the tree with its subproblem engines.
+  ~ZLinearEngine() override;
+  ZLinearEngine(const ZLinearEngine&) = delete;
+  ZLinearEngine& operator=(const ZLinearEngine&) = delete;
+
+  // From Idle: loads and preprocesses the model (11 or 12 refuse the start;
+  // 9 when the store no longer holds a consistent problem), builds the
+  // tableau, starts the clock; then, in every state, returns Iterate().
+  ZSolverResult NextStep() override;
+  // Runs passes until a result, a limit, or one pass with stepEachPass.
+  // Limits (5, 6) are returned once per solve and keep the solve going.
+  ZSolverResult Iterate() override;
+  ZSolverResult GetLastResult() override { return lastResult; }
+  // variableCount values; std::logic_error("no result") when empty.
+  ColVector GetSolution() override;
+  // ObjectiveValue with the host's sign, plus the objective constant.
+  double GetOptimalValue() override;
+  int GetEngineType() override { return 2; }
+  int GetIteration() override { return run.iteration; }
+  int GetSubproblemCount() override;
+  int GetSubIteration() override;
+  double GetTotalTime() override { return run.elapsedMs / 1000.0; }
+  SensitivityReportData GetSensitivityReportData() override;
+  LimitReportData GetLimitReportData() override;
+  bool IsRunning() override { return run.state != Idle; }
+  // Back to Idle; everything else stays readable.
+  void Stop() override { run.state = Idle; }
+
+  // --- Used by the branch-and-bound search.
+  // Copies the working model of source (not its settings, store, binary
+  // list, results, flags, reports, tableau or tree) and resets run.
+  void CopyModelFrom(const ZLinearEngine& source);
+  // Loads target (a fresh engine) with this engine's model plus one row per
+  // bound of node: lower bounds (>=) first, then upper bounds (<=), each in
+  // ascending variable order; marks target as a subproblem.
+  void LoadSubproblem(const BranchNode& node, ZLinearEngine& target) const;
+  // matrixC . solution, as solved (maximised, without the constant).
+  double ObjectiveValue();
+  // integerFlags[j]; j must be below variableCount.
+  bool IsIntegerVariable(unsigned j) const {
+    return j < integerFlags.size() && integerFlags[j];
+  }
+
+  // --- Steps of a solve start and of a pass.
+  void LoadModel();
+  bool Preprocess();
+  void AddTargetRow();
+  bool AddBinaryRows();
+  bool CheckBounds() const;
+  ZSolverResult SimplexPass();
+  void RefreshSolution();
+
+  // --- Reports.
+  void ComputeSensitivity();
+  void ComputeLimits();
+
+  PublicSetting* settings;
+  BaseModel* baseModel;
+  std::vector<bool> nonNegative;
+  std::vector<bool> integerFlags;
+  std::vector<unsigned> binaryVariables;
+  std::map<unsigned, double> upperBounds;
+  std::map<unsigned, double> lowerBounds;
+  unsigned variableCount = 0;
+  std::vector<ZSolverSetting::RelationType> relations;
+  RunStatus run;
+  ZSolverResult lastResult = Infeasible;
+  bool isSubproblem = false;
+  bool timeLimitReported = false;
+  bool iterationLimitReported = false;
+  SensitivityReportData sensitivityData;
+  LimitReportData limitData;
+  SimplexTableau* tableau = nullptr;
+  BranchTree* branchTree = nullptr;
+
+ private:
+  // False when the store no longer describes a problem that can be copied
+  // safely (its dimensions or its relations disagree with its rows).
+  bool StoreIsConsistent() const;
+  // Milliseconds since run.startClock, now.
+  std::int32_t ElapsedNow() const;
+
+  std::vector<double> columnValues;  // scratch for RefreshSolution
+};
+
+#endif  // ZSOLVER_ENGINE_ZLINEARENGINE_H

@@ -1,0 +1,52 @@
+// The solution and the objective value.
+#include <stdexcept>
+
+#include "branch/BranchTree.h"
+#include "engine/ZLinearEngine.h"
+#include "interface/BaseModel.h"
+#include "simplex/SimplexTableau.h"
+
+namespace {
+constexpr const char* kNoResult = "no result";
+}  // namespace
+
+void ZLinearEngine::RefreshSolution() {
+  if (run.state == BranchAndBound) {
+    const ColVector current = branchTree->GetCurrentSolution();
+    const double* values = current.storage();
+    run.solution.assign(values, values + current.elementCount());
+    return;
+  }
+  tableau->getColumnValues(columnValues);
+  run.solution.clear();
+  const std::size_t available = columnValues.size();
+  std::size_t k = 0;
+  auto value = [&](std::size_t index) {
+    return index < available ? columnValues[index] : 0.0;
+  };
+  for (unsigned j = 0; j < variableCount; ++j) {
+    if (nonNegative[j]) {
+      run.solution.push_back(value(k));
+      k += 1;
+    } else {
+      run.solution.push_back(value(k) - value(k + 1));
+      k += 2;
+    }
+  }
+}
+
+ColVector ZLinearEngine::GetSolution() {
+  if (run.solution.empty()) throw std::logic_error(kNoResult);
+  const unsigned n = run.solution.size() < variableCount
+                         ? static_cast<unsigned>(run.solution.size())
+                         : variableCount;
+  return ColVector(n, run.solution.data());
+}
+
+double ZLinearEngine::ObjectiveValue() { return matrixC.dot(GetSolution()); }
+
+double ZLinearEngine::GetOptimalValue() {
+  double v = ObjectiveValue();
+  if (settings->objectiveSense == Minimize) v = -v;
+  return v + baseModel->objectiveConstant;
+}

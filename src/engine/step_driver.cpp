@@ -1,0 +1,125 @@
+// The step driver: solve start, passes, limits and time accounting.
+#include "branch/BranchTree.h"
+#include "branch/integrality.h"
+#include "engine/ZLinearEngine.h"
+#include "engine/clock.h"
+#include "simplex/SimplexTableau.h"
+
+std::int32_t ZLinearEngine::ElapsedNow() const {
+  return static_cast<std::int32_t>(millisecondClock() - run.startClock);
+}
+
+ZSolverResult ZLinearEngine::NextStep() {
+  if (run.state != Idle) return Iterate();
+  delete branchTree;
+  branchTree = nullptr;
+  if (!isSubproblem && !StoreIsConsistent()) {
+    lastResult = Failed;
+    return lastResult;
+  }
+  LoadModel();
+  if (!Preprocess()) return lastResult;
+  tableau->initialize();
+  if (tableau->hasArtificialInBasis()) {
+    run.state = PhaseOne;
+    tableau->setPhase(true);
+  } else {
+    run.state = PhaseTwo;
+  }
+  run.startClock = millisecondClock();
+  return Iterate();
+}
+
+ZSolverResult ZLinearEngine::SimplexPass() {
+  run.iteration += 1;
+  if (run.state == PhaseOne && !tableau->hasArtificialInBasis()) {
+    return Optimal;
+  }
+  int column = 0;
+  const int r = tableau->computeSigma(column);
+  if (r == 1) {
+    if (tableau->hasNonZeroArtificial()) return Infeasible;
+    return tableau->hasAlternativeOptimum() ? OptimalAlternative : Optimal;
+  }
+  if (r == 2) return Unbounded;
+  int row = 0;
+  tableau->computeTheta(column, row);
+  tableau->pivot(static_cast<unsigned>(row), static_cast<unsigned>(column));
+  return InProgress;
+}
+
+ZSolverResult ZLinearEngine::Iterate() {
+  if (run.state == Idle) return Failed;
+  ZSolverResult r = InProgress;
+  for (;;) {
+    if (run.state == BranchAndBound) {
+      r = branchTree->Step();
+      if ((r == IterationLimit && iterationLimitReported) ||
+          (r == TimeLimit && timeLimitReported)) {
+        r = InProgress;
+      }
+    } else {
+      r = SimplexPass();
+    }
+    RefreshSolution();
+
+    if (r != InProgress) {
+      switch (run.state) {
+        case PhaseOne:
+          tableau->setPhase(false);
+          if ((r == Optimal || r == OptimalAlternative) &&
+              !tableau->hasNonZeroArtificial()) {
+            run.state = PhaseTwo;
+            r = InProgress;
+          } else {
+            run.state = Idle;
+          }
+          break;
+        case PhaseTwo:
+          if (!isSubproblem && settings->ignoreIntegers == 0 &&
+              !isIntegerFeasible(*this, GetSolution())) {
+            branchTree = new BranchTree(this, GetSolution(), r);
+            branchTree->SetSubproblemLimit(settings->maxSubproblems);
+            run.state = BranchAndBound;
+            r = InProgress;
+          } else {
+            run.state = Idle;
+          }
+          break;
+        case BranchAndBound:
+          if (r == IterationLimit) {
+            iterationLimitReported = true;
+          } else if (r == TimeLimit) {
+            timeLimitReported = true;
+          } else if (r != SubproblemLimit) {
+            run.state = Idle;
+          }
+          break;
+        default:
+          run.state = Idle;
+          break;
+      }
+      if (r != InProgress) break;
+    }
+
+    // Limits, checked only when the pass left the solve going.
+    const std::int32_t maxIterations = settings->maxIterations;
+    if (!iterationLimitReported && maxIterations != 0 &&
+        run.iteration >= maxIterations) {
+      r = IterationLimit;
+      iterationLimitReported = true;
+      break;
+    }
+    const std::int32_t maxTime = settings->maxTimeSeconds;
+    if (!timeLimitReported && maxTime != 0 &&
+        static_cast<double>(maxTime) <= ElapsedNow() / 1000.0) {
+      r = TimeLimit;
+      timeLimitReported = true;
+      break;
+    }
+    if (settings->stepEachPass != 0) break;
+  }
+  run.elapsedMs = ElapsedNow();
+  lastResult = r;
+  return r;
+}

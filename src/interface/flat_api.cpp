@@ -1,0 +1,176 @@
+// The 25 flat functions. Each checks the handle, forwards to the member of
+// ZSolverSystem with the same meaning, and never lets an exception out: a
+// host that is not C++ could not catch it.
+#include <cstring>
+#include <new>
+
+#include "zsolver/ZSolverSystem.h"
+#include "zsolver/zsolver.h"
+
+void ZSolverResetSettings(ZSolverSystem& system);
+
+namespace {
+
+ZSolverSystem* instance(ZSolverHandle h) {
+  return static_cast<ZSolverSystem*>(h);
+}
+
+// Runs a setter; an allocation failure while copying the host's array
+// leaves the field as the member left it.
+template <typename F>
+void guarded(ZSolverHandle h, F&& call) {
+  if (h == nullptr) return;
+  try {
+    call(*instance(h));
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+ZSolverHandle ZSOLVER_STDCALL CreateInstance(void) {
+  try {
+    return new ZSolverSystem();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void ZSOLVER_STDCALL ReleaseInstance(ZSolverHandle h) { delete instance(h); }
+
+void* ZSOLVER_STDCALL GetPublicSetting(ZSolverHandle h) {
+  if (h == nullptr) return nullptr;
+  return &instance(h)->publicSetting;
+}
+
+void* ZSOLVER_STDCALL GetNonlinearSetting(ZSolverHandle h) {
+  if (h == nullptr) return nullptr;
+  return &instance(h)->nonlinearSetting;
+}
+
+void ZSOLVER_STDCALL SetPublicSetting(ZSolverHandle h, const void* source) {
+  if (h == nullptr || source == nullptr) return;
+  std::memcpy(static_cast<void*>(&instance(h)->publicSetting), source,
+              sizeof(PublicSetting));
+}
+
+void ZSOLVER_STDCALL SetNonlinearSetting(ZSolverHandle h, const void* source) {
+  if (h == nullptr || source == nullptr) return;
+  std::memcpy(static_cast<void*>(&instance(h)->nonlinearSetting), source,
+              sizeof(NonlinearSetting));
+}
+
+void ZSOLVER_STDCALL SolverReset(ZSolverHandle h) {
+  if (h == nullptr) return;
+  ZSolverResetSettings(*instance(h));
+}
+
+void ZSOLVER_STDCALL SolverSetMatrixA(ZSolverHandle h, unsigned rows,
+                                      unsigned cols, const double* data) {
+  guarded(h, [&](ZSolverSystem& s) { s.SetMatrixA(rows, cols, data); });
+}
+
+void ZSOLVER_STDCALL SolverSetMatrixB(ZSolverHandle h, unsigned count,
+                                      const double* data) {
+  guarded(h, [&](ZSolverSystem& s) { s.SetMatrixB(count, data); });
+}
+
+void ZSOLVER_STDCALL SolverSetMatrixC(ZSolverHandle h, unsigned count,
+                                      const double* data) {
+  guarded(h, [&](ZSolverSystem& s) { s.SetMatrixC(count, data); });
+}
+
+void ZSOLVER_STDCALL SolverSetRelations(ZSolverHandle h, unsigned count,
+                                        const int32_t* data) {
+  static_assert(sizeof(ZSolverSetting::RelationType) == sizeof(int32_t),
+                "relations are 32-bit values");
+  guarded(h, [&](ZSolverSystem& s) {
+    s.SetRelations(count,
+                   reinterpret_cast<const ZSolverSetting::RelationType*>(data));
+  });
+}
+
+void ZSOLVER_STDCALL SolverSetIntVariables(ZSolverHandle h, unsigned count,
+                                           const unsigned* indices) {
+  guarded(h, [&](ZSolverSystem& s) { s.SetIntegerVariables(count, indices); });
+}
+
+void ZSOLVER_STDCALL SolverSetBinVariables(ZSolverHandle h, unsigned count,
+                                           const unsigned* indices) {
+  guarded(h, [&](ZSolverSystem& s) { s.SetBinaryVariables(count, indices); });
+}
+
+void ZSOLVER_STDCALL SolverSetUpperBound(ZSolverHandle h, unsigned index,
+                                         double value) {
+  guarded(h, [&](ZSolverSystem& s) { s.SetUpperBound(index, value); });
+}
+
+void ZSOLVER_STDCALL SolverSetLowerBound(ZSolverHandle h, unsigned index,
+                                         double value) {
+  guarded(h, [&](ZSolverSystem& s) { s.SetLowerBound(index, value); });
+}
+
+void ZSOLVER_CDECL SetObjectiveConstaint(ZSolverHandle h, double value) {
+  if (h == nullptr) return;
+  instance(h)->SetObjectiveConstaint(value);
+}
+
+int32_t ZSOLVER_STDCALL SetupProblem(ZSolverHandle h) {
+  if (h == nullptr) return Failed;
+  try {
+    return instance(h)->SetupProblem();
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  } catch (...) {
+    return Failed;
+  }
+}
+
+int32_t ZSOLVER_STDCALL SolveNextStep(ZSolverHandle h) {
+  if (h == nullptr) return Failed;
+  return instance(h)->NextStep();
+}
+
+int32_t ZSOLVER_STDCALL GetLastResult(ZSolverHandle h) {
+  if (h == nullptr) return Failed;
+  return instance(h)->GetLastResult();
+}
+
+unsigned ZSOLVER_STDCALL SolverGetSolution(ZSolverHandle h, unsigned count,
+                                           double* out) {
+  if (h == nullptr) return 0;
+  try {
+    return instance(h)->GetSolution(count, out);
+  } catch (...) {
+    return 0;
+  }
+}
+
+double ZSOLVER_CDECL GetOptimalValue(ZSolverHandle h) {
+  if (h == nullptr) return 0.0;
+  try {
+    return instance(h)->GetOptimalValue();
+  } catch (...) {
+    return 0.0;
+  }
+}
+
+int32_t ZSOLVER_STDCALL GetIteration(ZSolverHandle h) {
+  return h == nullptr ? 0 : instance(h)->GetIteration();
+}
+
+int32_t ZSOLVER_STDCALL GetSubproblemCount(ZSolverHandle h) {
+  return h == nullptr ? 0 : instance(h)->GetSubproblemCount();
+}
+
+int32_t ZSOLVER_STDCALL GetSubIteration(ZSolverHandle h) {
+  return h == nullptr ? 0 : instance(h)->GetSubIteration();
+}
+
+double ZSOLVER_STDCALL GetTotalTime(ZSolverHandle h) {
+  return h == nullptr ? 0.0 : instance(h)->GetTotalTime();
+}
+
+}  // extern "C"

@@ -1,0 +1,141 @@
+// SimplexTableau: the dense two-phase simplex tableau each engine owns.
+//
+// initialize() rewrites the engine's preprocessed model (maximise c . x
+// subject to rows of any relation, some variables free) into standard form:
+//
+//   1. a row with b[i] < 0 is multiplied by -1 and its relation swapped
+//      (<= and >= trade places, = stays), so that b >= 0;
+//   2. a free variable x_j becomes x_j+ - x_j-, its NegativePart column
+//      (the negated column) placed right after it;
+//   3. each <= row gets a slack column (+1), each >= row a surplus (-1);
+//   4. each row that then has no unit column gets an Artificial column.
+//
+// Column layout: variables in order (each free one followed by its negative
+// part), then slack and surplus columns in row order, then artificial
+// columns in row order. The starting basis takes, for each row, its lowest
+// unit column. When an artificial column is basic the first phase maximises
+// -(sum of artificials); the second phase restores the objective and bars
+// artificial columns from entering.
+//
+// The tableau always maximises. matrixA is the body in the current basis,
+// matrixB the values of the basic variables, matrixC the objective row of
+// the current phase; sigma (reduced costs) is recomputed in full each pass.
+// Between passes, for every row i: basicCosts[i] == matrixC[basis[i]], and
+// column basis[i] of matrixA is the i-th unit vector up to rounding.
+//
+// Members are public because the engine and the reports read them after a
+// solve. The tableau raises no exceptions of its own: index and dimension
+// errors come from the matrix library. Not copyable.
+#ifndef ZSOLVER_SIMPLEX_SIMPLEXTABLEAU_H
+#define ZSOLVER_SIMPLEX_SIMPLEXTABLEAU_H
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/ZLinearModel.h"
+#include "matrix/ZMatrix.h"
+#include "matrix/vectors.h"
+
+class ZLinearEngine;
+
+// Kind of a tableau column.
+enum VariableKind : std::uint32_t {
+  Structural = 0,    // a model variable, or the positive part of a free one
+  NegativePart = 1,  // the negated copy of a free variable
+  Slack = 2,         // slack (+1) of a <= row, surplus (-1) of a >= row
+  Artificial = 3     // an artificial column of the first phase
+};
+
+// A column that initialize adds: one non-zero coefficient.
+struct ColumnEntry {
+  unsigned column;
+  std::uint32_t kind;
+  double value;
+  unsigned row;
+};
+
+// The line computeSigma writes to standard error before rethrowing a logic
+// error: "计算sigma时：" in GBK, followed by what() and an end of line.
+inline constexpr char kSigmaDiagnostic[] =
+    "\xBC\xC6\xCB\xE3\x73\x69\x67\x6D\x61\xCA\xB1\xA3\xBA";
+
+class SimplexTableau : public ZLinearModel {
+ public:
+  explicit SimplexTableau(ZLinearEngine* owner);
+  SimplexTableau(const SimplexTableau&) = delete;
+  SimplexTableau& operator=(const SimplexTableau&) = delete;
+
+  // Rebuilds everything from the owner's preprocessed model (see above).
+  // Reads the owner's matrixA, matrixB, matrixC, relations, variableCount,
+  // nonNegative and settings->objectiveSense. Expects one relation per row.
+  void initialize();
+
+  // Some row's basic column is Artificial.
+  bool hasArtificialInBasis() const;
+  // true: saves matrixC and sets the first-phase objective (-1 on
+  // artificial columns). false: marks the second phase, pivots basic
+  // artificials out onto their row's surplus column where it has one,
+  // restores the saved objective (0 on artificial columns).
+  void setPhase(bool firstPhase);
+  // Recomputes sigma = matrixC - basicCosts^T * matrixA and chooses the
+  // entering column: 0 chosen (in enteringColumn), 1 optimal (enteringColumn
+  // untouched), 2 unbounded (some eligible column with sigma > kEpsilon has
+  // no entry >= kEpsilon; enteringColumn still receives the choice). Writes
+  // the diagnostic line to stderr before rethrowing a std::logic_error.
+  int computeSigma(int& enteringColumn);
+  // Ratio test on the column from the last computeSigma; fills theta, may
+  // set degenerate, and writes the leaving row.
+  void computeTheta(int enteringColumn, int& leavingRow);
+  // Gauss-Jordan pivot on (row, column). A pivot element of exactly 0.0
+  // puts the column into rejectedColumns and changes nothing else.
+  void pivot(unsigned row, unsigned column);
+  // Some basic Artificial column has |value| >= kEpsilon.
+  bool hasNonZeroArtificial() const;
+  // Some non-basic column has sigma exactly 0.0 (needs a computeSigma).
+  bool hasAlternativeOptimum() const;
+  // columnCount values: each basic column's value, 0.0 elsewhere.
+  void getColumnValues(std::vector<double>& values) const;
+
+  // For the reports: element (i, j) is matrixA(i, initialBasis[j]).
+  ZMatrix inverseBasis() const;
+  // Objective ranging of variable k: allowable increase and decrease (as
+  // signed limits; the caller stores magnitudes) and its reduced cost, in
+  // the host's sense.
+  void costRange(unsigned k, double& inc, double& dec, double& rc) const;
+
+  // Debug check of the invariants between passes.
+  bool isConsistent() const;
+
+  unsigned columnCount = 0;
+  std::vector<std::uint32_t> columnKinds;
+  std::vector<std::int32_t> relations;
+  std::map<unsigned, unsigned> artificialToSlack;
+  std::vector<unsigned> variableColumns;
+  std::set<unsigned> rejectedColumns;
+  ColVector basicCosts;
+  std::int32_t rowCount = 0;
+  RowVector sigma;
+  ColVector theta;
+  bool degenerate = false;
+  RowVector savedObjective;
+  std::vector<unsigned> basis;
+  std::vector<unsigned> initialBasis;
+  ZLinearEngine* owner;
+  bool phaseTwo = false;
+
+ private:
+  void normalizeRightHandSides();
+  void splitFreeVariables(const std::vector<unsigned>& freeVariables);
+  void appendColumns(const std::vector<ColumnEntry>& entries);
+  std::map<unsigned, unsigned> findUnitColumns() const;
+  void driveOutArtificials();
+  bool isEligible(unsigned j) const;
+  int computeSigmaBody(int& enteringColumn);
+  void computeReducedCosts();
+
+  std::vector<double> columnMax;  // scratch: largest entry of each column
+};
+
+#endif  // ZSOLVER_SIMPLEX_SIMPLEXTABLEAU_H

@@ -1,0 +1,90 @@
+// Pivots and the two phases.
+#include <cassert>
+#include <cstddef>
+
+#include "matrix/tolerance.h"
+#include "simplex/SimplexTableau.h"
+
+void SimplexTableau::pivot(unsigned row, unsigned column) {
+  const double p = matrixA.at(row, column);
+  if (p == 0.0) {
+    rejectedColumns.insert(column);
+    return;
+  }
+  rejectedColumns.clear();
+  basis.at(row) = column;
+  basicCosts[row] = matrixC[column];
+
+  // The pivot row is multiplied by the reciprocal, not divided by p.
+  const double k = 1.0 / p;
+  matrixB.constMulRow(row, k);
+  matrixA.constMulRow(row, k);
+
+  // Every other row i: row_i := 1.0 * row_i + f * row_r with f = -A(i, c)
+  // read before row i changes.
+  const unsigned m = static_cast<unsigned>(rowCount);
+  if (matrixA.rowCount() < m || matrixB.rowCount() < m) {
+    // Let the matrix library raise its own range error.
+    for (unsigned i = 0; i < m; ++i) {
+      if (i == row) continue;
+      const double f = -matrixA.at(i, column);
+      matrixA.linearTransInRow(i, 1.0, row, f);
+      matrixB.linearTransInRow(i, 1.0, row, f);
+    }
+    return;
+  }
+  const unsigned n = matrixA.colCount();
+  double* a = matrixA.storage();
+  double* b = matrixB.storage();
+  const unsigned bCols = matrixB.colCount();
+  const double* pivotRow = a + static_cast<std::size_t>(row) * n;
+  const double* pivotB = b + static_cast<std::size_t>(row) * bCols;
+  for (unsigned i = 0; i < m; ++i) {
+    if (i == row) continue;
+    double* target = a + static_cast<std::size_t>(i) * n;
+    const double f = -target[column];
+    for (unsigned j = 0; j < n; ++j) target[j] = 1.0 * target[j] + f * pivotRow[j];
+    double* targetB = b + static_cast<std::size_t>(i) * bCols;
+    for (unsigned j = 0; j < bCols; ++j) {
+      targetB[j] = 1.0 * targetB[j] + f * pivotB[j];
+    }
+  }
+#ifndef NDEBUG
+  assert(basicCosts[row] == matrixC[basis[row]]);
+#endif
+}
+
+void SimplexTableau::setPhase(bool firstPhase) {
+  if (firstPhase) {
+    savedObjective = matrixC;
+    for (unsigned j = 0; j < columnCount; ++j) {
+      matrixC.at(0, j) = columnKinds.at(j) == Artificial ? -1.0 : 0.0;
+    }
+    const unsigned m = basicCosts.rowCount();
+    for (unsigned i = 0; i < m; ++i) {
+      basicCosts.at(i, 0) = matrixC[basis.at(i)];
+    }
+    return;
+  }
+  phaseTwo = true;
+  driveOutArtificials();
+  for (std::size_t j = 0; j < columnKinds.size(); ++j) {
+    const unsigned col = static_cast<unsigned>(j);
+    matrixC.at(0, col) =
+        columnKinds[j] != Artificial ? savedObjective[col] : 0.0;
+  }
+  const unsigned m = static_cast<unsigned>(rowCount);
+  for (unsigned i = 0; i < m; ++i) {
+    basicCosts.at(i, 0) = matrixC[basis.at(i)];
+  }
+}
+
+void SimplexTableau::driveOutArtificials() {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  for (unsigned i = 0; i < m; ++i) {
+    const unsigned column = basis.at(i);
+    if (columnKinds.at(column) != Artificial) continue;
+    auto partner = artificialToSlack.find(column);
+    if (partner != artificialToSlack.end()) pivot(i, partner->second);
+  }
+}

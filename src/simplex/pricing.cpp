@@ -1,0 +1,143 @@
+// Pricing (the entering column) and the ratio test (the leaving row).
+#include <cfloat>
+#include <iostream>
+#include <new>
+#include <stdexcept>
+
+#include "matrix/tolerance.h"
+#include "simplex/SimplexTableau.h"
+
+bool SimplexTableau::isEligible(unsigned j) const {
+  if (phaseTwo && columnKinds[j] == Artificial) return false;
+  return rejectedColumns.count(j) == 0;
+}
+
+// sigma := matrixC - basicCosts^T * matrixA. For each column j the product
+// term z_j is accumulated over the rows in ascending order from 0.0, as
+// z := basicCosts[i] * A(i, j) + z, then sigma_j = c_j - z_j. The columns are
+// swept together row by row; every element keeps its own order of terms.
+void SimplexTableau::computeReducedCosts() {
+  // The dimension checks of the transpose, the product and the difference.
+  if (basicCosts.colCount() != 1) {
+    throw std::logic_error(zmatrix_messages::kRowSetMatrix);
+  }
+  const unsigned m = basicCosts.rowCount();
+  if (m != matrixA.rowCount()) {
+    throw std::logic_error(zmatrix_messages::kMultiply);
+  }
+  const unsigned n = matrixA.colCount();
+  if (matrixC.rowCount() != 1 || matrixC.colCount() != n) {
+    throw std::logic_error(zmatrix_messages::kSubtract);
+  }
+  if (sigma.rowCount() != 1 || sigma.colCount() != n) sigma.reset(1, n);
+  double* z = sigma.storage();
+  for (unsigned j = 0; j < n; ++j) z[j] = 0.0;
+  const double* a = matrixA.storage();
+  const double* cb = basicCosts.storage();
+  for (unsigned i = 0; i < m; ++i) {
+    const double factor = cb[i];
+    const double* row = a + static_cast<std::size_t>(i) * n;
+    for (unsigned j = 0; j < n; ++j) z[j] = factor * row[j] + z[j];
+  }
+  const double* c = matrixC.storage();
+  for (unsigned j = 0; j < n; ++j) z[j] = c[j] - z[j];
+}
+
+int SimplexTableau::computeSigmaBody(int& enteringColumn) {
+  computeReducedCosts();
+  const unsigned n = sigma.colCount();
+  if (columnKinds.size() < n) {
+    throw std::out_of_range(zmatrix_messages::kRowIndex);
+  }
+  const double* s = sigma.storage();
+
+  // Largest eligible reduced cost; the lowest index among equals.
+  double best = -DBL_MAX;
+  int chosen = -1;
+  for (unsigned j = 0; j < n; ++j) {
+    if (isEligible(j) && s[j] > best) {
+      best = s[j];
+      chosen = static_cast<int>(j);
+    }
+  }
+  if (chosen < 0) throw std::out_of_range(zmatrix_messages::kRowIndex);
+  if (isBelowEpsilon(s[chosen])) return 1;
+
+  // Every improving column is tested for unboundedness; after a degenerate
+  // ratio test the lowest improving column with a positive entry enters.
+  const unsigned m = matrixA.rowCount();
+  if (m == 0) throw std::out_of_range(zmatrix_messages::kAtConst);
+  columnMax.assign(matrixA.storage(), matrixA.storage() + n);
+  const double* a = matrixA.storage();
+  for (unsigned i = 1; i < m; ++i) {
+    const double* row = a + static_cast<std::size_t>(i) * n;
+    for (unsigned j = 0; j < n; ++j) {
+      if (row[j] > columnMax[j]) columnMax[j] = row[j];
+    }
+  }
+  int result = 0;
+  enteringColumn = -1;
+  for (unsigned j = 0; j < n; ++j) {
+    if (!isEligible(j) || !isPositive(s[j])) continue;
+    const double top = columnMax[j];
+    if (degenerate && enteringColumn == -1 && isPositive(top)) {
+      chosen = static_cast<int>(j);
+      enteringColumn = static_cast<int>(j);
+    }
+    if (isNegative(top) || nearlyEqual(top, 0)) result = 2;
+  }
+  enteringColumn = chosen;
+  return result;
+}
+
+int SimplexTableau::computeSigma(int& enteringColumn) {
+  try {
+    return computeSigmaBody(enteringColumn);
+  } catch (const std::logic_error& error) {
+    std::cerr << kSigmaDiagnostic << error.what() << std::endl;
+    throw;
+  }
+}
+
+void SimplexTableau::computeTheta(int enteringColumn, int& leavingRow) {
+  const unsigned c = static_cast<unsigned>(enteringColumn);
+  theta.reset(static_cast<unsigned>(rowCount), 1);
+
+  int basisPosition = -1;
+  for (std::size_t i = 0; i < basis.size(); ++i) {
+    if (basis[i] == c) {
+      basisPosition = static_cast<int>(i);
+      break;
+    }
+  }
+
+  const unsigned rowsB = matrixB.rowCount();
+  for (unsigned i = 0; i < rowsB; ++i) {
+    const double a = matrixA.at(i, c);
+    if (!nearlyEqual(a, 0) && !(a < 0)) {
+      theta[i] = matrixB[i] / a;
+    } else {
+      theta[i] = DBL_MAX;
+    }
+  }
+  unsigned r = theta.minRowInCol(0);
+
+  if (phaseTwo) {
+    // A basic artificial in a row the entering column really touches must
+    // leave, so that it never grows away from 0.
+    for (int i = 0; i < rowCount; ++i) {
+      const unsigned row = static_cast<unsigned>(i);
+      if (columnKinds[basis[row]] != Artificial) continue;
+      const double entry = matrixA.at(row, c);
+      if (!nearlyEqual(entry, 0) && matrixB[r] * entry != 0.0) {
+        r = row;
+        break;
+      }
+    }
+  }
+
+  leavingRow = basisPosition >= 0 ? basisPosition : static_cast<int>(r);
+  const unsigned count =
+      theta.countNearlyEqual(theta[static_cast<unsigned>(leavingRow)]);
+  if (count != 1) degenerate = true;
+}
