@@ -1,0 +1,163 @@
+// Drives the flat functions with a sequence of calls decoded from the input
+// on up to two instances: setters with any counts and values, settings
+// written as raw bytes, setup, bounded step loops, reads, reset, release.
+// Buffers always hold the counts passed. Work per input is bounded: every
+// step returns after one pass and an input gets a fixed budget of steps.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "byte_reader.h"
+#include "zsolver/ZSolverSystem.h"
+#include "zsolver/zsolver.h"
+
+namespace {
+
+constexpr unsigned kMaxDim = 6;
+constexpr int kStepBudget = 300;
+
+void boundWork(ZSolverHandle h) {
+  // One pass per step keeps each call small whatever the model does.
+  auto* block = static_cast<PublicSetting*>(GetPublicSetting(h));
+  if (block != nullptr) block->stepEachPass = 1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  ByteReader in(data, size);
+  ZSolverHandle handles[2] = {CreateInstance(), CreateInstance()};
+  int steps = 0;
+  while (!in.empty()) {
+    const unsigned which = in.byte() & 1;
+    ZSolverHandle h = handles[which];
+    switch (in.small(18)) {
+      case 0: {
+        const unsigned rows = in.small(kMaxDim), cols = in.small(kMaxDim);
+        std::vector<double> a = in.numbers(rows * cols);
+        SolverSetMatrixA(h, rows, cols, in.byte() < 20 ? nullptr : a.data());
+        break;
+      }
+      case 1: {
+        const unsigned n = in.small(kMaxDim + 1);
+        std::vector<double> b = in.numbers(n);
+        SolverSetMatrixB(h, n, in.byte() < 20 ? nullptr : b.data());
+        break;
+      }
+      case 2: {
+        const unsigned n = in.small(kMaxDim + 1);
+        std::vector<double> c = in.numbers(n);
+        SolverSetMatrixC(h, n, in.byte() < 20 ? nullptr : c.data());
+        break;
+      }
+      case 3: {
+        const unsigned n = in.small(kMaxDim + 1);
+        std::vector<int32_t> rel(n);
+        for (int32_t& r : rel) {
+          const std::uint8_t b = in.byte();
+          r = b < 240 ? 1 + b % 3 : static_cast<int32_t>(in.u32());
+        }
+        SolverSetRelations(h, n, rel.data());
+        break;
+      }
+      case 4:
+      case 5: {
+        const unsigned n = in.small(4);
+        std::vector<unsigned> idx(n);
+        for (unsigned& j : idx) j = in.index(kMaxDim);
+        if (in.byte() & 1) {
+          SolverSetIntVariables(h, n, idx.data());
+        } else {
+          SolverSetBinVariables(h, n, idx.data());
+        }
+        break;
+      }
+      case 6:
+        SolverSetUpperBound(h, in.index(kMaxDim), in.number());
+        break;
+      case 7:
+        SolverSetLowerBound(h, in.index(kMaxDim), in.number());
+        break;
+      case 8:
+        SetObjectiveConstaint(h, in.number());
+        break;
+      case 9:
+        SetupProblem(h);
+        break;
+      case 10: {
+        const unsigned k = 1 + in.small(30);
+        for (unsigned i = 0; i < k && steps < kStepBudget; ++i, ++steps) {
+          boundWork(h);
+          const int32_t r = SolveNextStep(h);
+          if (r != 0 && r != 5 && r != 6 && r != 7 && (in.byte() & 1)) break;
+        }
+        break;
+      }
+      case 11: {
+        const unsigned count = in.small(kMaxDim + 2);
+        std::vector<double> out(count + 1);
+        SolverGetSolution(h, count, in.byte() < 40 ? nullptr : out.data());
+        (void)GetOptimalValue(h);
+        (void)GetIteration(h);
+        (void)GetSubproblemCount(h);
+        (void)GetSubIteration(h);
+        (void)GetTotalTime(h);
+        (void)GetLastResult(h);
+        break;
+      }
+      case 12: {
+        std::uint8_t block[64];
+        for (std::uint8_t& b : block) b = in.byte();
+        SetPublicSetting(h, in.byte() < 20 ? nullptr : block);
+        break;
+      }
+      case 13: {
+        std::uint8_t block[72];
+        for (std::uint8_t& b : block) b = in.byte();
+        SetNonlinearSetting(h, in.byte() < 20 ? nullptr : block);
+        break;
+      }
+      case 14: {
+        auto* ps = static_cast<PublicSetting*>(GetPublicSetting(h));
+        if (ps == nullptr) break;
+        switch (in.small(6)) {
+          case 0: ps->objectiveSense = static_cast<int32_t>(in.small(4)); break;
+          case 1: ps->maxIterations = static_cast<int8_t>(in.byte()); break;
+          case 2: ps->maxSubproblems = static_cast<int8_t>(in.byte()); break;
+          case 3: ps->integerTolerance = in.number(); break;
+          case 4: ps->assumeNonNegative = in.byte() & 1; break;
+          case 5: ps->ignoreIntegers = in.byte() & 1; break;
+          default: ps->targetValue = in.number(); break;
+        }
+        break;
+      }
+      case 15:
+        SolverReset(h);
+        break;
+      case 16:
+        ReleaseInstance(h);
+        handles[which] = CreateInstance();
+        break;
+      case 17: {
+        // The null handle answers every call without touching anything.
+        double x = 0;
+        SolverSetMatrixC(nullptr, 1, &x);
+        (void)SetupProblem(nullptr);
+        (void)SolveNextStep(nullptr);
+        (void)SolverGetSolution(nullptr, 1, &x);
+        (void)GetOptimalValue(nullptr);
+        ReleaseInstance(nullptr);
+        break;
+      }
+      default: {
+        // Copy one instance's public block over the other's.
+        SetPublicSetting(handles[1 - which], GetPublicSetting(h));
+        break;
+      }
+    }
+  }
+  ReleaseInstance(handles[0]);
+  ReleaseInstance(handles[1]);
+  return 0;
+}
