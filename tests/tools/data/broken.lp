@@ -1,0 +1,5 @@
+Minimize
+ obj: x + y
+Subject To
+ c1: x + y >=
+End

@@ -1,0 +1,4 @@
+var x >= 0;
+minimize obj: x;
+s.t. c1: x + undeclared >= 1;
+end;

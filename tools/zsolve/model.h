@@ -1,0 +1,102 @@
+// The host side of zsolve: reads a model file with GLPK's readers and turns
+// it into the problem a spreadsheet host hands to ZSolverSystem.
+//
+// The library knows rows (<=, =, >=), variables that are either >= 0 or free,
+// integer and binary lists and an objective constant. It never turns variable
+// bounds into rows, so the translation does, column by column (l, u are the
+// column's bounds as the file gives them; 0 <= x < inf when it gives none):
+//
+//   binary (integer, l = 0, u = 1)   SetBinaryVariables; the library adds its
+//                                    own 0 <= x <= 1 rows, nothing else here
+//   l = 0, u = inf                   nothing (x >= 0 is the library's default)
+//   l = u = v (fixed)                one bound row x = v; upper entry v, and a
+//                                    lower entry v (making x free) if v != 0
+//   l finite and l != 0              lower entry l (x becomes free) and a
+//                                    bound row x >= l
+//   l = -inf (free, or upper only)   lower entry -inf (x becomes free)
+//   u finite                         upper entry u and a bound row x <= u
+//
+// The upper entries constrain nothing by themselves; they let the library
+// refuse a column whose lower bound exceeds its upper bound (result 11) and
+// cut off branches that cross a bound. Model rows come first, in file order
+// (a ranged row l <= a.x <= u as a >= row then a <= row, l = u as one =
+// row, free rows dropped), then the bound rows in column order.
+//
+// With freeVariables set (the host's "assume non-negative" switched off), a
+// lower bound of 0 counts as no lower bound: those columns are free, as are
+// columns that had none; every other bound is translated as above.
+#ifndef ZSOLVE_MODEL_H
+#define ZSOLVE_MODEL_H
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zsolver/ZSolverSystem.h"
+
+namespace zsolve {
+
+enum class ModelFormat {
+  Auto,      // by extension: .lp CPLEX LP; .mod/.mpl/.math MathProg;
+             // .fmps/.freemps free MPS; anything else fixed MPS (".gz" is
+             // looked through)
+  FixedMps,  // fixed-column MPS
+  FreeMps,   // free MPS
+  CplexLp,   // CPLEX LP
+  MathProg   // GNU MathProg (model, and data section or data file)
+};
+
+struct ReadOptions {
+  bool freeVariables = false;  // lower bound 0 means free (see above)
+  std::string dataFile;        // MathProg only: a separate data file
+};
+
+// One model as the host hands it to the library, with the names its reports
+// need. Row i of a is a[i * columnCount .. (i + 1) * columnCount).
+struct HostModel {
+  std::string name;
+  unsigned rowCount = 0;
+  unsigned columnCount = 0;
+  std::vector<double> a;
+  std::vector<double> b;
+  std::vector<double> c;
+  std::vector<ZSolverSetting::RelationType> relations;
+  std::vector<unsigned> integerVariables;  // general integers
+  std::vector<unsigned> binaryVariables;
+  std::vector<std::pair<unsigned, double>> lowerBounds;  // for SetLowerBound
+  std::vector<std::pair<unsigned, double>> upperBounds;  // for SetUpperBound
+  double objectiveConstant = 0.0;
+  std::int32_t objectiveSense = 2;  // 1 maximise, 2 minimise
+  bool assumeNonNegative = true;    // false with ReadOptions::freeVariables
+  std::vector<std::string> rowNames;
+  std::vector<bool> boundRows;   // true: a row the translation added
+  std::vector<unsigned> rowSource;  // file row, or column for a bound row
+  std::vector<std::string> columnNames;
+};
+
+// The format a path is read in under ModelFormat::Auto.
+ModelFormat formatFromPath(const std::string& path);
+
+// True when path names a regular file that can be opened for reading;
+// otherwise false with a message naming the path and the reason.
+bool checkReadable(const std::string& path, std::string& error);
+
+// Reads path with GLPK's reader for the format and translates it. GLPK's
+// terminal output is captured, not printed. Returns false with GLPK's own
+// message (file name and line) when the file does not parse, or with a
+// message of this translation (a model too large for a dense matrix); out is
+// then unspecified. Not reentrant: GLPK's environment is per thread and the
+// message capture uses it.
+bool readModelFile(const std::string& path, ModelFormat format, HostModel& out,
+                   std::string& error, const ReadOptions& options = ReadOptions());
+
+// Fills the system's problem store and the objective sense and
+// assumeNonNegative settings from the model, after ResetBaseModel (bounds
+// only ever tighten, so a store that held another model must be emptied).
+// The other settings are left as they are.
+void applyModel(const HostModel& model, ZSolverSystem& system);
+
+}  // namespace zsolve
+
+#endif  // ZSOLVE_MODEL_H
