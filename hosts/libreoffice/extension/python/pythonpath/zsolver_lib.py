@@ -1,0 +1,243 @@
+"""The zsolver library through ctypes: a model in plain Python lists in, the
+result, the solution, the counters and the two reports out.
+
+This module does not import uno, so that it can be used (and tested) outside
+the office. It loads libzsolver.so.0 and the report helper
+libzsolver_reports.so from one folder, by default the lib/ folder of the
+extension that holds this file.
+"""
+import ctypes
+import math
+import os
+from dataclasses import dataclass, field
+from typing import List, Optional
+
+LESS_EQUAL, EQUAL, GREATER_EQUAL = 1, 2, 3
+MAXIMIZE, MINIMIZE = 1, 2
+
+# Result codes of SetupProblem and SolveNextStep.
+IN_PROGRESS = 0
+OPTIMAL = 1
+OPTIMAL_ALTERNATIVE = 2
+INFEASIBLE = 3
+UNBOUNDED = 4
+ITERATION_LIMIT = 5
+TIME_LIMIT = 6
+SUBPROBLEM_LIMIT = 7
+INVALID_MODEL = 8
+FAILED = 9
+OUT_OF_MEMORY = 10
+BOUNDS_CONFLICT = 11
+BINARY_BOUNDS_CONFLICT = 12
+
+RESULT_NAMES = {
+    IN_PROGRESS: "InProgress",
+    OPTIMAL: "Optimal",
+    OPTIMAL_ALTERNATIVE: "OptimalAlternative",
+    INFEASIBLE: "Infeasible",
+    UNBOUNDED: "Unbounded",
+    ITERATION_LIMIT: "IterationLimit",
+    TIME_LIMIT: "TimeLimit",
+    SUBPROBLEM_LIMIT: "SubproblemLimit",
+    INVALID_MODEL: "InvalidModel",
+    FAILED: "Failed",
+    OUT_OF_MEMORY: "OutOfMemory",
+    BOUNDS_CONFLICT: "BoundsConflict",
+    BINARY_BOUNDS_CONFLICT: "BinaryBoundsConflict",
+}
+
+# Results after which the engine holds a solution worth keeping.
+SOLVED = (OPTIMAL, OPTIMAL_ALTERNATIVE)
+# Results that the library lets a host continue; this host stops at them.
+LIMITS = (ITERATION_LIMIT, TIME_LIMIT, SUBPROBLEM_LIMIT)
+
+INT32_MAX = 2**31 - 1
+# Unlimited allowance in the sensitivity report.
+NO_LIMIT = 1e30
+
+
+class PublicSetting(ctypes.Structure):
+    """The 64-byte public settings block at the handle."""
+    _fields_ = [
+        ("objectiveSense", ctypes.c_int32),
+        ("padding4", ctypes.c_uint8 * 4),
+        ("targetValue", ctypes.c_double),
+        ("method", ctypes.c_int32),
+        ("variableCount", ctypes.c_int32),
+        ("maxIterations", ctypes.c_int32),
+        ("reserved28", ctypes.c_int32),
+        ("maxSubproblems", ctypes.c_int32),
+        ("maxTimeSeconds", ctypes.c_int32),
+        ("reserved40", ctypes.c_double),
+        ("ignoreIntegers", ctypes.c_uint8),
+        ("reserved49", ctypes.c_uint8),
+        ("stepEachPass", ctypes.c_uint8),
+        ("assumeNonNegative", ctypes.c_uint8),
+        ("padding52", ctypes.c_uint8 * 4),
+        ("integerTolerance", ctypes.c_double),
+    ]
+
+
+assert ctypes.sizeof(PublicSetting) == 64
+
+
+@dataclass
+class Model:
+    """A model as the library takes it: rows of A, one right-hand side and one
+    relation per row, the objective and its constant, integer and binary
+    variable indices (from 0)."""
+    c: List[float]
+    rows: List[List[float]] = field(default_factory=list)
+    rhs: List[float] = field(default_factory=list)
+    relations: List[int] = field(default_factory=list)
+    constant: float = 0.0
+    maximize: bool = True
+    integers: List[int] = field(default_factory=list)
+    binaries: List[int] = field(default_factory=list)
+
+
+@dataclass
+class Options:
+    """Solve settings; each limit is 0 for none."""
+    non_negative: bool = False
+    max_iterations: int = 0
+    max_subproblems: int = 8000
+    time_limit_seconds: int = 0
+    integer_tolerance: float = 0.01
+
+
+@dataclass
+class Outcome:
+    result: int
+    solution: List[float]
+    objective: float
+    iterations: int
+    subproblems: int
+    seconds: float
+    # Per variable and per tableau row: (value, allowable increase,
+    # allowable decrease). None when not asked for or not available.
+    sensitivity_variables: Optional[List[tuple]] = None
+    sensitivity_rows: Optional[List[tuple]] = None
+    # Per variable: (lower limit, upper limit, objective at lower, at upper).
+    limits: Optional[List[tuple]] = None
+
+
+def default_lib_dir():
+    return os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                        os.pardir, "lib")
+
+
+def whole_count(value):
+    """A limit given as a double (the dialog's only numeric option type) as
+    the library's 32-bit count: rounded up, so that a positive limit never
+    turns into none; 0 or less is none."""
+    if not value > 0:
+        return 0
+    if math.isinf(value) or value >= INT32_MAX:
+        return INT32_MAX
+    return int(math.ceil(value - 1e-9))
+
+
+class Library:
+    """The two shared libraries and the signatures of what this host calls."""
+
+    def __init__(self, lib_dir=None):
+        lib_dir = os.path.normpath(lib_dir or default_lib_dir())
+        self.core = ctypes.CDLL(os.path.join(lib_dir, "libzsolver.so.0"))
+        self.reports = ctypes.CDLL(os.path.join(lib_dir, "libzsolver_reports.so"))
+        c, u, i32, d, p = (ctypes.c_void_p, ctypes.c_uint, ctypes.c_int32,
+                           ctypes.c_double, ctypes.POINTER)
+        sig = {
+            "CreateInstance": (c, []),
+            "ReleaseInstance": (None, [c]),
+            "GetPublicSetting": (c, [c]),
+            "SolverSetMatrixA": (None, [c, u, u, p(d)]),
+            "SolverSetMatrixB": (None, [c, u, p(d)]),
+            "SolverSetMatrixC": (None, [c, u, p(d)]),
+            "SolverSetRelations": (None, [c, u, p(i32)]),
+            "SolverSetIntVariables": (None, [c, u, p(u)]),
+            "SolverSetBinVariables": (None, [c, u, p(u)]),
+            "SetObjectiveConstaint": (None, [c, d]),
+            "SetupProblem": (i32, [c]),
+            "SolveNextStep": (i32, [c]),
+            "SolverGetSolution": (u, [c, u, p(d)]),
+            "GetOptimalValue": (d, [c]),
+            "GetIteration": (i32, [c]),
+            "GetSubproblemCount": (i32, [c]),
+            "GetTotalTime": (d, [c]),
+        }
+        for name, (res, args) in sig.items():
+            fn = getattr(self.core, name)
+            fn.restype, fn.argtypes = res, args
+        u32 = ctypes.c_uint32
+        fn = self.reports.ZSolverSensitivityReport
+        fn.restype = i32
+        fn.argtypes = [c, u32, p(d), u32, p(d), p(u32), p(u32)]
+        fn = self.reports.ZSolverLimitsReport
+        fn.restype = i32
+        fn.argtypes = [c, u32, p(d), p(u32)]
+
+    def solve(self, model, options, reports=False):
+        """Hands the model to a new instance, runs it to a final result or to
+        the first limit, and reads back what the engine has."""
+        core = self.core
+        n, m = len(model.c), len(model.rows)
+        h = core.CreateInstance()
+        if not h:
+            return Outcome(OUT_OF_MEMORY, [], 0.0, 0, 0, 0.0)
+        try:
+            a = [v for row in model.rows for v in row]
+            core.SolverSetMatrixA(h, m, n, (ctypes.c_double * len(a))(*a))
+            core.SolverSetMatrixB(h, m, (ctypes.c_double * m)(*model.rhs))
+            core.SolverSetMatrixC(h, n, (ctypes.c_double * n)(*model.c))
+            core.SolverSetRelations(h, m, (ctypes.c_int32 * m)(*model.relations))
+            if model.integers:
+                k = len(model.integers)
+                core.SolverSetIntVariables(h, k, (ctypes.c_uint * k)(*model.integers))
+            if model.binaries:
+                k = len(model.binaries)
+                core.SolverSetBinVariables(h, k, (ctypes.c_uint * k)(*model.binaries))
+            core.SetObjectiveConstaint(h, model.constant)
+
+            s = PublicSetting.from_address(core.GetPublicSetting(h))
+            s.objectiveSense = MAXIMIZE if model.maximize else MINIMIZE
+            s.maxIterations = options.max_iterations
+            s.maxSubproblems = options.max_subproblems
+            s.maxTimeSeconds = options.time_limit_seconds
+            s.assumeNonNegative = 1 if options.non_negative else 0
+            s.integerTolerance = options.integer_tolerance
+            # One pass per call: the library measures its time when a step
+            # returns, so only a stepping host sees its time limit.
+            s.stepEachPass = 1
+
+            r = core.SetupProblem(h)
+            while r == IN_PROGRESS:
+                r = core.SolveNextStep(h)
+            out = Outcome(r, [], 0.0, core.GetIteration(h),
+                          core.GetSubproblemCount(h), core.GetTotalTime(h))
+            buf = (ctypes.c_double * max(n, 1))()
+            if core.SolverGetSolution(h, n, buf) == n and n:
+                out.solution = list(buf[:n])
+                out.objective = core.GetOptimalValue(h)
+            if reports and r in SOLVED:
+                self._read_reports(h, out)
+            return out
+        finally:
+            core.ReleaseInstance(h)
+
+    def _read_reports(self, h, out):
+        u32 = ctypes.c_uint32
+        nv, nr = u32(), u32()
+        fn = self.reports.ZSolverSensitivityReport
+        if fn(h, 0, None, 0, None, ctypes.byref(nv), ctypes.byref(nr)) == 0:
+            vars_ = (ctypes.c_double * max(3 * nv.value, 1))()
+            rows = (ctypes.c_double * max(3 * nr.value, 1))()
+            if fn(h, nv.value, vars_, nr.value, rows, ctypes.byref(nv), ctypes.byref(nr)) == 0:
+                out.sensitivity_variables = [tuple(vars_[3 * i:3 * i + 3]) for i in range(nv.value)]
+                out.sensitivity_rows = [tuple(rows[3 * i:3 * i + 3]) for i in range(nr.value)]
+        count = u32()
+        fn = self.reports.ZSolverLimitsReport
+        if fn(h, 0, None, ctypes.byref(count)) == 0:
+            data = (ctypes.c_double * max(4 * count.value, 1))()
+            if fn(h, count.value, data, ctypes.byref(count)) == 0:
+                out.limits = [tuple(data[4 * i:4 * i + 4]) for i in range(count.value)]

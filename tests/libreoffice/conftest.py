@@ -1,0 +1,85 @@
+"""Fixtures of the LibreOffice suite: one private office for the whole run,
+with the extension installed for its user, and a fresh Calc document per
+test. Every test runs under a watchdog that kills the office when the test
+takes longer than TEST_BUDGET seconds, so a hang fails instead of stalling.
+
+ZSOLVER_LO_BUILD names the build folder of hosts/libreoffice (default:
+build-lo at the root of the tree); it holds zsolver.oxt and the staged
+libraries in oxt/lib.
+"""
+import os
+import sys
+
+import pytest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+BUILD = os.environ.get("ZSOLVER_LO_BUILD", os.path.join(ROOT, "build-lo"))
+OXT = os.path.join(BUILD, "zsolver.oxt")
+LIB_DIR = os.path.join(BUILD, "oxt", "lib")
+sys.path.insert(0, HERE)
+
+from office import Office  # noqa: E402
+
+TEST_BUDGET = 120
+IMPLEMENTATION = "org.zsolver.comp.Calc.ZSolver"
+
+
+@pytest.fixture(scope="session")
+def office():
+    if not os.path.exists(OXT):
+        pytest.exit("no %s: build hosts/libreoffice first" % OXT, returncode=2)
+    o = Office()
+    try:
+        o.arm(TEST_BUDGET)
+        o.install_extension(OXT)
+        o.disarm()
+        yield o
+    finally:
+        o.close()
+
+
+@pytest.fixture(autouse=True)
+def watchdog(request):
+    if "office" not in request.fixturenames:
+        yield
+        return
+    o = request.getfixturevalue("office")
+    if not o.alive():
+        pytest.fail("the office is gone (killed by an earlier test's watchdog?)")
+    o.arm(TEST_BUDGET)
+    try:
+        yield
+    finally:
+        o.disarm()
+
+
+@pytest.fixture
+def new_doc(office):
+    """A factory of fresh hidden Calc documents, all closed after the test."""
+    docs = []
+
+    def make():
+        d = office.new_calc()
+        docs.append(d)
+        return d
+
+    yield make
+    for d in docs:
+        try:
+            d.close(True)
+        except Exception:
+            pass
+
+
+@pytest.fixture(scope="session")
+def builtin_engine(office):
+    """Calc's own linear engine: lp_solve's when present, else CoinMP's."""
+    names = []
+    e = office.smgr.createContentEnumeration("com.sun.star.sheet.Solver")
+    while e.hasMoreElements():
+        names.append(e.nextElement().getImplementationName())
+    for name in ("com.sun.star.comp.Calc.LpsolveSolver", "com.sun.star.comp.Calc.CoinMPSolver"):
+        if name in names:
+            return name
+    pytest.fail("no built-in linear engine among %s" % names)
