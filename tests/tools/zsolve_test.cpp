@@ -1,0 +1,387 @@
+// The zsolve program, run as a user runs it: reports of each format, the
+// settings options, limits, Ctrl-C and the documented exit codes.
+#include <fcntl.h>
+#include <glpk.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "json.h"
+#include "model.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kData = ZSOLVE_TEST_DATA;
+
+struct Ran {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Starts zsolve with args, its output into two temporary files; when
+// interruptAfterMs is not negative, sends SIGINT after that many ms.
+Ran runZsolve(const std::vector<std::string>& args, int interruptAfterMs = -1) {
+  static int counter = 0;
+  const std::string base = testing::TempDir() + "zsolve_run_" + std::to_string(getpid()) + "_" +
+                           std::to_string(counter++);
+  const std::string outPath = base + ".out";
+  const std::string errPath = base + ".err";
+  std::vector<std::string> argvStore = {ZSOLVE_PROGRAM};
+  argvStore.insert(argvStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argvStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  Ran run;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return run;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  if (interruptAfterMs >= 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(interruptAfterMs));
+    kill(pid, SIGINT);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  run.out = slurp(outPath);
+  run.err = slurp(errPath);
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  return run;
+}
+
+testjson::Value runJson(std::vector<std::string> args, int expectedCode = 0) {
+  args.push_back("--format");
+  args.push_back("json");
+  const Ran run = runZsolve(args);
+  EXPECT_EQ(run.code, expectedCode) << run.err;
+  try {
+    return testjson::parse(run.out);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what() << "\n" << run.out;
+    return {};
+  }
+}
+
+// The whitespace-separated fields of the first line of section (a line of
+// its own) whose first field is name.
+std::vector<std::string> lineFields(const std::string& text, const std::string& section,
+                                    const std::string& name) {
+  std::istringstream in(text.substr(text.find("\n" + section + "\n") + 1));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string w; words >> w;) fields.push_back(w);
+    if (!fields.empty() && fields[0] == name) return fields;
+  }
+  return {};
+}
+
+double num(const testjson::Value& v) {
+  EXPECT_EQ(v.kind, testjson::Value::Number);
+  return v.number;
+}
+
+TEST(Zsolve, BuiltInExamplePrintsTheThreeReports) {
+  const Ran run = runZsolve({});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string t = "\n" + run.out;
+  for (const char* heading : {"Answer Report", "Variables", "Constraints", "Sensitivity Report",
+                              "Limits Report"}) {
+    EXPECT_NE(t.find(std::string("\n") + heading + "\n"), std::string::npos) << heading;
+  }
+  EXPECT_NE(t.find("Result:      Optimal: an optimal solution was found [result 1 Optimal]"),
+            std::string::npos);
+  EXPECT_NE(t.find("Objective:   3155  (maximise)"), std::string::npos);
+  EXPECT_NE(t.find("Of the linear relaxation at the root"), std::string::npos);
+  using F = std::vector<std::string>;
+  EXPECT_EQ(lineFields(t, "Variables", "tables"), (F{"tables", "14", "integer"}));
+  EXPECT_EQ(lineFields(t, "Constraints", "wood"), (F{"wood", "376", "<=", "400", "Not", "binding", "24"}));
+  EXPECT_EQ(lineFields(t, "Constraints", "chairs"),
+            (F{"chairs", "(bound)", "29.5", "<=", "30", "Not", "binding", "0.5"}));
+  // Root relaxation: wood has slack, so no price and an unlimited increase.
+  F wood = lineFields(t, "Sensitivity Report", "wood");
+  ASSERT_EQ(wood.size(), 6u);
+  EXPECT_EQ(wood[2], "0");
+  EXPECT_EQ(wood[4], "infinite");
+  // shelves can go down to 0 (labour and finishing only limit it from above).
+  F shelves = lineFields(t, "Limits Report", "shelves");
+  ASSERT_EQ(shelves.size(), 6u);
+  EXPECT_EQ(shelves[2], "0");
+  EXPECT_EQ(shelves[4], "2");
+  EXPECT_EQ(shelves[5], "3155");
+}
+
+// Every format through the program: the JSON reports agree with the model
+// and with themselves (row values are A.x, slack and binding follow).
+TEST(Zsolve, JsonReportsOfEachFormatAreConsistent) {
+  for (const char* file : {"mix.mps", "mix.fmps", "mix.lp", "mix.mod"}) {
+    SCOPED_TRACE(file);
+    const std::string path = kData + "/" + file;
+    zsolve::HostModel model;
+    std::string error;
+    ASSERT_TRUE(zsolve::readModelFile(path, zsolve::ModelFormat::Auto, model, error)) << error;
+    const testjson::Value r = runJson({path, "--int-tolerance", "0"});
+    for (const char* key : {"status", "result", "objective", "iterations", "subproblems",
+                            "variables", "constraints", "sensitivity", "limits"}) {
+      EXPECT_TRUE(r.has(key)) << key;
+    }
+    EXPECT_EQ(r["status"].text, "Optimal");
+    EXPECT_EQ(num(r["result"]), 1.0);
+    EXPECT_GT(num(r["subproblems"]), 0.0);
+    // The relaxation is 3.5 (LP file) and the integer optimum 4.5; the other
+    // files add their objective constant (+5 MathProg, -5 MPS).
+    const double constant = model.objectiveConstant;
+    EXPECT_NEAR(num(r["objective"]), 4.5 + constant, 1e-9);
+
+    const auto& vars = r["variables"];
+    ASSERT_EQ(vars.size(), model.columnCount);
+    std::vector<double> x;
+    for (std::size_t j = 0; j < vars.size(); ++j) {
+      EXPECT_EQ(vars[j]["name"].text, model.columnNames[j]);
+      x.push_back(num(vars[j]["value"]));
+    }
+    EXPECT_EQ(vars[model.integerVariables[0]]["kind"].text, "integer");
+    EXPECT_EQ(vars[model.binaryVariables[0]]["kind"].text, "binary");
+
+    const auto& rows = r["constraints"];
+    ASSERT_EQ(rows.size(), model.rowCount);
+    for (unsigned i = 0; i < model.rowCount; ++i) {
+      double ax = 0.0;
+      for (unsigned j = 0; j < model.columnCount; ++j) ax += model.a[i * model.columnCount + j] * x[j];
+      EXPECT_NEAR(num(rows[i]["value"]), ax, 1e-9);
+      EXPECT_EQ(num(rows[i]["rhs"]), model.b[i]);
+      EXPECT_EQ(rows[i]["bound"].boolean, bool(model.boundRows[i]));
+      const double slack = num(rows[i]["slack"]);
+      EXPECT_GE(slack, -1e-9);
+      EXPECT_EQ(rows[i]["binding"].boolean, std::fabs(slack) <= 1e-9 * std::max(1.0, std::fabs(model.b[i])));
+    }
+    // The library's tableau: the model's rows, then two rows per binary.
+    const auto& sens = r["sensitivity"];
+    EXPECT_TRUE(sens["relaxation"].boolean);
+    EXPECT_EQ(sens["variables"].size(), model.columnCount);
+    ASSERT_EQ(sens["constraints"].size(), model.rowCount + 2 * model.binaryVariables.size());
+    EXPECT_TRUE(sens["constraints"][model.rowCount]["addedByLibrary"].boolean);
+    EXPECT_EQ(r["limits"].size(), model.columnCount);
+  }
+}
+
+// GLPK solves the same LP for the oracle values of the rows' shadow prices,
+// and re-solves with a moved right-hand side to check the allowances.
+struct LpOracle {
+  glp_prob* prob = glp_create_prob();
+  explicit LpOracle(const std::string& path) {
+    glp_term_out(GLP_OFF);
+    EXPECT_EQ(glp_read_lp(prob, nullptr, path.c_str()), 0);
+    glp_term_out(GLP_ON);
+  }
+  ~LpOracle() { glp_delete_prob(prob); }
+  double solve() {
+    glp_smcp parm;
+    glp_init_smcp(&parm);
+    parm.msg_lev = GLP_MSG_OFF;
+    EXPECT_EQ(glp_simplex(prob, &parm), 0);
+    EXPECT_EQ(glp_get_status(prob), GLP_OPT);
+    return glp_get_obj_val(prob);
+  }
+  double withRhs(int row, double rhs) {
+    const int type = glp_get_row_type(prob, row);
+    const double old = type == GLP_UP ? glp_get_row_ub(prob, row) : glp_get_row_lb(prob, row);
+    glp_set_row_bnds(prob, row, type, rhs, rhs);
+    const double value = solve();
+    glp_set_row_bnds(prob, row, type, old, old);
+    return value;
+  }
+};
+
+// Rows with a negative right-hand side are held negated in the library's
+// tableau; zsolve reports them for the row as written. Checked against
+// GLPK's duals and re-solves inside and outside each allowance.
+TEST(Zsolve, ShadowPricesAndRangesAreForTheRowsAsWritten) {
+  for (const char* file : {"negative.lp", "negative_min.lp"}) {
+    SCOPED_TRACE(file);
+    const std::string path = kData + "/" + file;
+    const testjson::Value r = runJson({path});
+    LpOracle oracle(path);
+    const double base = oracle.solve();
+    EXPECT_NEAR(num(r["objective"]), base, 1e-9);
+    const auto& rows = r["sensitivity"]["constraints"];
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(glp_get_num_rows(oracle.prob)));
+    bool sawNegated = false;
+    for (int i = 1; i <= glp_get_num_rows(oracle.prob); ++i) {
+      const auto& row = rows[static_cast<std::size_t>(i - 1)];
+      SCOPED_TRACE(row["name"].text);
+      sawNegated = sawNegated || row["negated"].boolean;
+      oracle.solve();
+      const double price = num(row["shadowPrice"]);
+      EXPECT_NEAR(price, glp_get_row_dual(oracle.prob, i), 1e-9);
+      const double rhs = num(row["rhs"]);
+      for (const char* key : {"allowableIncrease", "allowableDecrease"}) {
+        const double sign = key[9] == 'I' ? 1.0 : -1.0;
+        const bool unlimited = row[key].kind == testjson::Value::Null;
+        const double allowance = unlimited ? 100.0 : num(row[key]);
+        // Inside the allowance the objective moves at the shadow price ...
+        const double inside = sign * 0.5 * allowance;
+        EXPECT_NEAR(oracle.withRhs(i, rhs + inside), base + price * inside, 1e-9) << key;
+        // ... and a little beyond a finite one it no longer does.
+        if (!unlimited && allowance > 0) {
+          const double beyond = sign * 1.5 * allowance;
+          glp_smcp parm;
+          glp_init_smcp(&parm);
+          parm.msg_lev = GLP_MSG_OFF;
+          const int type = glp_get_row_type(oracle.prob, i);
+          glp_set_row_bnds(oracle.prob, i, type, rhs + beyond, rhs + beyond);
+          glp_simplex(oracle.prob, &parm);
+          const bool stillLinear = glp_get_status(oracle.prob) == GLP_OPT &&
+                                   std::fabs(glp_get_obj_val(oracle.prob) - (base + price * beyond)) < 1e-9;
+          glp_set_row_bnds(oracle.prob, i, type, rhs, rhs);
+          EXPECT_FALSE(stillLinear) << key;
+        }
+      }
+    }
+    EXPECT_TRUE(sawNegated);
+  }
+}
+
+// Each option reaches the library: outcome and objective per case.
+TEST(Zsolve, OptionsChangeTheSolve) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* status;
+    double objective;
+  };
+  const std::string example;  // no file: the built-in example
+  const std::vector<Case> cases = {
+      {{"--ignore-integers"}, 0, "Optimal", 3156.25},
+      {{"--target", "3000"}, 0, "Optimal", 3000.0},
+      {{"--minimize"}, 0, "Optimal", 0.0},
+      {{kData + "/free.lp", "--free"}, 0, "Optimal", -4.0},
+      {{kData + "/free.lp", "--maximize"}, 2, "Unbounded", NAN},
+      {{kData + "/infeasible.lp"}, 1, "Infeasible", NAN},
+      {{kData + "/unbounded.lp"}, 2, "Unbounded", NAN},
+      {{"--max-iterations", "2"}, 3, "IterationLimit", NAN},
+      {{kData + "/parity.lp", "--max-subproblems", "5"}, 3, "SubproblemLimit", NAN},
+      {{kData + "/parity.lp", "--max-subproblems=3"}, 3, "SubproblemLimit", NAN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const testjson::Value r = runJson(c.args, c.code);
+    const std::string status = r["status"].text;
+    // The free.lp optimum is unique with --free; with the library's
+    // alternative-optimum flag either optimal result is right.
+    if (std::string(c.status) == "Optimal") {
+      EXPECT_TRUE(status == "Optimal" || status == "OptimalAlternative") << status;
+    } else {
+      EXPECT_EQ(status, c.status);
+    }
+    if (!std::isnan(c.objective)) {
+      EXPECT_NEAR(num(r["objective"]), c.objective, 1e-9);
+    }
+  }
+  // The subproblem limit stops at the count given.
+  const testjson::Value r = runJson({kData + "/parity.lp", "--max-subproblems", "5"}, 3);
+  EXPECT_EQ(num(r["subproblems"]), 5.0);
+  EXPECT_EQ(num(r["result"]), 7.0);
+}
+
+// The time limit works although one solve is many NextStep calls, and
+// Ctrl-C ends a solve with the reports of the solution at hand.
+TEST(Zsolve, TimeLimitAndInterruptStopALongSearch) {
+  const auto start = std::chrono::steady_clock::now();
+  const testjson::Value r =
+      runJson({kData + "/parity.lp", "--max-subproblems", "0", "--time-limit", "1"}, 3);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r["status"].text, "TimeLimit");
+  EXPECT_GE(num(r["time"]), 1.0);
+  EXPECT_LT(seconds, 20.0);
+
+  const Ran run = runZsolve({kData + "/parity.lp", "--max-subproblems", "0", "--format", "json"}, 300);
+  EXPECT_EQ(run.code, 130) << run.err;
+  EXPECT_NE(run.err.find("interrupted after"), std::string::npos) << run.err;
+  const testjson::Value j = testjson::parse(run.out);
+  EXPECT_TRUE(j["interrupted"].boolean);
+  EXPECT_EQ(j["status"].text, "InProgress");
+  EXPECT_EQ(j["variables"].size(), 25u);
+}
+
+TEST(Zsolve, CsvHasOneTablePerReport) {
+  const Ran run = runZsolve({"--format", "csv"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (const char* line :
+       {"answer,value\n", "status,Optimal\n", "objective,3155\n", "variable,value,kind\n",
+        "tables,14,integer\n", "constraint,bound,value,relation,rhs,binding,slack\n",
+        "\nwood,false,376.0000000000000",  // full precision: A.x as computed
+        "sensitivity variable,value,reduced cost,objective coefficient,allowable increase,allowable decrease\n",
+        "sensitivity constraint,value,shadow price,rhs,allowable increase,allowable decrease,negated\n",
+        "limits variable,value,lower limit,objective at lower,upper limit,objective at upper\n"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line;
+  }
+}
+
+// Each failure has its own exit code and a message, never a crash.
+TEST(Zsolve, ErrorsHaveTheirOwnExitCodes) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus"}, 64, "unknown option '--bogus'"},
+      {{"--max-iterations", "many"}, 64, "'many' is not a count"},
+      {{"--time-limit", "1.5"}, 64, "is not a whole number of seconds"},
+      {{"--format", "xml"}, 64, "is not text, json or csv"},
+      {{"--target"}, 64, "needs a value"},
+      {{"--target", "1", "--maximize"}, 64, "cannot be combined"},
+      {{"a.lp", "b.lp"}, 64, "more than one model file"},
+      {{kData + "/no-such.mps"}, 66, "no-such.mps: No such file or directory"},
+      {{kData}, 66, "is a directory"},
+      {{kData + "/broken.lp"}, 65, "broken.lp:5: missing right-hand side"},
+      {{kData + "/broken.mod"}, 65, "broken.mod:3: undeclared not defined"},
+      {{kData + "/broken.mps"}, 65, "broken.mps:6: row 'NOSUCHRO' not found"},
+      {{kData + "/conflict.lp"}, 4, "result 11 (BoundsConflict)"},
+      {{kData + "/empty.mps"}, 4, "result 8 (InvalidModel)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Ran run = runZsolve(c.args);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  const Ran help = runZsolve({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+}
+
+}  // namespace

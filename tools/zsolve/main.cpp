@@ -1,0 +1,232 @@
+// zsolve: reads a model file (or takes the built-in example), hands it to
+// the library as a spreadsheet host does, drives the solve and prints the
+// answer, sensitivity and limits reports.
+//
+// The solve runs with stepEachPass set: every NextStep is one pass (a pivot,
+// or one step of the integer search), so Ctrl-C, the progress line and
+// --step are served between two passes, and the library's time limit is
+// checked after every pass (without stepEachPass one NextStep runs the whole
+// solve and never sees its time limit). The limits stay the library's own:
+// it counts the iterations and reports 5, 6 or 7 itself, exactly as it does
+// when it runs without returning; zsolve stops at the first limit result.
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <new>
+#include <string>
+
+#include "example.h"
+#include "model.h"
+#include "options.h"
+#include "report.h"
+
+namespace {
+
+// Exit codes (listed in --help and the README).
+enum ExitCode {
+  kExitOptimal = 0,
+  kExitInfeasible = 1,
+  kExitUnbounded = 2,
+  kExitLimit = 3,
+  kExitRefused = 4,
+  kExitFailed = 5,
+  kExitUsage = 64,
+  kExitParse = 65,
+  kExitNoInput = 66,
+  kExitInterrupted = 130
+};
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void onInterrupt(int) { interrupted = 1; }
+
+int exitCodeFor(ZSolverResult r) {
+  switch (r) {
+    case Optimal:
+    case OptimalAlternative:
+      return kExitOptimal;
+    case Infeasible:
+      return kExitInfeasible;
+    case Unbounded:
+      return kExitUnbounded;
+    case IterationLimit:
+    case TimeLimit:
+    case SubproblemLimit:
+      return kExitLimit;
+    case InvalidModel:
+    case BoundsConflict:
+    case BinaryBoundsConflict:
+      return kExitRefused;
+    default:
+      return kExitFailed;
+  }
+}
+
+void refusal(ZSolverResult r, const zsolve::HostModel& model) {
+  std::cerr << "zsolve: the library refused the model: result " << static_cast<int>(r) << " ("
+            << zsolve::resultName(r) << "): " << zsolve::resultWords(r);
+  if (r == InvalidModel && model.columnCount == 0) std::cerr << " (the model has no variables)";
+  std::cerr << '\n';
+}
+
+// The progress line on a terminal: rewritten in place about once a second.
+class Progress {
+ public:
+  explicit Progress(bool enabled) : enabled_(enabled), last_(Clock::now()) {}
+  void tick(const ZSolverSystem& system) {
+    if (!enabled_) return;
+    const Clock::time_point now = Clock::now();
+    if (now - last_ < std::chrono::seconds(1)) return;
+    last_ = now;
+    std::fprintf(stderr, "\rzsolve: %.0f s, %d iterations, %d subproblems, %d sub-iterations ",
+                 system.GetTotalTime(), system.GetIteration(), system.GetSubproblemCount(),
+                 system.GetSubIteration());
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  void finish() {
+    if (shown_) std::fputs("\n", stderr);
+    shown_ = false;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool enabled_;
+  bool shown_ = false;
+  Clock::time_point last_;
+};
+
+void showPass(int pass, ZSolverResult r, const ZSolverSystem& system) {
+  std::string objective = "-";
+  try {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.10g", system.GetOptimalValue());
+    objective = buf;
+  } catch (const std::exception&) {
+  }
+  std::fprintf(stderr, "pass %d: result %d, iteration %d, subproblems %d, objective %s\n", pass,
+               static_cast<int>(r), system.GetIteration(), system.GetSubproblemCount(),
+               objective.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zsolve::Options options;
+  std::string error;
+  if (!zsolve::parseOptions(argc, argv, options, error)) {
+    std::cerr << "zsolve: " << error << "\nTry 'zsolve --help'.\n";
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::cout << zsolve::usageText();
+    return kExitOptimal;
+  }
+
+  zsolve::HostModel model;
+  std::string source;
+  if (options.modelPath.empty()) {
+    if (!options.dataPath.empty()) {
+      std::cerr << "zsolve: --data needs a MathProg model file\nTry 'zsolve --help'.\n";
+      return kExitUsage;
+    }
+    model = zsolve::builtinExample();
+    model.assumeNonNegative = !options.freeVariables;
+    source = model.name;
+  } else {
+    if (!zsolve::checkReadable(options.modelPath, error)) {
+      std::cerr << "zsolve: cannot read " << error << '\n';
+      return kExitNoInput;
+    }
+    if (!options.dataPath.empty() && !zsolve::checkReadable(options.dataPath, error)) {
+      std::cerr << "zsolve: cannot read " << error << '\n';
+      return kExitNoInput;
+    }
+    zsolve::ReadOptions read;
+    read.freeVariables = options.freeVariables;
+    read.dataFile = options.dataPath;
+    if (!zsolve::readModelFile(options.modelPath, options.modelFormat, model, error, read)) {
+      std::cerr << "zsolve: " << options.modelPath << " is not a valid model:\n" << error << '\n';
+      return kExitParse;
+    }
+    source = options.modelPath;
+  }
+
+  ZSolverSystem system;
+  zsolve::applyModel(model, system);
+  PublicSetting& s = system.publicSetting;
+  if (options.sense != 0) s.objectiveSense = options.sense;
+  if (options.hasTarget) {
+    s.objectiveSense = 3;
+    s.targetValue = options.target;
+  }
+  s.maxIterations = options.maxIterations;
+  if (options.hasTimeLimit) s.maxTimeSeconds = options.timeLimit;
+  if (options.hasMaxSubproblems) s.maxSubproblems = options.maxSubproblems;
+  if (options.hasIntTolerance) s.integerTolerance = options.intTolerance;
+  s.ignoreIntegers = options.ignoreIntegers ? 1 : 0;
+  s.stepEachPass = 1;
+
+  ZSolverResult result;
+  try {
+    result = system.SetupProblem();
+  } catch (const std::bad_alloc&) {
+    std::cerr << "zsolve: out of memory setting up the model\n";
+    return kExitFailed;
+  }
+  if (result != InProgress) {
+    refusal(result, model);
+    return exitCodeFor(result);
+  }
+
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program at once
+  struct sigaction previous {};
+  sigaction(SIGINT, &action, &previous);
+
+  Progress progress(!options.step && isatty(STDERR_FILENO) == 1);
+  bool stopped = false;
+  int pass = 0;
+  for (;;) {
+    if (interrupted) {
+      stopped = true;
+      break;
+    }
+    result = system.NextStep();
+    ++pass;
+    if (options.step) showPass(pass, result, system);
+    if (result != InProgress) break;
+    progress.tick(system);
+  }
+  progress.finish();
+  sigaction(SIGINT, &previous, nullptr);
+
+  if (result == BoundsConflict || result == BinaryBoundsConflict) {
+    refusal(result, model);
+    return kExitRefused;
+  }
+  zsolve::SolveOutcome outcome;
+  try {
+    outcome = zsolve::collectOutcome(system, model, result, stopped, source);
+  } catch (const std::exception& e) {
+    std::cerr << "zsolve: reading the results failed: " << e.what() << '\n';
+    return kExitFailed;
+  }
+  zsolve::writeReports(std::cout, options.format, model, outcome);
+  std::cout.flush();
+  if (stopped) {
+    std::cerr << "zsolve: interrupted after " << outcome.iterations << " iterations and "
+              << outcome.subproblems << " subproblems; the reports show the solution at hand\n";
+    return kExitInterrupted;
+  }
+  if (result == Failed || result == OutOfMemory) {
+    std::cerr << "zsolve: the solve failed: result " << static_cast<int>(result) << " ("
+              << zsolve::resultName(result) << ")\n";
+  }
+  return exitCodeFor(result);
+}

@@ -1,0 +1,45 @@
+// zsolve's command line.
+#ifndef ZSOLVE_OPTIONS_H
+#define ZSOLVE_OPTIONS_H
+
+#include <cstdint>
+#include <string>
+
+#include "model.h"
+
+namespace zsolve {
+
+enum class ReportFormat { Text, Json, Csv };
+
+// Each setting a host can give the library; unset ones keep the library's
+// defaults, except the iteration limit, which is off (0) on the command line.
+struct Options {
+  std::string modelPath;  // empty: the built-in example
+  std::string dataPath;   // MathProg data file
+  ModelFormat modelFormat = ModelFormat::Auto;
+  std::int32_t sense = 0;  // 0: the model's own; 1 maximise; 2 minimise
+  bool hasTarget = false;
+  double target = 0.0;
+  std::int32_t maxIterations = 0;
+  bool hasTimeLimit = false;
+  std::int32_t timeLimit = 0;
+  bool hasMaxSubproblems = false;
+  std::int32_t maxSubproblems = 0;
+  bool hasIntTolerance = false;
+  double intTolerance = 0.0;
+  bool ignoreIntegers = false;
+  bool freeVariables = false;
+  bool step = false;
+  ReportFormat format = ReportFormat::Text;
+  bool help = false;
+};
+
+// Parses argv; false with a message naming the offending argument.
+bool parseOptions(int argc, char** argv, Options& options, std::string& error);
+
+// The --help text, exit codes included.
+const char* usageText();
+
+}  // namespace zsolve
+
+#endif  // ZSOLVE_OPTIONS_H

@@ -1,0 +1,67 @@
+// What a solve produced, gathered once through the library's public class,
+// and the three reports (answer, sensitivity, limits) written from it as
+// text, JSON or CSV.
+#ifndef ZSOLVE_REPORT_H
+#define ZSOLVE_REPORT_H
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model.h"
+#include "options.h"
+
+namespace zsolve {
+
+// One row of the sensitivity report in the host's terms.
+struct SensitivityRow {
+  std::string name;
+  double activity = 0.0;  // row . x
+  double rhs = 0.0;
+  ZSolverSetting::RelationType relation = ZSolverSetting::LessEqual;
+  SensitivityItem item;   // shadow price and allowances for this rhs
+  bool negated = false;   // the library's tableau held the row times -1
+  bool added = false;     // a row the library adds (target, binary rows)
+};
+
+struct SolveOutcome {
+  std::string source;  // the model file, or the built-in example's name
+  ZSolverResult result = InProgress;
+  bool interrupted = false;  // Ctrl-C ended the solve
+  std::int32_t sense = 1;    // objectiveSense as solved
+  double target = 0.0;
+  bool integerSearch = false;  // integers present and not ignored
+  bool haveSolution = false;
+  double objective = 0.0;
+  int iterations = 0;
+  int subproblems = 0;
+  int subIterations = 0;
+  double seconds = 0.0;
+  std::vector<double> x;
+  std::vector<double> rowActivity;  // one per model row
+  double rowViolation = 0.0;        // largest violation of rows and x >= 0
+  double integrality = 0.0;         // largest |x - round(x)| of integers
+  bool haveSensitivity = false;
+  std::vector<SensitivityItem> variableSensitivity;
+  std::vector<SensitivityRow> rowSensitivity;
+  bool haveLimits = false;
+  LimitReportData limits;
+};
+
+// Reads the solution, counters and both report records from the system
+// after a solve of model that ended with result (or was interrupted).
+SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& model,
+                            ZSolverResult result, bool interrupted,
+                            const std::string& source);
+
+// The result's enumerator name ("Optimal") and a sentence for people.
+const char* resultName(ZSolverResult result);
+const char* resultWords(ZSolverResult result);
+
+void writeReports(std::ostream& out, ReportFormat format, const HostModel& model,
+                  const SolveOutcome& outcome);
+
+}  // namespace zsolve
+
+#endif  // ZSOLVE_REPORT_H
