@@ -75,6 +75,7 @@ TEST(Tolerance, NearlyEqualWithAnIntegerConvertsItToDouble) {
   EXPECT_FALSE(nearlyEqual(1e-12, std::int32_t{0}));
   EXPECT_FALSE(nearlyEqual(kNaN, std::int32_t{0}));
   EXPECT_TRUE(nearlyEqual(-2147483648.0, std::int32_t{-2147483647 - 1}));
+  EXPECT_TRUE(nearlyEqual(16777217.0, std::int32_t{16777217}));  // not a float
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ TEST(Arithmetic, DifferenceIsElementwise) {
   const ZMatrix d = make(2, 2, {5, 7, 1, 0}) - make(2, 2, {1, 2, 3, -0.5});
   EXPECT_EQ(d.rowCount(), 2u);
   EXPECT_EQ(elements(d), std::vector<double>({4, 5, -2, 0.5}));
+  // a - b exactly: equal operands give +0.0, not -(b - a) = -0.0.
+  EXPECT_FALSE(std::signbit((make(1, 1, {2}) - make(1, 1, {2})).at(0, 0)));
   const ZMatrix none = ZMatrix(0, 4) - ZMatrix(0, 4);
   EXPECT_EQ(none.colCount(), 4u);
   EXPECT_EQ(none.elementCount(), 0u);

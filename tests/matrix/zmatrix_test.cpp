@@ -400,6 +400,7 @@ TEST(ZMatrix, MinRowInColTakesTheFirstStrictMinimumBelowDblMax) {
       {{5, 2, 2, 7}, 1},  // ties keep the first row
       {{DBL_MAX, DBL_MAX, DBL_MAX}, 0},
       {{DBL_MAX, kInf, DBL_MAX}, 0},  // nothing below DBL_MAX: row 0
+      {{kInf, DBL_MAX}, 0},  // the search starts at DBL_MAX, not infinity
       {{kInf, DBL_MAX, 3}, 2},
       {{kNaN, 3, 1}, 2},  // a NaN is never chosen
       {{3, kNaN, 1}, 2},
