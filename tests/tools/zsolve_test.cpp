@@ -122,7 +122,7 @@ TEST(Zsolve, BuiltInExamplePrintsTheThreeReports) {
   EXPECT_NE(t.find("Result:      Optimal: an optimal solution was found [result 1 Optimal]"),
             std::string::npos);
   EXPECT_NE(t.find("Objective:   3155  (maximise)"), std::string::npos);
-  EXPECT_NE(t.find("Of the linear relaxation at the root"), std::string::npos);
+  EXPECT_NE(t.find("Prices and ranges are those of the linear relaxation at the root"), std::string::npos);
   using F = std::vector<std::string>;
   EXPECT_EQ(lineFields(t, "Variables", "tables"), (F{"tables", "14", "integer"}));
   EXPECT_EQ(lineFields(t, "Constraints", "wood"), (F{"wood", "376", "<=", "400", "Not", "binding", "24"}));

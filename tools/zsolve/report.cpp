@@ -214,7 +214,8 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
     out << "  (not available: the library built no tableau for this solve)\n";
   } else {
     if (o.integerSearch) {
-      out << "  Of the linear relaxation at the root of the integer search.\n";
+      out << "  Prices and ranges are those of the linear relaxation at the root of the\n"
+             "  integer search; the values are the integer solution's.\n";
     }
     if (!(o.result == Optimal || o.result == OptimalAlternative) || o.interrupted) {
       out << "  The solve did not end optimal: these numbers describe the last tableau.\n";
