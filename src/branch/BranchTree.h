@@ -61,6 +61,10 @@ class BranchTree {
   void PushNode(BranchNode* node) { openNodes.push(node); }
   void PopNode() { openNodes.pop(); }
   void ClearOpenNodes();
+  // The relative-gap test with the integerTolerance read now: true when
+  // (1 - t) * bestBound - incumbentValue < -1e-12. Never true before an
+  // incumbent exists (incumbentValue is then -DBL_MAX).
+  bool GapClosed() const;
 
   ZLinearEngine* owner;
   std::priority_queue<BranchNode*, std::vector<BranchNode*>, BranchNodeLess>
@@ -85,7 +89,6 @@ class BranchTree {
   ZSolverResult EvaluateChildren();
   void UpdateBestBound(ZSolverResult r, double value);
   void TryIncumbent(ZSolverResult r, double value, const ColVector& solution);
-  bool GapClosed() const;
   bool ShouldPrune(ZSolverResult r, const ColVector& solution,
                    double value) const;
   void roundIntegerValues(ColVector& values) const;

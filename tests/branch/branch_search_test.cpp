@@ -1,0 +1,392 @@
+// The branch-and-bound search end to end, on small models whose search tree
+// was worked out by hand: the hand-over from the relaxation, the subproblem
+// limit, the gap test, pruning, rounding of the incumbent, limits passed up
+// from subproblem engines, subproblem loading, and searches abandoned in the
+// middle (the sanitizer build checks that nothing leaks).
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "branch/BranchNode.h"
+#include "branch/BranchTree.h"
+#include "branch/integrality.h"
+#include "support/engine_harness.h"
+#include "support/solve.h"
+
+namespace {
+
+using testing_support::EngineHarness;
+using testing_support::Rel;
+using testing_support::TestModel;
+
+constexpr Rel LE = ZSolverSetting::LessEqual;
+constexpr Rel EQ = ZSolverSetting::Equal;
+constexpr Rel GE = ZSolverSetting::GreaterEqual;
+
+TestModel model(unsigned m, unsigned n, std::vector<double> a,
+                std::vector<double> b, std::vector<double> c,
+                std::vector<Rel> rel, std::vector<unsigned> integers = {}) {
+  TestModel t;
+  t.rows = m;
+  t.cols = n;
+  t.a = std::move(a);
+  t.b = std::move(b);
+  t.c = std::move(c);
+  t.relations = std::move(rel);
+  t.integers = std::move(integers);
+  return t;
+}
+
+// max 5x + 4y, 6x + 4y <= 24, x + 2y <= 6, x and y integer. The relaxation
+// ends at (3, 1.5), value 21. Branching on y: y <= 1 gives (10/3, 1) at
+// 20.67, y >= 2 gives the integral (2, 2) at 18. Expanding the first:
+// x <= 3 gives (3, 1) at 19, x >= 4 gives (4, 0) at 20. Two expansions.
+TestModel productMix() {
+  return model(2, 2, {6, 4, 1, 2}, {24, 6}, {5, 4}, {LE, LE}, {0, 1});
+}
+
+// A 0/1 knapsack whose search takes six expansions; optimum 21.
+TestModel knapsack() {
+  TestModel t = model(1, 4, {5, 7, 4, 3}, {14}, {8, 11, 6, 4}, {LE});
+  t.binaries = {0, 1, 2, 3};
+  return t;
+}
+
+TEST(BranchSearch, IntegralRelaxationBuildsNoTree) {
+  EngineHarness h(model(1, 2, {1, 1}, {4}, {2, 1}, {LE}, {0, 1}));
+  EXPECT_EQ(h.run(), Optimal);
+  EXPECT_EQ(h.engine->branchTree, nullptr);
+  EXPECT_EQ(h.engine->GetSubproblemCount(), 0);
+  EXPECT_EQ(h.solution(), (std::vector<double>{4, 0}));
+}
+
+TEST(BranchSearch, FractionalRelaxationHandsOverToTheSearch) {
+  EngineHarness h(productMix());
+  h.settings.stepEachPass = 1;
+  // Every call is one pass and returns 0 until the search ends; the call
+  // whose pass finished the relaxation does not return its 1.
+  ZSolverResult r = InProgress;
+  int calls = 0;
+  bool sawSearch = false;
+  while ((r = h.engine->NextStep()) == InProgress) {
+    ++calls;
+    ASSERT_LT(calls, 1000);
+    if (h.engine->run.state != BranchAndBound) continue;
+    sawSearch = true;
+    // While searching the host sees the subproblem stepped last.
+    BranchTree& tree = *h.engine->branchTree;
+    if (tree.state != BranchIdle) {
+      EXPECT_EQ(h.solution().size(), tree.currentSolution.rowCount());
+      EXPECT_EQ(h.engine->GetSolution()[0], tree.currentSolution[0]);
+    }
+  }
+  EXPECT_TRUE(sawSearch);
+  EXPECT_EQ(r, Optimal);
+  EXPECT_EQ(h.engine->GetSubproblemCount(), 2);
+  EXPECT_EQ(h.solution(), (std::vector<double>{4, 0}));
+  EXPECT_EQ(h.engine->GetOptimalValue(), 20.0);
+  EXPECT_FALSE(h.engine->IsRunning());
+  // The tree stays readable after the search.
+  ASSERT_NE(h.engine->branchTree, nullptr);
+  EXPECT_TRUE(h.engine->branchTree->openNodes.empty());
+  EXPECT_EQ(h.engine->branchTree->downEngine, nullptr);
+}
+
+TEST(BranchSearch, SubproblemLimitFiresOnceAtTheSecondPass) {
+  for (int limit : {1, -3}) {
+    SCOPED_TRACE(limit);
+    EngineHarness h(productMix());
+    h.settings.maxSubproblems = limit;
+    // Pass 1 of the search expands the root and solves its down child;
+    // pass 2 notices the limit before stepping anything.
+    EXPECT_EQ(h.engine->NextStep(), SubproblemLimit);
+    EXPECT_TRUE(h.engine->IsRunning());
+    BranchTree& tree = *h.engine->branchTree;
+    EXPECT_EQ(tree.GetSubproblemCount(), 1);
+    EXPECT_EQ(tree.state, BranchSolveUp);
+    EXPECT_TRUE(tree.limitReported);
+    EXPECT_TRUE(tree.openNodes.empty());
+    ASSERT_NE(tree.downEngine, nullptr);
+    ASSERT_NE(tree.upEngine, nullptr);
+    EXPECT_FALSE(static_cast<ISolverEngine*>(tree.downEngine)->IsRunning());
+    EXPECT_EQ(static_cast<ISolverEngine*>(tree.upEngine)->GetIteration(), 0);
+
+    // The next call finishes the pair and goes on below it without limit.
+    h.seen.clear();
+    EXPECT_EQ(h.run(), Optimal);
+    EXPECT_EQ(h.seen, (std::vector<ZSolverResult>{Optimal}));
+    EXPECT_EQ(h.engine->GetSubproblemCount(), 2);
+    EXPECT_EQ(h.solution(), (std::vector<double>{4, 0}));
+  }
+
+  EngineHarness unlimited(productMix());
+  unlimited.settings.maxSubproblems = 0;
+  EXPECT_EQ(unlimited.run(), Optimal);
+  EXPECT_EQ(unlimited.seen, (std::vector<ZSolverResult>{Optimal}));
+  EXPECT_EQ(unlimited.engine->GetSubproblemCount(), 2);
+}
+
+TEST(BranchSearch, RelativeGapEndsTheSearchEarly) {
+  // max x + 3y + 100z, -3x + y <= 2.5, 3x + y <= 11.5, z <= 1; x, y integer.
+  // Root (1.5, 7); x <= 1 gives (1, 5.5) at 117.5, x >= 2 gives (2, 5.5) at
+  // 118.5. Expanding (2, 5.5): y <= 5 gives (13/6, 5) at 117.17, y >= 6 is
+  // infeasible. Expanding (1, 5.5): y <= 5 gives the integral (1, 5) at 116.
+  // The best bound is then 117.17 and 0.99 * 117.17 < 116, so a 1% gap
+  // stops there; without a gap the search goes on to (2, 5) at 117.
+  const TestModel t = model(3, 3, {-3, 1, 0, 3, 1, 0, 0, 0, 1}, {2.5, 11.5, 1},
+                            {1, 3, 100}, {LE, LE, LE}, {0, 1});
+  EngineHarness gap(t);
+  EXPECT_EQ(gap.run(), Optimal);
+  EXPECT_EQ(gap.solution(), (std::vector<double>{1, 5, 1}));
+  EXPECT_EQ(gap.engine->GetSubproblemCount(), 3);
+  EXPECT_NEAR(gap.engine->branchTree->bestBound, 100 + 13.0 / 6 + 15, 1e-9);
+  EXPECT_EQ(gap.engine->branchTree->incumbentValue, 116.0);
+
+  EngineHarness exact(t);
+  exact.settings.integerTolerance = 0.0;
+  EXPECT_EQ(exact.run(), Optimal);
+  EXPECT_EQ(exact.solution(), (std::vector<double>{2, 5, 1}));
+  EXPECT_EQ(exact.engine->GetSubproblemCount(), 4);
+}
+
+TEST(BranchSearch, BothChildrenInfeasibleWithoutIncumbent) {
+  // 2x = 3 with x integer: x <= 1 and x >= 2 are both infeasible.
+  EngineHarness h(model(1, 1, {2}, {3}, {1}, {EQ}, {0}));
+  EXPECT_EQ(h.run(), Infeasible);
+  EXPECT_EQ(h.engine->GetSubproblemCount(), 1);
+  EXPECT_EQ(h.solution(), (std::vector<double>{1.5}));
+  EXPECT_EQ(h.engine->branchTree->state, BranchIdle);
+}
+
+TEST(BranchSearch, UnboundedRelaxationEndsAtTheFirstPass) {
+  // 2x = 3 fixes x at 1.5; y is in no row and raises the objective.
+  EngineHarness h(model(1, 2, {2, 0}, {3}, {0, 1}, {EQ}, {0}));
+  EXPECT_EQ(h.run(), Unbounded);
+  ASSERT_NE(h.engine->branchTree, nullptr);
+  EXPECT_EQ(h.engine->branchTree->state, BranchIdle);
+  EXPECT_EQ(h.engine->GetSubproblemCount(), 0);
+  EXPECT_EQ(h.engine->branchTree->downEngine, nullptr);
+  EXPECT_EQ(h.solution()[0], 1.5);
+  EXPECT_FALSE(h.engine->IsRunning());
+}
+
+TEST(BranchSearch, IncumbentIsRoundedToExactIntegers) {
+  // 1.83 y <= 3.66 leaves y = 1.9999999999999998, integral within the
+  // tolerance; 2x <= 3 makes x fractional, so the search runs and the down
+  // child (x <= 1) becomes the incumbent.
+  const TestModel t = model(2, 2, {1.83, 0, 0, 2}, {3.66, 3}, {1, 1}, {LE, LE},
+                            {0, 1});
+  EngineHarness h(t);
+  h.settings.stepEachPass = 1;
+  while (h.engine->NextStep() == InProgress &&
+         !(h.engine->branchTree != nullptr &&
+           h.engine->branchTree->state == BranchSolveUp)) {
+  }
+  ASSERT_NE(h.engine->branchTree, nullptr);
+  const ColVector raw = h.engine->branchTree->currentSolution;  // down child
+  ASSERT_EQ(raw.rowCount(), 2u);
+  ASSERT_NE(raw[0], 2.0) << "the fixture needs an inexact value";
+  ASSERT_TRUE(isIntegral(raw[0]));
+  EXPECT_EQ(raw[1], 1.0);
+
+  h.settings.stepEachPass = 0;
+  EXPECT_EQ(h.run(), Optimal);
+  const std::vector<double> x = h.solution();
+  EXPECT_EQ(x[0], 2.0);
+  EXPECT_EQ(x[1], 1.0);
+  EXPECT_EQ(h.engine->GetOptimalValue(), 3.0);
+}
+
+TEST(BranchSearch, SubproblemIterationLimitReachesTheHostOnce) {
+  // The relaxation's own pass count, so that the limit lies just above it.
+  EngineHarness relaxation(knapsack());
+  relaxation.settings.ignoreIntegers = 1;
+  const ZSolverResult root = relaxation.run();
+  ASSERT_TRUE(root == Optimal || root == OptimalAlternative) << root;
+  const int rootPasses = relaxation.engine->GetIteration();
+
+  EngineHarness h(knapsack());
+  h.settings.maxIterations = rootPasses + 1;
+  EXPECT_EQ(h.engine->NextStep(), IterationLimit);
+  // It came from a subproblem engine, not from the relaxation.
+  ASSERT_EQ(h.engine->run.state, BranchAndBound);
+  EXPECT_EQ(h.engine->GetIteration(), rootPasses);
+  EXPECT_GE(h.engine->GetSubIteration(), rootPasses + 1);
+  // Several later subproblems run past the limit too; they go on silently.
+  h.seen.clear();
+  EXPECT_EQ(h.run(), Optimal);
+  EXPECT_EQ(h.seen, (std::vector<ZSolverResult>{Optimal}));
+  EXPECT_EQ(h.engine->GetOptimalValue(), 21.0);
+  EXPECT_EQ(h.engine->GetIteration(), rootPasses);
+}
+
+TEST(BranchSearch, SubproblemGetsTheOwnersModelPlusBoundRows) {
+  TestModel t = model(2, 4, {1, 1, 1, 1, 0, 1, 0, 0}, {20, 10},
+                      {1, 1, 1, 1}, {LE, LE});
+  t.binaries = {3};
+  t.lower = {{1, 6.0}};
+  t.upper = {{0, 0.5}};
+  EngineHarness h(t);
+  ZLinearEngine& source = *h.engine;
+  source.LoadModel();
+  ASSERT_TRUE(source.Preprocess());
+  const unsigned m = source.matrixB.rowCount();
+  ASSERT_EQ(m, 4u);  // two host rows and the binary variable's two rows
+
+  BranchNode node(ColVector(4));
+  node.lowerBounds = {{2, 3.0}, {1, 5.0}};
+  node.upperBounds = {{0, 1.0}};
+  ZLinearEngine target(&h.settings, &h.model);
+  source.LoadSubproblem(node, target);
+
+  EXPECT_TRUE(target.isSubproblem);
+  ASSERT_EQ(target.matrixA.rowCount(), m + 3);
+  ASSERT_EQ(target.matrixA.colCount(), 4u);
+  ASSERT_EQ(target.relations.size(), m + 3);
+  for (unsigned i = 0; i < m; ++i) {
+    EXPECT_EQ(target.relations[i], source.relations[i]);
+    EXPECT_EQ(target.matrixB[i], source.matrixB[i]);
+    for (unsigned j = 0; j < 4; ++j) {
+      EXPECT_EQ(target.matrixA.at(i, j), source.matrixA.at(i, j));
+    }
+  }
+  // Lower bounds first, then upper bounds, each in ascending variable order.
+  const struct {
+    unsigned var;
+    Rel rel;
+    double rhs;
+  } added[] = {{1, GE, 5.0}, {2, GE, 3.0}, {0, LE, 1.0}};
+  for (unsigned k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    for (unsigned j = 0; j < 4; ++j) {
+      EXPECT_EQ(target.matrixA.at(m + k, j), j == added[k].var ? 1.0 : 0.0);
+    }
+    EXPECT_EQ(target.relations[m + k], added[k].rel);
+    EXPECT_EQ(target.matrixB[m + k], added[k].rhs);
+  }
+  // The tighter bound wins in the target's maps; the flags are copied, not
+  // recomputed (x2 stays non-negative despite its new lower bound; x1 and
+  // the binary x3 were free already).
+  EXPECT_EQ(target.lowerBounds, (std::map<unsigned, double>{
+                                    {1, 6.0}, {2, 3.0}, {3, 0.0}}));
+  EXPECT_EQ(target.upperBounds,
+            (std::map<unsigned, double>{{0, 0.5}, {3, 1.0}}));
+  EXPECT_EQ(target.nonNegative, source.nonNegative);
+  EXPECT_EQ(target.nonNegative, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(target.integerFlags, source.integerFlags);
+
+  // The subproblem solves its own copy: emptying the store changes nothing.
+  h.model.ResetBaseModel();
+  const ZSolverResult r = target.NextStep();
+  EXPECT_TRUE(r == Optimal || r == OptimalAlternative) << r;
+  const ColVector x = target.GetSolution();
+  EXPECT_LE(x[0], 1.0 + 1e-9);
+  EXPECT_GE(x[1], 5.0 - 1e-9);
+  EXPECT_GE(x[2], 3.0 - 1e-9);
+  EXPECT_NEAR(target.ObjectiveValue(), 20.0, 1e-9);
+}
+
+TEST(BranchSearch, SubproblemBoundAgainstInheritedBoundIsAConflict) {
+  TestModel t = model(1, 2, {1, 1}, {10}, {1, 1}, {LE});
+  t.lower = {{1, 6.0}};
+  EngineHarness h(t);
+  h.engine->LoadModel();
+  ASSERT_TRUE(h.engine->Preprocess());
+  BranchNode node(ColVector(2));
+  node.upperBounds = {{1, 4.0}};
+  ZLinearEngine target(&h.settings, &h.model);
+  h.engine->LoadSubproblem(node, target);
+  EXPECT_EQ(target.NextStep(), BoundsConflict);
+  EXPECT_FALSE(target.IsRunning());
+  const ColVector x = target.GetSolution();
+  EXPECT_EQ(x[0], 0.0);
+  EXPECT_EQ(x[1], 0.0);
+}
+
+// Steps with stepEachPass until the search has expanded `expansions` nodes
+// and is solving a down child.
+void stepIntoSearch(ZLinearEngine& engine, int expansions) {
+  for (int i = 0; i < 100000; ++i) {
+    ASSERT_EQ(engine.NextStep(), InProgress);
+    const BranchTree* tree = engine.branchTree;
+    if (tree != nullptr && tree->expandedCount >= expansions &&
+        tree->state == BranchSolveDown) {
+      return;
+    }
+  }
+  FAIL() << "search did not get there";
+}
+
+TEST(BranchSearch, StopInTheMiddleThenNextStepStartsAfresh) {
+  EngineHarness h(knapsack());
+  h.settings.stepEachPass = 1;
+  stepIntoSearch(*h.engine, 3);
+  ASSERT_NE(h.engine->branchTree->downEngine, nullptr);
+  ASSERT_FALSE(h.engine->branchTree->openNodes.empty());
+
+  h.engine->Stop();
+  EXPECT_FALSE(h.engine->IsRunning());
+  // The tree keeps its nodes and engines until the next solve starts.
+  ASSERT_NE(h.engine->branchTree, nullptr);
+  EXPECT_EQ(h.engine->GetSubproblemCount(), 3);
+
+  EXPECT_EQ(h.engine->NextStep(), InProgress);  // first pass of a new solve
+  EXPECT_EQ(h.engine->branchTree, nullptr);
+  EXPECT_EQ(h.engine->GetIteration(), 1);
+  EXPECT_EQ(h.engine->GetSubproblemCount(), 0);
+  EXPECT_EQ(h.run(), Optimal);
+  EXPECT_EQ(h.engine->GetOptimalValue(), 21.0);
+  EXPECT_EQ(h.engine->GetSubproblemCount(), 6);
+}
+
+// Searches left in the middle in every way the host can leave one. Nothing
+// is asserted about memory here; the sanitizer build reports any node or
+// subproblem engine that is not freed.
+TEST(BranchSearch, AbandonedSearchesFreeEverything) {
+  auto midSearch = [](ZSolverSystem& s) {
+    testing_support::load(s, knapsack());
+    s.publicSetting.stepEachPass = 1;
+    ASSERT_EQ(s.SetupProblem(), InProgress);
+    for (int i = 0; i < 100000 && s.GetSubproblemCount() < 3; ++i) {
+      ASSERT_EQ(s.NextStep(), InProgress);
+    }
+    ASSERT_EQ(s.GetSubproblemCount(), 3);
+    ASSERT_TRUE(s.IsRunning());
+  };
+  {
+    ZSolverSystem s;  // destroyed in the middle of a search
+    midSearch(s);
+  }
+  {
+    ZSolverSystem s;  // a new engine replaces one in the middle of a search
+    midSearch(s);
+    ASSERT_EQ(s.SetupProblem(), InProgress);
+    EXPECT_EQ(s.GetSubproblemCount(), 0);
+  }
+  {
+    ZSolverSystem s;  // stopped, then a new solve
+    midSearch(s);
+    s.Stop();
+    EXPECT_EQ(s.NextStep(), InProgress);
+    EXPECT_EQ(s.GetSubproblemCount(), 0);
+  }
+  {
+    ZSolverSystem s;  // copy assignment destroys the engine
+    midSearch(s);
+    const ZSolverSystem other;
+    s = other;
+    EXPECT_FALSE(s.IsRunning());
+  }
+  {
+    ZSolverSystem s;  // left at the subproblem limit, pair still alive
+    testing_support::load(s, knapsack());
+    s.publicSetting.maxSubproblems = 2;
+    ASSERT_EQ(s.SetupProblem(), InProgress);
+    EXPECT_EQ(s.NextStep(), SubproblemLimit);
+  }
+}
+
+}  // namespace
