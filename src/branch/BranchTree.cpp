@@ -81,9 +81,10 @@ ZSolverResult BranchTree::Step() {
   const ZSolverResult r = result;
   if (isOptimal(r) && !isIntegerFeasible(*owner, bestSolution)) {
     state = BranchExpand;
-    BranchNode* root = new BranchNode(bestSolution);
+    std::unique_ptr<BranchNode> root(new BranchNode(bestSolution));
     root->value = owner->ObjectiveValue();
-    PushNode(root);
+    PushNode(root.get());
+    root.release();  // the queue owns it now
     return Advance();
   }
   return r;
