@@ -12,9 +12,10 @@
 // timed in its three parts as well (reported as counters sigma, theta and
 // pivot); the clock reads between them add a few tens of nanoseconds.
 //
-//   zsolver_kernel_bench [--markdown=FILE] [Google Benchmark flags]
+//   zsolver_kernel_bench [--quick] [--markdown=FILE] [Google Benchmark flags]
 //
-// --markdown writes the ratio table (pass time / sweep time per size).
+// --markdown writes the ratio table (pass time / sweep time per size);
+// --quick measures for a tenth of the time, three repetitions.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -274,10 +275,13 @@ std::string table(const std::map<std::string, double>& medians) {
 
 int main(int argc, char** argv) {
   std::string markdown;
+  bool quick = false;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--markdown=", 11) == 0) {
       markdown = argv[i] + 11;
+    } else if (std::strcmp(argv[i], "--quick") == 0) {
+      quick = true;
     } else {
       args.push_back(argv[i]);
     }
@@ -287,8 +291,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("pass/" + label(s)).c_str(), passBenchmark, s)
         ->UseManualTime()
         ->Unit(benchmark::kNanosecond)
-        ->MinTime(0.05)
-        ->Repetitions(5)
+        ->MinTime(quick ? 0.005 : 0.05)
+        ->Repetitions(quick ? 3 : 5)
         ->ReportAggregatesOnly(true);
   }
   benchmark::Initialize(&count, args.data());

@@ -380,9 +380,14 @@ int main(int argc, char** argv) {
   if (!o.output.empty()) {
     std::ofstream(o.output) << md.str();
   }
-  if (failed) {
-    std::cerr << "zsolver_bench: a solver failed or the optima disagree\n";
-    return 1;
+  std::size_t answers = 0;
+  for (const Row& row : rows) {
+    for (const Measure& r : row.measures) answers += r.ran ? 1 : 0;
   }
-  return 0;
+  std::cerr << "zsolver_bench: " << rows.size() << " models, " << answers
+            << " answers, "
+            << (failed ? "a solver failed or the optima disagree"
+                       : "every solver optimal and all optima agree")
+            << "\n";
+  return failed ? 1 : 0;
 }
