@@ -53,9 +53,11 @@ def constraint(left, op, right=None):
 
 
 def run(office, implementation, doc, objective, variables, constraints, maximize=True,
-        **options):
+        write_solution=False, **options):
     """Creates the engine, sets the model and the options, solves. Returns the
-    engine, on which Success, StatusDescription and the rest can be read."""
+    engine, on which Success, StatusDescription and the rest can be read.
+    With write_solution the solution goes into the variable cells afterwards,
+    as the Solver dialog does (Calc's own engines leave that to it)."""
     engine = office.create(implementation)
     engine.Document = doc
     engine.Objective = address(objective)
@@ -65,6 +67,9 @@ def run(office, implementation, doc, objective, variables, constraints, maximize
     for name, value in options.items():
         engine.setPropertyValue(name, value)
     engine.solve()
+    if write_solution and engine.Success:
+        for ref, v in zip(variables, engine.Solution):
+            cell(doc, ref).setValue(v)
     return engine
 
 

@@ -8,6 +8,7 @@ build-lo at the root of the tree); it holds zsolver.oxt and the staged
 libraries in oxt/lib.
 """
 import os
+import signal
 import sys
 
 import pytest
@@ -23,6 +24,15 @@ from office import Office  # noqa: E402
 
 TEST_BUDGET = 120
 IMPLEMENTATION = "org.zsolver.comp.Calc.ZSolver"
+
+
+def _terminate(signum, frame):
+    # Unwinds like an error, so that the office fixture still ends the office.
+    raise SystemExit(128 + signum)
+
+
+def pytest_configure(config):
+    signal.signal(signal.SIGTERM, _terminate)
 
 
 @pytest.fixture(scope="session")

@@ -1,6 +1,8 @@
 """A private headless LibreOffice for the tests: its own profile in a
 temporary folder, a named pipe of its own, its own process group, and a kill
-that always runs."""
+that always runs (close(), at exit, and by the watchdog). The folder also
+holds the file pgid with the process group's id."""
+import atexit
 import os
 import shutil
 import signal
@@ -71,6 +73,11 @@ class Office:
              "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe],
             stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
             start_new_session=True)
+        # The process group, for a caller that must clean up after a run that
+        # was killed before close() could run.
+        with open(os.path.join(self.dir, "pgid"), "w") as f:
+            f.write("%d\n" % self.proc.pid)
+        atexit.register(self.kill)
         self._watchdog = None
         try:
             self.ctx = self._connect(start_timeout)

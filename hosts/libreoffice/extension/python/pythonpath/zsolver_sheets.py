@@ -13,7 +13,7 @@ Their content is that of the command-line solver's reports:
   An unlimited allowance is 1E+30, as spreadsheet users know it.
 - Limits: each variable's value, its lower limit and the objective there, its
   upper limit and the objective there (an unlimited direction as -1E+30 or
-  1E+30).
+  1E+30, with "-" for the objective there).
 
 Shadow prices and right-hand-side allowances refer to the rows as the user
 wrote them: the library reports a row whose right-hand side is negative as
@@ -69,8 +69,8 @@ def slack(operator, left, right):
     return abs(left - right)
 
 
-def is_binding(s, left, right):
-    return abs(s) <= 1e-9 * max(1.0, abs(left), abs(right))
+def is_binding(s, right):
+    return abs(s) <= 1e-9 * max(1.0, abs(right))
 
 
 def user_rows(model, rows):
@@ -154,7 +154,7 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
     for (cell, name), row, l, r in zip(row_names, sm.rows, lefts, rights):
         s = slack(row.operator, l, r)
         a.add(cell, name, l, zm.SYMBOLS[row.operator], r,
-              "Binding" if is_binding(s, l, r) else "Not Binding", s)
+              "Binding" if is_binding(s, r) else "Not binding", s)
 
     s = Report("zsolver Sensitivity Report")
     s.add("Created", stamp)
@@ -183,8 +183,10 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
     lim.head("Variable Cells", "Name", "Value", "Lower Limit", "Objective Result",
              "Upper Limit", "Objective Result")
     for (cell, name), v, item in zip(var_names, x, outcome.limits or ()):
-        lim.add(cell, name, v, finite(item[0]), finite(item[2]), finite(item[1]),
-                finite(item[3]))
+        # At an unlimited end the objective is no number worth showing.
+        at_lower = "-" if abs(item[0]) >= INFINITE else finite(item[2])
+        at_upper = "-" if abs(item[1]) >= INFINITE else finite(item[3])
+        lim.add(cell, name, v, finite(item[0]), at_lower, finite(item[1]), at_upper)
 
     for title, rep in (("Answer Report", a), ("Sensitivity Report", s), ("Limits Report", lim)):
         fill(new_sheet(doc, title), rep.lines, rep.bold)

@@ -1,0 +1,482 @@
+"""zsolver as a Calc Solver engine, tested through a real headless office:
+listing, options, optima against Calc's own linear engine and the library
+called directly, every operator and right-hand-side kind, failures that leave
+the cells alone, limits, report sheets and a saved document."""
+import math
+import os
+import re
+import tempfile
+import time
+
+import pytest
+
+import calc
+from conftest import IMPLEMENTATION, LIB_DIR
+from direct import Direct
+
+ZS = IMPLEMENTATION
+EXACT = dict(NonNegative=True, IntegerTolerance=0.0)
+
+
+@pytest.fixture(scope="module")
+def lib():
+    return Direct(LIB_DIR)
+
+
+def close(a, b, tol=1e-6):
+    return abs(a - b) <= tol * max(1.0, abs(a), abs(b))
+
+
+# --- Models. Each writes itself into a document and knows its own arrays, so
+# that the library can be called with them directly.
+
+class Matrix:
+    """A model laid out as a user writes one: variables in row 2 under
+    column headers, objective coefficients in row 3 with the objective in F3,
+    one row per constraint from row 5 on with a label, its coefficients, the
+    SUMPRODUCT in column F and the right-hand side in column G. `rhs_cells`
+    chooses per row whether the constraint's right side is the cell G or the
+    number itself."""
+
+    def __init__(self, c, rows, rhs, rel, maximize=True, integers=(), all_integer=False,
+                 rhs_cells=None):
+        self.c, self.rows, self.rhs, self.rel = c, rows, rhs, rel
+        self.maximize, self.integers, self.all_integer = maximize, list(integers), all_integer
+        self.rhs_cells = rhs_cells if rhs_cells is not None else [True] * len(rows)
+        n = len(c)
+        self.cols = [chr(ord("B") + j) for j in range(n)]
+        self.variables = ["%s2" % col for col in self.cols]
+
+    def build(self, doc):
+        last = self.cols[-1]
+        cells = {"A2": "Units", "A3": "Profit" if self.maximize else "Cost",
+                 "F3": "=SUMPRODUCT($B$2:$%s$2;B3:%s3)" % (last, last)}
+        for j, col in enumerate(self.cols):
+            cells[col + "1"] = "P%d" % (j + 1)
+            cells[col + "2"] = 0.0
+            cells[col + "3"] = self.c[j]
+        self.constraints = []
+        for i, row in enumerate(self.rows):
+            r = 5 + i
+            cells["A%d" % r] = "Resource %d" % (i + 1)
+            for j, col in enumerate(self.cols):
+                cells["%s%d" % (col, r)] = row[j]
+            cells["F%d" % r] = "=SUMPRODUCT($B$2:$%s$2;B%d:%s%d)" % (last, r, last, r)
+            cells["G%d" % r] = self.rhs[i]
+            right = "G%d" % r if self.rhs_cells[i] else self.rhs[i]
+            self.constraints.append(("F%d" % r, self.rel[i], right))
+        self.constraints += [(v, "int") for v in (self.variables[j] for j in self.integers)]
+        calc.put(doc, cells)
+        self.objective = "F3"
+
+    def options(self):
+        return dict(EXACT, Integer=self.all_integer)
+
+    def direct(self, lib, **kw):
+        ints = list(range(len(self.c))) if self.all_integer else self.integers
+        return lib.solve(self.c, self.rows, self.rhs, self.rel, self.maximize, integers=ints,
+                         **kw)
+
+
+class Transport:
+    """Two plants, three markets: ship x[i][j] (B3:D4) at unit cost (B13:D14)
+    to cover the demands (B6:D6) within the supplies (F3:F4). With `trucks`,
+    every lane also needs whole trucks y[i][j] (B8:D9) of 100 units at 40
+    each: a fixed-charge model whose relaxation is fractional."""
+    supply = [350.0, 600.0]
+    demand = [325.0, 300.0, 275.0]
+    cost = [[2.5, 1.7, 1.8], [2.5, 1.8, 1.4]]
+    maximize = False
+
+    def __init__(self, trucks):
+        self.trucks = trucks
+
+    def build(self, doc):
+        cells = {"A2": "Ship", "B1": "Market 1", "C1": "Market 2", "D1": "Market 3",
+                 "A12": "Cost", "A6": "Demand", "E2": "Shipped", "F2": "Supply"}
+        self.variables, self.constraints = [], []
+        for i in range(2):
+            r = 3 + i
+            cells["A%d" % r] = "Plant %d" % (i + 1)
+            cells["E%d" % r] = "=SUM(B%d:D%d)" % (r, r)
+            cells["F%d" % r] = self.supply[i]
+            self.constraints.append(("E%d" % r, "<=", "F%d" % r))
+            for j, col in enumerate("BCD"):
+                self.variables.append("%s%d" % (col, r))
+                cells["%s%d" % (col, 13 + i)] = self.cost[i][j]
+        for j, col in enumerate("BCD"):
+            cells["%s5" % col] = "=SUM(%s3:%s4)" % (col, col)
+            cells["%s6" % col] = self.demand[j]
+            self.constraints.append(("%s5" % col, ">=", "%s6" % col))
+        objective = "SUMPRODUCT(B3:D4;B13:D14)"
+        if self.trucks:
+            cells["A7"] = "Trucks"
+            for i in range(2):
+                for j, col in enumerate("BCD"):
+                    y = "%s%d" % (col, 8 + i)
+                    self.variables.append(y)
+                    # Free capacity of the lane: shipped minus what the trucks carry.
+                    link = "%s%d" % (col, 10 + i)
+                    cells[link] = "=%s%d-100*%s" % (col, 3 + i, y)
+                    self.constraints.append((link, "<=", 0))
+                    self.constraints.append((y, "int"))
+            objective += "+40*SUM(B8:D9)"
+        cells["F12"] = "=" + objective
+        calc.put(doc, cells)
+        self.objective = "F12"
+
+    def options(self):
+        return dict(EXACT)
+
+    def direct(self, lib, **kw):
+        n = 12 if self.trucks else 6
+        c = [v for row in self.cost for v in row] + [40.0] * (n - 6)
+        rows, rhs, rel = [], [], []
+        for i in range(2):
+            rows.append([1.0 if k // 3 == i and k < 6 else 0.0 for k in range(n)])
+            rhs.append(self.supply[i])
+            rel.append("<=")
+        for j in range(3):
+            rows.append([1.0 if k % 3 == j and k < 6 else 0.0 for k in range(n)])
+            rhs.append(self.demand[j])
+            rel.append(">=")
+        if self.trucks:
+            for k in range(6):
+                row = [0.0] * n
+                row[k], row[6 + k] = 1.0, -100.0
+                rows.append(row)
+                rhs.append(0.0)
+                rel.append("<=")
+        ints = list(range(6, 12)) if self.trucks else []
+        return lib.solve(c, rows, rhs, rel, maximize=False, integers=ints, **kw)
+
+
+PRODUCT_MIX = dict(c=[5.0, 4.0, 3.0], rows=[[2.0, 3.0, 1.0], [4.0, 1.0, 2.0], [3.0, 4.0, 2.0]],
+                   rhs=[5.0, 11.0, 8.0], rel=["<=", "<=", "<="])
+# Relaxation 41.25 at (3.75, 2.25); the integer optimum is 40 at (5, 0).
+PRODUCT_MIX_INT = dict(c=[8.0, 5.0], rows=[[1.0, 1.0], [9.0, 5.0]], rhs=[6.0, 45.0],
+                       rel=["<=", "<="], all_integer=True)
+
+MODELS = {
+    "product-mix-lp": lambda: Matrix(**PRODUCT_MIX, rhs_cells=[True, True, False]),
+    "product-mix-mip": lambda: Matrix(**PRODUCT_MIX_INT),
+    "transport-lp": lambda: Transport(trucks=False),
+    "transport-mip": lambda: Transport(trucks=True),
+}
+
+
+def solve_in(office, new_doc, impl, model, **extra):
+    doc = new_doc()
+    model.build(doc)
+    opts = model.options()
+    if impl != ZS:
+        opts = {k: v for k, v in opts.items() if k in ("NonNegative", "Integer")}
+    opts.update(extra)
+    engine = calc.run(office, impl, doc, model.objective, model.variables, model.constraints,
+                      model.maximize, write_solution=impl != ZS, **opts)
+    return doc, engine
+
+
+def assert_feasible(doc, constraints):
+    for left, op, *right in constraints:
+        value = calc.values(doc, [left])[0]
+        if op in ("int", "bin"):
+            assert value == round(value), left
+            continue
+        rhs = right[0] if not isinstance(right[0], str) else calc.values(doc, right)[0]
+        slack = {"<=": rhs - value, ">=": value - rhs, "=": -abs(rhs - value)}[op]
+        assert slack >= -1e-7 * max(1.0, abs(rhs)), (left, op, rhs, value)
+
+
+# --- Listing and options
+
+def test_listed_among_solver_engines_as_the_dialog_lists_them(office):
+    names = []
+    e = office.smgr.createContentEnumeration("com.sun.star.sheet.Solver")
+    while e.hasMoreElements():
+        names.append(e.nextElement().getImplementationName())
+    assert ZS in names
+    descriptions = {n: office.create(n).ComponentDescription for n in names}
+    assert descriptions[ZS] == "zsolver Linear Solver"
+    assert list(descriptions.values()).count(descriptions[ZS]) == 1
+    engine = office.create(ZS)
+    assert engine.supportsService("com.sun.star.sheet.Solver")
+    assert engine.getImplementationName() == ZS
+
+
+def test_options_are_booleans_and_doubles_the_dialog_can_edit(office):
+    import uno
+    from com.sun.star.beans import UnknownPropertyException
+    from com.sun.star.lang import IllegalArgumentException
+    engine = office.create(ZS)
+    props = {p.Name: p.Type.typeName for p in engine.getPropertySetInfo().getProperties()}
+    assert props == {"NonNegative": "boolean", "Integer": "boolean", "TimeLimit": "double",
+                     "IterationLimit": "double", "SubproblemLimit": "double",
+                     "IntegerTolerance": "double", "WriteReports": "boolean"}
+    for name in props:
+        assert engine.getPropertyDescription(name)
+    engine.setPropertyValue("TimeLimit", 2.5)
+    assert engine.getPropertyValue("TimeLimit") == 2.5
+    for name, bad in (("TimeLimit", -1.0), ("IntegerTolerance", 1.0), ("NonNegative", 1.0),
+                      ("IterationLimit", "ten")):
+        with pytest.raises(IllegalArgumentException):
+            engine.setPropertyValue(name, bad)
+    with pytest.raises(UnknownPropertyException):
+        engine.setPropertyValue("Nonsense", True)
+
+
+# --- Optima
+
+@pytest.mark.parametrize("name", list(MODELS))
+def test_same_optimum_as_calc_and_the_library(office, new_doc, builtin_engine, lib, name):
+    model = MODELS[name]()
+    doc, ours = solve_in(office, new_doc, ZS, model)
+    _, theirs = solve_in(office, new_doc, builtin_engine, MODELS[name]())
+    direct = model.direct(lib)
+    assert ours.Success, ours.StatusDescription
+    assert theirs.Success
+    assert direct.code in (1, 2)
+    assert close(ours.ResultValue, direct.objective)
+    assert close(ours.ResultValue, theirs.ResultValue)
+    # The cells hold the solution, and it is the library's.
+    assert calc.values(doc, model.variables) == pytest.approx(list(ours.Solution), abs=1e-9)
+    assert close(calc.values(doc, [model.objective])[0], ours.ResultValue)
+    assert list(ours.Solution) == pytest.approx(direct.x, abs=1e-9)
+    assert_feasible(doc, model.constraints)
+
+
+def test_integer_tolerance_bounds_the_gap(office, new_doc):
+    """With the default 1% gap an integer answer may stop short of the
+    optimum, never by more than the gap."""
+    _, engine = solve_in(office, new_doc, ZS, Transport(trucks=True), IntegerTolerance=0.01)
+    assert engine.Success
+    assert 2107.5 <= engine.ResultValue <= 2107.5 / 0.99 + 1e-9
+
+
+def test_every_operator_and_right_hand_side_kind(office, new_doc, builtin_engine, lib):
+    """x + y + z + w <= 9.7 (a number), x - y >= G3 (a constant cell),
+    2x + z = G4 where G4 = y + 4 (a formula of a variable), w <= G5,
+    y integer, z binary."""
+    cells = {"B2": 0.0, "C2": 0.0, "D2": 0.0, "E2": 0.0,
+             "F2": "=3*B2+2*C2+4*D2+E2",
+             "B5": "=B2+C2+D2+E2", "B6": "=B2-C2", "B7": "=2*B2+D2", "B8": "=E2",
+             "G3": -2.0, "G4": "=C2+4", "G5": 2.5}
+    constraints = [("B5", "<=", 9.7), ("B6", ">=", "G3"), ("B7", "=", "G4"),
+                   ("B8", "<=", "G5"), ("C2", "int"), ("D2", "bin")]
+    variables = ["B2", "C2", "D2", "E2"]
+    results = {}
+    for impl in (ZS, builtin_engine):
+        doc = new_doc()
+        calc.put(doc, cells)
+        opts = EXACT if impl == ZS else dict(NonNegative=True)
+        engine = calc.run(office, impl, doc, "F2", variables, constraints,
+                          write_solution=impl != ZS, **opts)
+        assert engine.Success, engine.StatusDescription
+        assert_feasible(doc, constraints)
+        results[impl] = engine.ResultValue
+    direct = lib.solve([3.0, 2.0, 4.0, 1.0],
+                       [[1, 1, 1, 1], [1, -1, 0, 0], [2, -1, 1, 0], [0, 0, 0, 1]],
+                       [9.7, -2.0, 4.0, 2.5], ["<=", ">=", "=", "<="],
+                       integers=[1], binaries=[2])
+    assert close(results[ZS], direct.objective)
+    assert close(results[ZS], results[builtin_engine])
+    # The integer and binary conditions bind: the relaxation is worth more.
+    relaxed = lib.solve([3.0, 2.0, 4.0, 1.0],
+                        [[1, 1, 1, 1], [1, -1, 0, 0], [2, -1, 1, 0], [0, 0, 0, 1]],
+                        [9.7, -2.0, 4.0, 2.5], ["<=", ">=", "=", "<="])
+    assert relaxed.objective > direct.objective + 1
+
+
+@pytest.mark.parametrize("target", [10.0, "H1"])
+def test_value_of(office, new_doc, builtin_engine, target):
+    """"Value of" reaches an engine as an equality row on the objective cell,
+    with Maximize off."""
+    for impl in (ZS, builtin_engine):
+        doc = new_doc()
+        model = Matrix(**PRODUCT_MIX)
+        model.build(doc)
+        calc.put(doc, {"H1": 10.0})
+        opts = EXACT if impl == ZS else dict(NonNegative=True)
+        constraints = model.constraints + [("F3", "=", target)]
+        engine = calc.run(office, impl, doc, "F3", model.variables, constraints,
+                          maximize=False, write_solution=impl != ZS, **opts)
+        assert engine.Success, engine.StatusDescription
+        assert close(calc.values(doc, ["F3"])[0], 10.0)
+        assert_feasible(doc, constraints)
+
+
+# --- Failures leave the cells as they were
+
+ORIGINAL = {"B2": 7.5, "D2": "=1+1"}  # C2 stays empty
+FAILURES = {
+    "infeasible": ({"F1": "=B2+C2+D2", "G1": "=B2"},
+                   [("G1", "<=", 1), ("G1", ">=", 2)], "Infeasible"),
+    "integer-infeasible": ({"F1": "=B2+C2+D2", "G1": "=2*B2"},
+                           [("G1", "=", 1), ("B2", "int"), ("C2", "<=", 1), ("D2", "<=", 1)],
+                           "integer conditions"),
+    "unbounded": ({"F1": "=B2+C2+D2", "G1": "=B2-C2"}, [("G1", "<=", 1)], "Unbounded"),
+    "product-of-variables": ({"F1": "=B2*C2+D2", "G1": "=B2+C2+D2"}, [("G1", "<=", 4)],
+                             "not linear"),
+    # Linear at every probe (0, 1 and 1.5), not at the solution 5.
+    "piecewise": ({"F1": "=IF(B2>2;2*B2;B2)+0.5*C2+0.5*D2", "G1": "=B2+C2+D2"}, [("G1", "<=", 5)],
+                  "not linear"),
+    "error-cell": ({"F1": "=1/(B2-1)+C2+D2", "G1": "=B2"}, [("G1", "<=", 5)],
+                   "shows an error"),
+    "integer-on-other-cell": ({"F1": "=B2+C2+D2", "G1": "=B2"},
+                              [("G1", "<=", 5), ("G1", "int")], "not a variable cell"),
+}
+
+
+@pytest.mark.parametrize("case", list(FAILURES))
+def test_failure_reports_status_and_leaves_cells(office, new_doc, case):
+    cells, constraints, words = FAILURES[case]
+    doc = new_doc()
+    calc.put(doc, ORIGINAL)
+    calc.put(doc, cells)
+    refs = ["B2", "C2", "D2"]
+    before = calc.contents(doc, refs)
+    doc.enableAutomaticCalculation(False)
+    engine = calc.run(office, ZS, doc, "F1", refs, constraints, NonNegative=True)
+    assert not engine.Success
+    assert words in engine.StatusDescription
+    assert calc.contents(doc, refs) == before
+    assert not doc.isAutomaticCalculationEnabled()
+    assert engine.Solution == ()
+
+
+# --- Limits reach the library
+
+def parity(doc):
+    """Twenty binary variables whose doubled sum must be odd: every
+    relaxation is feasible, no integer point is, and the search has to
+    enumerate a large tree."""
+    cols = [calc_col(j) for j in range(20)]
+    calc.put(doc, {"A1": "=SUM(B2:U2)", "A2": "=2*SUM(B2:U2)"})
+    variables = ["%s2" % c for c in cols]
+    return "A1", variables, [("A2", "=", 21)] + [(v, "bin") for v in variables]
+
+
+def calc_col(j):
+    return chr(ord("B") + j)
+
+
+def test_time_limit_reaches_the_library(office, new_doc):
+    doc = new_doc()
+    objective, variables, constraints = parity(doc)
+    start = time.monotonic()
+    engine = calc.run(office, ZS, doc, objective, variables, constraints, NonNegative=True,
+                      TimeLimit=1.0, SubproblemLimit=0.0)
+    wall = time.monotonic() - start
+    assert not engine.Success
+    m = re.search(r"Time limit reached after ([0-9.]+) seconds", engine.StatusDescription)
+    assert m, engine.StatusDescription
+    assert float(m.group(1)) >= 1.0
+    assert wall < 30
+    assert calc.values(doc, variables) == [0.0] * 20
+
+
+@pytest.mark.parametrize("option, words", [("IterationLimit", "Iteration limit"),
+                                           ("SubproblemLimit", "Subproblem limit")])
+def test_count_limits_reach_the_library(office, new_doc, option, words):
+    doc, engine = solve_in(office, new_doc, ZS, Matrix(**PRODUCT_MIX_INT), **{option: 1.0})
+    assert not engine.Success
+    assert words in engine.StatusDescription
+
+
+# --- Report sheets
+
+REPORT_MODEL = dict(
+    # P4 is in no row: its upper limit is unlimited.
+    c=[5.0, 4.0, 3.0, 0.0],
+    rows=[[2.0, 3.0, 1.0, 0.0], [4.0, 1.0, 2.0, 0.0], [3.0, 4.0, 2.0, 0.0],
+          [-1.0, -1.0, 0.0, 0.0]],
+    # The last row, -x1 - x2 >= -1.5, has a negative right-hand side.
+    rhs=[5.0, 11.0, 8.0, -1.5], rel=["<=", "<=", "<=", ">="])
+
+
+def section(data, title):
+    """The rows under a report's header line that starts with title."""
+    start = [i for i, row in enumerate(data) if row[0] == title][0]
+    out = []
+    for row in data[start + 1:]:
+        if row[0] == "":
+            break
+        out.append(row)
+    return out
+
+
+def sheet_data(doc, name):
+    return doc.Sheets.getByName(name).getCellRangeByName("A1:H40").getDataArray()
+
+
+def test_report_sheets_hold_the_library_reports(office, new_doc, lib):
+    model = Matrix(**REPORT_MODEL, rhs_cells=[True, False, True, True])
+    doc, engine = solve_in(office, new_doc, ZS, model, WriteReports=True)
+    assert engine.Success, engine.StatusDescription
+    direct = model.direct(lib)
+    n, m = len(model.c), len(model.rows)
+    inf = lambda v: max(-1e30, min(1e30, v))
+
+    answer = sheet_data(doc, "Answer Report")
+    assert [r[3] for r in section(answer, "Variable Cells")] == pytest.approx(direct.x)
+    rows = section(answer, "Constraints")
+    assert [r[0] for r in rows] == ["$Sheet1.$F$%d" % (5 + i) for i in range(m)]
+    assert rows[0][1] == "Resource 1"
+    for i, r in enumerate(rows):
+        lhs = sum(a * x for a, x in zip(model.rows[i], direct.x))
+        slack = model.rhs[i] - lhs if model.rel[i] == "<=" else lhs - model.rhs[i]
+        assert r[2] == pytest.approx(lhs) and r[6] == pytest.approx(slack, abs=1e-9)
+        assert r[5] == ("Binding" if abs(slack) < 1e-9 else "Not binding")
+
+    sens = sheet_data(doc, "Sensitivity Report")
+    for r, item, c in zip(section(sens, "Variable Cells"), direct.sensitivity_vars, model.c):
+        assert r[3:7] == pytest.approx((item[0], c, inf(item[1]), inf(item[2])))
+    rows = section(sens, "Constraints")
+    assert len(rows) == m
+    for i, r in enumerate(rows):
+        value, inc, dec = direct.sensitivity_rows[i]
+        if model.rhs[i] < 0:  # the library reports the negated row
+            value, inc, dec = -value, dec, inc
+        assert r[3:7] == pytest.approx((value, model.rhs[i], inf(inc), inf(dec)))
+
+    # The shadow prices as the user reads them: the objective's change per
+    # unit of right-hand side, checked by re-solving.
+    for i, r in enumerate(rows):
+        step = 0.1 if r[5] > 0.1 else -0.1
+        rhs = list(model.rhs)
+        rhs[i] += step
+        moved = lib.solve(model.c, model.rows, rhs, model.rel)
+        assert (moved.objective - direct.objective) / step == pytest.approx(r[3], abs=1e-9)
+
+    limits = sheet_data(doc, "Limits Report")
+    at = lambda limit, objective: "-" if abs(limit) >= 1e30 else objective
+    assert direct.limits[3][1] > 1e300
+    for r, lim in zip(section(limits, "Variable Cells"), direct.limits):
+        assert r[3:7] == pytest.approx((inf(lim[0]), at(lim[0], lim[2]), inf(lim[1]),
+                                        at(lim[1], lim[3])))
+
+    # A second solve adds new sheets and keeps the first ones.
+    engine = calc.run(office, ZS, doc, model.objective, model.variables, model.constraints,
+                      model.maximize, WriteReports=True, **EXACT)
+    names = doc.Sheets.getElementNames()
+    assert {"Answer Report", "Answer Report 2", "Limits Report 2"} <= set(names)
+
+
+# --- A solved document, saved and reopened
+
+def test_solved_document_saved_as_ods_reopens_with_the_solution(office, new_doc):
+    import uno
+    from office import props
+    model = Matrix(**PRODUCT_MIX)
+    doc, engine = solve_in(office, new_doc, ZS, model)
+    assert engine.Success
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "solved.ods")
+        doc.storeToURL(uno.systemPathToFileUrl(path), props(FilterName="calc8"))
+        doc.close(True)
+        again = office.load(path)
+        try:
+            assert calc.values(again, model.variables) == pytest.approx([2.0, 0.0, 1.0])
+            assert calc.values(again, ["F3"]) == pytest.approx([13.0])
+        finally:
+            again.close(True)
