@@ -27,8 +27,9 @@ IMPLEMENTATION = "org.zsolver.comp.Calc.ZSolver"
 
 
 def _terminate(signum, frame):
-    # Unwinds like an error, so that the office fixture still ends the office.
-    raise SystemExit(128 + signum)
+    # Stops the run as Ctrl-C does: pytest then tears the fixtures down, and
+    # the office fixture ends the office.
+    raise KeyboardInterrupt("terminated by signal %d" % signum)
 
 
 def pytest_configure(config):
@@ -83,13 +84,14 @@ def new_doc(office):
 
 
 @pytest.fixture(scope="session")
-def builtin_engine(office):
-    """Calc's own linear engine: lp_solve's when present, else CoinMP's."""
+def builtin_engines(office):
+    """Calc's own linear engines that this office has (lp_solve's, CoinMP's)."""
     names = []
     e = office.smgr.createContentEnumeration("com.sun.star.sheet.Solver")
     while e.hasMoreElements():
         names.append(e.nextElement().getImplementationName())
-    for name in ("com.sun.star.comp.Calc.LpsolveSolver", "com.sun.star.comp.Calc.CoinMPSolver"):
-        if name in names:
-            return name
-    pytest.fail("no built-in linear engine among %s" % names)
+    found = [n for n in ("com.sun.star.comp.Calc.LpsolveSolver",
+                         "com.sun.star.comp.Calc.CoinMPSolver") if n in names]
+    if not found:
+        pytest.fail("no built-in linear engine among %s" % names)
+    return found

@@ -79,6 +79,7 @@ class Office:
             f.write("%d\n" % self.proc.pid)
         atexit.register(self.kill)
         self._watchdog = None
+        self._killed = False
         try:
             self.ctx = self._connect(start_timeout)
             self.smgr = self.ctx.ServiceManager
@@ -138,10 +139,14 @@ class Office:
             self._watchdog = None
 
     def alive(self):
-        return self.proc.poll() is None
+        return not self._killed and self.proc.poll() is None
 
     def kill(self):
-        """Ends the whole process group: soffice, oosplash and soffice.bin."""
+        """Ends the whole process group: soffice, oosplash and soffice.bin.
+        Once only: afterwards the group's id may belong to someone else."""
+        if self._killed:
+            return
+        self._killed = True
         if self.proc.poll() is None:
             try:
                 os.killpg(self.proc.pid, signal.SIGTERM)

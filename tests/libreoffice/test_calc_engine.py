@@ -228,16 +228,17 @@ def test_options_are_booleans_and_doubles_the_dialog_can_edit(office):
 # --- Optima
 
 @pytest.mark.parametrize("name", list(MODELS))
-def test_same_optimum_as_calc_and_the_library(office, new_doc, builtin_engine, lib, name):
+def test_same_optimum_as_calc_and_the_library(office, new_doc, builtin_engines, lib, name):
     model = MODELS[name]()
     doc, ours = solve_in(office, new_doc, ZS, model)
-    _, theirs = solve_in(office, new_doc, builtin_engine, MODELS[name]())
     direct = model.direct(lib)
     assert ours.Success, ours.StatusDescription
-    assert theirs.Success
     assert direct.code in (1, 2)
     assert close(ours.ResultValue, direct.objective)
-    assert close(ours.ResultValue, theirs.ResultValue)
+    for impl in builtin_engines:
+        _, theirs = solve_in(office, new_doc, impl, MODELS[name]())
+        assert theirs.Success, impl
+        assert close(ours.ResultValue, theirs.ResultValue), impl
     # The cells hold the solution, and it is the library's.
     assert calc.values(doc, model.variables) == pytest.approx(list(ours.Solution), abs=1e-9)
     assert close(calc.values(doc, [model.objective])[0], ours.ResultValue)
@@ -253,7 +254,7 @@ def test_integer_tolerance_bounds_the_gap(office, new_doc):
     assert 2107.5 <= engine.ResultValue <= 2107.5 / 0.99 + 1e-9
 
 
-def test_every_operator_and_right_hand_side_kind(office, new_doc, builtin_engine, lib):
+def test_every_operator_and_right_hand_side_kind(office, new_doc, builtin_engines, lib):
     """x + y + z + w <= 9.7 (a number), x - y >= G3 (a constant cell),
     2x + z = G4 where G4 = y + 4 (a formula of a variable), w <= G5,
     y integer, z binary."""
@@ -265,7 +266,7 @@ def test_every_operator_and_right_hand_side_kind(office, new_doc, builtin_engine
                    ("B8", "<=", "G5"), ("C2", "int"), ("D2", "bin")]
     variables = ["B2", "C2", "D2", "E2"]
     results = {}
-    for impl in (ZS, builtin_engine):
+    for impl in [ZS] + builtin_engines:
         doc = new_doc()
         calc.put(doc, cells)
         opts = EXACT if impl == ZS else dict(NonNegative=True)
@@ -279,7 +280,8 @@ def test_every_operator_and_right_hand_side_kind(office, new_doc, builtin_engine
                        [9.7, -2.0, 4.0, 2.5], ["<=", ">=", "=", "<="],
                        integers=[1], binaries=[2])
     assert close(results[ZS], direct.objective)
-    assert close(results[ZS], results[builtin_engine])
+    for impl in builtin_engines:
+        assert close(results[ZS], results[impl]), impl
     # The integer and binary conditions bind: the relaxation is worth more.
     relaxed = lib.solve([3.0, 2.0, 4.0, 1.0],
                         [[1, 1, 1, 1], [1, -1, 0, 0], [2, -1, 1, 0], [0, 0, 0, 1]],
@@ -288,10 +290,10 @@ def test_every_operator_and_right_hand_side_kind(office, new_doc, builtin_engine
 
 
 @pytest.mark.parametrize("target", [10.0, "H1"])
-def test_value_of(office, new_doc, builtin_engine, target):
+def test_value_of(office, new_doc, builtin_engines, target):
     """"Value of" reaches an engine as an equality row on the objective cell,
     with Maximize off."""
-    for impl in (ZS, builtin_engine):
+    for impl in [ZS] + builtin_engines:
         doc = new_doc()
         model = Matrix(**PRODUCT_MIX)
         model.build(doc)
