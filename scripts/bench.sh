@@ -25,7 +25,7 @@ need_packages build-essential cmake pkg-config libglpk-dev liblpsolve55-dev \
 
 build="$ROOT/build-bench"
 cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$JOBS" --target zsolver_bench zsolver_kernel_bench
+cmake --build "$build" -j "$JOBS" --target zsolver_bench zsolver_kernel_bench >&2
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -46,8 +46,14 @@ status=0
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
+commit="an unknown commit"
+if git -C "$ROOT" rev-parse --git-dir >/dev/null 2>&1; then
+  commit="commit $(git -C "$ROOT" rev-parse --short HEAD)"
+  git -C "$ROOT" diff --quiet HEAD -- src include bench ||
+    commit="$commit with local changes to src, include or bench"
+fi
 {
-  echo "Run of $(date -u +%Y-%m-%d) at commit $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown)$(git -C "$ROOT" diff --quiet HEAD -- src include bench 2>/dev/null || echo ' (with local changes)')"
+  echo "Run of $(date -u +%Y-%m-%d) at $commit"
   echo "on $(nproc) × $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'),"
   echo "load average ${load_before} before and ${load_after} after;"
   echo "$(c++ --version | head -1), Release build; GLPK $(version libglpk40),"

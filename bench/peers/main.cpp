@@ -52,6 +52,8 @@ struct Measure {
   double total = 0.0;  // median build + solve, seconds
   double solve = 0.0;  // median solve alone
   int runs = 0;
+  int passes = 0;
+  int subproblems = 0;
   std::string error;
 };
 
@@ -122,6 +124,8 @@ Measure measure(const Solver& s, const Model& m, const Options& o) {
   }
   out.ok = true;
   out.objective = first.objective;
+  out.passes = first.passes;
+  out.subproblems = first.subproblems;
   if (s.name == "zsolver") {
     const double v = maxViolation(m, first.x);
     if (!(v <= 1e-6)) {
@@ -215,11 +219,13 @@ void writeMarkdown(std::ostream& md, const std::vector<Solver>& solvers,
   md << "Models: seed " << o.seed << ", budget " << o.budget
      << " s per solver and model" << (o.quick ? " (quick run)" : "")
      << ". Times are medians; a ratio is zsolver's time divided by the "
-        "peer's (below 1: zsolver is faster).\n\n";
+        "peer's (below 1: zsolver is faster). zsolver work: its passes "
+        "(GetIteration) and, for a MIP, the subproblems it expanded.\n\n";
 
   md << "| class | size | zsolver | fastest peer | zsolver ÷ fastest | "
-        "zsolver solve | fastest peer, solve | zsolver ÷ fastest, solve |\n"
-        "|---|---|---|---|---|---|---|---|\n";
+        "zsolver solve | fastest peer, solve | zsolver ÷ fastest, solve | "
+        "zsolver work |\n"
+        "|---|---|---|---|---|---|---|---|---|\n";
   for (const Row& row : rows) {
     const Measure& z = row.measures[0];
     if (!z.ok) continue;
@@ -240,6 +246,8 @@ void writeMarkdown(std::ostream& md, const std::vector<Solver>& solvers,
     } else {
       md << "– | –";
     }
+    md << " | " << z.passes << " passes";
+    if (isMipClass(row.c.kind)) md << ", " << z.subproblems << " subproblems";
     md << " |\n";
   }
 

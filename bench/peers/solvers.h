@@ -23,6 +23,8 @@ struct Outcome {
   std::vector<double> x;
   double totalSeconds = 0.0;  // build + solve
   double solveSeconds = 0.0;
+  int passes = 0;       // zsolver only: GetIteration
+  int subproblems = 0;  // zsolver only: GetSubproblemCount
 };
 
 struct Solver {

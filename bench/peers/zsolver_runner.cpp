@@ -46,6 +46,8 @@ Outcome runZsolver(const Model& m) {
     return out;
   }
   out.ok = true;
+  out.passes = system.GetIteration();
+  out.subproblems = system.GetSubproblemCount();
   out.objective = system.GetOptimalValue();
   out.x = system.GetSolution();
   return out;
