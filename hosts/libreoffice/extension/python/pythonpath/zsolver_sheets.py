@@ -95,26 +95,37 @@ def new_sheet(doc, base):
     return sheets.getByName(name)
 
 
-def fill(sheet, lines, bold_rows):
+def fill(sheet, report):
+    """Writes the report's lines from A1. The columns take the width of the
+    tables; the free lines (title, result, notes) are written afterwards and
+    run over into the empty cells beside them, so they do not widen a column."""
+    lines = report.lines
     width = max(len(line) for line in lines)
-    data = tuple(tuple("" if v is None else v for v in list(line) + [""] * (width - len(line)))
-                 for line in lines)
-    sheet.getCellRangeByPosition(0, 0, width - 1, len(data) - 1).setDataArray(data)
-    for r in bold_rows:
-        sheet.getCellRangeByPosition(0, r, width - 1, r).CharWeight = BOLD
+    rows = [tuple("" if v is None else v for v in list(line) + [""] * (width - len(line)))
+            for line in lines]
+    tables = tuple(("",) * width if i in report.free else row for i, row in enumerate(rows))
+    sheet.getCellRangeByPosition(0, 0, width - 1, len(rows) - 1).setDataArray(tables)
     sheet.getColumns().OptimalWidth = True
+    for i in sorted(report.free):
+        sheet.getCellRangeByPosition(0, i, width - 1, i).setDataArray((rows[i],))
+    for r in report.bold:
+        sheet.getCellRangeByPosition(0, r, width - 1, r).CharWeight = BOLD
 
 
 class Report:
     def __init__(self, title):
-        self.lines, self.bold = [], []
-        self.head(title)
+        self.lines, self.bold, self.free = [], [0], set()
+        self.note(title)
 
     def head(self, *cells):
         self.bold.append(len(self.lines))
         self.lines.append(list(cells))
 
     def add(self, *cells):
+        self.lines.append(list(cells))
+
+    def note(self, *cells):
+        self.free.add(len(self.lines))
         self.lines.append(list(cells))
 
 
@@ -136,8 +147,9 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
     x = outcome.solution
 
     a = Report("zsolver Answer Report")
-    a.add("Created", stamp)
-    a.add("Result", status, "code", outcome.result, zl.RESULT_NAMES.get(outcome.result, ""))
+    a.note("Created", stamp)
+    a.note("Result", status)
+    a.add("Result code", outcome.result, zl.RESULT_NAMES.get(outcome.result, ""))
     a.add("Objective", sense)
     a.add("Iterations", outcome.iterations)
     a.add("Subproblems", outcome.subproblems)
@@ -157,9 +169,9 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
               "Binding" if is_binding(s, r) else "Not binding", s)
 
     s = Report("zsolver Sensitivity Report")
-    s.add("Created", stamp)
+    s.note("Created", stamp)
     if model.integers or model.binaries:
-        s.add("Integer model: the values describe the linear relaxation (integer "
+        s.note("Integer model: the values describe the linear relaxation (integer "
               "conditions dropped) at the root of the search.")
     s.add()
     s.head("Variable Cells", "Name", "Final Value", "Reduced Cost", "Objective Coefficient",
@@ -175,7 +187,7 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
         s.add(cell, name, l, finite(item[0]), r, finite(item[1]), finite(item[2]))
 
     lim = Report("zsolver Limits Report")
-    lim.add("Created", stamp)
+    lim.note("Created", stamp)
     lim.add()
     lim.head("Objective Cell", "Name", "Value")
     lim.add(obj_name[0], obj_name[1], objective)
@@ -189,4 +201,4 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
         lim.add(cell, name, v, finite(item[0]), at_lower, finite(item[1]), at_upper)
 
     for title, rep in (("Answer Report", a), ("Sensitivity Report", s), ("Limits Report", lim)):
-        fill(new_sheet(doc, title), rep.lines, rep.bold)
+        fill(new_sheet(doc, title), rep)
