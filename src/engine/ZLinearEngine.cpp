@@ -105,6 +105,7 @@ void ZLinearEngine::ComputeSensitivity() {
 }
 
 void ZLinearEngine::ComputeLimits() {
+  sizeLimitRecord(*settings, limitData);
   const ColVector solution = GetSolution();
   computeLimits(*settings, *baseModel, relations, solution, limitData);
 }

@@ -57,6 +57,15 @@ void variableLimits(const PublicSetting& settings, const BaseModel& model,
   if (settings.assumeNonNegative != 0 && lower < 0.0) lower = 0.0;
 }
 
+void sizeLimitRecord(const PublicSetting& settings, LimitReportData& out) {
+  if (settings.variableCount < 0) return;
+  const unsigned n = static_cast<unsigned>(settings.variableCount);
+  out.lowerLimit.resize(n);
+  out.upperLimit.resize(n);
+  out.objectiveAtLower.resize(n);
+  out.objectiveAtUpper.resize(n);
+}
+
 void computeLimits(const PublicSetting& settings, const BaseModel& model,
                    const std::vector<ZSolverSetting::RelationType>& relations,
                    const ColVector& solution, LimitReportData& out) {
@@ -65,10 +74,7 @@ void computeLimits(const PublicSetting& settings, const BaseModel& model,
   if (settings.variableCount < 0 || n > solution.rowCount()) {
     throw std::out_of_range(zmatrix_messages::kRowIndex);
   }
-  out.lowerLimit.resize(n);
-  out.upperLimit.resize(n);
-  out.objectiveAtLower.resize(n);
-  out.objectiveAtUpper.resize(n);
+  sizeLimitRecord(settings, out);
   RowVector xRow = solution.transposeToRow();
   ColVector c(n);
   for (unsigned j = 0; j < n && j < model.originMatrixC.size(); ++j) {

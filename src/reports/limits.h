@@ -21,6 +21,11 @@ void variableLimits(const PublicSetting& settings, const BaseModel& model,
                     const ColVector& solution, unsigned k, double& lower,
                     double& upper);
 
+// Gives each of the four vectors settings.variableCount entries (nothing
+// for a negative count); computeLimits then overwrites them all. The engine
+// sizes the record first, before it reads its solution, which may throw.
+void sizeLimitRecord(const PublicSetting& settings, LimitReportData& out);
+
 // Fills all four vectors with settings.variableCount entries. Throws the
 // matrix library's errors when the solution or the store does not match
 // variableCount.
