@@ -1,11 +1,14 @@
 // Worked examples: small models whose result, solution and objective were
-// derived by hand, solved end to end through the exported class.
+// derived by hand, solved end to end through the exported class and again
+// through the flat functions alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "support/solve.h"
+#include "zsolver/zsolver.h"
 
 namespace {
 
@@ -74,7 +77,81 @@ std::vector<Example> examples() {
     t.sense = 2;
     list.push_back({"minimise_negative_rhs", t, Optimal, {2, 0}, 2.0});
   }
+  {
+    // A stored upper bound is no row: max x subject to x + y <= 10 with
+    // x <= 5 stored as a bound still reaches x = 10.
+    TestModel t = lp(1, 2, {1, 1}, {10}, {1, 0}, {LE});
+    t.upper = {{0, 5.0}};
+    list.push_back({"upper_bound_is_not_a_row", t, Optimal, {10, 0}, 10.0});
+  }
+  {
+    // A lower bound of 2 frees x: min x subject to x >= -4 goes to -4.
+    // A free variable basic at the optimum leaves its negative part
+    // non-basic with reduced cost exactly 0.0: OptimalAlternative.
+    TestModel t = lp(1, 1, {1}, {-4}, {1}, {GE});
+    t.sense = 2;
+    t.lower = {{0, 2.0}};
+    t.constant = 1.5;
+    list.push_back({"lower_bound_frees_the_variable", t, OptimalAlternative,
+                    {-4}, -2.5});
+  }
+  {
+    // Every variable free: max x - y subject to x - y <= 3, x + y = 1.
+    TestModel t = lp(2, 2, {1, -1, 1, 1}, {3, 1}, {1, -1}, {LE, EQ});
+    t.assumeNonNegative = false;
+    list.push_back({"free_variables", t, OptimalAlternative, {2, -1}, 3.0});
+  }
+  {
+    // Target value: x + 2y reaches 10 (constant 4, so c . x = 6) on the
+    // segment x + 2y = 6, x <= 3; maximised, x + 2y stays 6.
+    TestModel t = lp(1, 2, {1, 0}, {3}, {1, 2}, {LE});
+    t.sense = 3;
+    t.target = 10;
+    t.constant = 4;
+    list.push_back({"target_value", t, OptimalAlternative, {}, 10.0});
+  }
   return list;
+}
+
+// The same solve with nothing but the flat functions.
+testing_support::Outcome solveFlat(const TestModel& m) {
+  testing_support::Outcome out;
+  ZSolverHandle h = CreateInstance();
+  PublicSetting* settings = static_cast<PublicSetting*>(GetPublicSetting(h));
+  settings->objectiveSense = m.sense;
+  settings->targetValue = m.target;
+  settings->maxIterations = 0;
+  settings->assumeNonNegative = m.assumeNonNegative ? 1 : 0;
+  SolverSetMatrixA(h, m.rows, m.cols, m.a.empty() ? nullptr : m.a.data());
+  SolverSetMatrixB(h, static_cast<unsigned>(m.b.size()),
+                   m.b.empty() ? nullptr : m.b.data());
+  SolverSetMatrixC(h, static_cast<unsigned>(m.c.size()), m.c.data());
+  std::vector<int32_t> rel(m.relations.begin(), m.relations.end());
+  SolverSetRelations(h, static_cast<unsigned>(rel.size()),
+                     rel.empty() ? nullptr : rel.data());
+  SolverSetIntVariables(h, static_cast<unsigned>(m.integers.size()),
+                        m.integers.empty() ? nullptr : m.integers.data());
+  SolverSetBinVariables(h, static_cast<unsigned>(m.binaries.size()),
+                        m.binaries.empty() ? nullptr : m.binaries.data());
+  for (const auto& [j, v] : m.lower) SolverSetLowerBound(h, j, v);
+  for (const auto& [j, v] : m.upper) SolverSetUpperBound(h, j, v);
+  SetObjectiveConstaint(h, m.constant);
+  out.setup = SetupProblem(h);
+  if (out.setup == ZSOLVER_IN_PROGRESS) {
+    do {
+      out.result = SolveNextStep(h);
+    } while (out.result == ZSOLVER_IN_PROGRESS ||
+             out.result == ZSOLVER_ITERATION_LIMIT ||
+             out.result == ZSOLVER_TIME_LIMIT ||
+             out.result == ZSOLVER_SUBPROBLEM_LIMIT);
+    out.x.resize(SolverGetSolution(h, 0, nullptr));
+    SolverGetSolution(h, static_cast<unsigned>(out.x.size()), out.x.data());
+    out.objective = GetOptimalValue(h);
+    out.iterations = GetIteration(h);
+    out.subproblems = GetSubproblemCount(h);
+  }
+  ReleaseInstance(h);
+  return out;
 }
 
 class WorkedExample : public ::testing::TestWithParam<Example> {};
@@ -89,8 +166,25 @@ TEST_P(WorkedExample, GivesTheStatedResult) {
     for (std::size_t j = 0; j < e.x.size(); ++j) {
       EXPECT_NEAR(out.x[j], e.x[j], 1e-9) << "x" << j;
     }
-    EXPECT_NEAR(out.objective, e.objective, 1e-9);
   }
+  if (e.result == Optimal || e.result == OptimalAlternative) {
+    EXPECT_NEAR(out.objective, e.objective, 1e-9);
+    EXPECT_LE(testing_support::maxViolation(e.model, out.x), 1e-12);
+  }
+}
+
+// Bit for bit the same solve as through the class.
+TEST_P(WorkedExample, SameThroughTheFlatFunctions) {
+  const Example& e = GetParam();
+  const Outcome viaClass = testing_support::solve(e.model);
+  const Outcome viaFlat = solveFlat(e.model);
+  EXPECT_EQ(viaFlat.setup, viaClass.setup);
+  EXPECT_EQ(viaFlat.result, viaClass.result);
+  EXPECT_EQ(viaFlat.x, viaClass.x);
+  EXPECT_EQ(std::memcmp(&viaFlat.objective, &viaClass.objective,
+                        sizeof(double)), 0);
+  EXPECT_EQ(viaFlat.iterations, viaClass.iterations);
+  EXPECT_EQ(viaFlat.subproblems, viaClass.subproblems);
 }
 
 INSTANTIATE_TEST_SUITE_P(

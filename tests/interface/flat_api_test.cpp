@@ -1,0 +1,191 @@
+// The flat functions: their null-instance answers, the settings blocks by
+// address, and the answers that stand in for the exceptions a class member
+// would let pass (none may leave a flat function).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "zsolver/ZSolverSystem.h"
+#include "zsolver/zsolver.h"
+
+namespace {
+
+struct Handle {
+  ZSolverHandle h = CreateInstance();
+  ~Handle() { ReleaseInstance(h); }
+  ZSolverSystem& system() { return *static_cast<ZSolverSystem*>(h); }
+};
+
+// Max 5x + 4y, 6x + 4y <= 24, x + 2y <= 6: x = 3, y = 1.5, value 21.
+void storeProductMix(ZSolverHandle h) {
+  const double a[] = {6, 4, 1, 2};
+  const double b[] = {24, 6};
+  const double c[] = {5, 4};
+  const int32_t rel[] = {ZSOLVER_LESS_EQUAL, ZSOLVER_LESS_EQUAL};
+  SolverSetMatrixA(h, 2, 2, a);
+  SolverSetMatrixB(h, 2, b);
+  SolverSetMatrixC(h, 2, c);
+  SolverSetRelations(h, 2, rel);
+}
+
+TEST(FlatApi, NullInstanceAnswers) {
+  const double values[] = {1, 2};
+  const unsigned indices[] = {0};
+  const int32_t rel[] = {ZSOLVER_LESS_EQUAL};
+  unsigned char block[72] = {0};
+  ReleaseInstance(nullptr);
+  EXPECT_EQ(GetPublicSetting(nullptr), nullptr);
+  EXPECT_EQ(GetNonlinearSetting(nullptr), nullptr);
+  SetPublicSetting(nullptr, block);
+  SetNonlinearSetting(nullptr, block);
+  SolverReset(nullptr);
+  SolverSetMatrixA(nullptr, 1, 2, values);
+  SolverSetMatrixB(nullptr, 1, values);
+  SolverSetMatrixC(nullptr, 2, values);
+  SolverSetRelations(nullptr, 1, rel);
+  SolverSetIntVariables(nullptr, 1, indices);
+  SolverSetBinVariables(nullptr, 1, indices);
+  SolverSetUpperBound(nullptr, 0, 1.0);
+  SolverSetLowerBound(nullptr, 0, 1.0);
+  SetObjectiveConstaint(nullptr, 1.0);
+  EXPECT_EQ(SetupProblem(nullptr), ZSOLVER_FAILED);
+  EXPECT_EQ(SolveNextStep(nullptr), ZSOLVER_FAILED);
+  EXPECT_EQ(GetLastResult(nullptr), ZSOLVER_FAILED);
+  double out[2] = {7, 7};
+  EXPECT_EQ(SolverGetSolution(nullptr, 2, out), 0u);
+  EXPECT_EQ(out[0], 7.0);
+  EXPECT_EQ(GetOptimalValue(nullptr), 0.0);
+  EXPECT_EQ(GetIteration(nullptr), 0);
+  EXPECT_EQ(GetSubproblemCount(nullptr), 0);
+  EXPECT_EQ(GetSubIteration(nullptr), 0);
+  EXPECT_EQ(GetTotalTime(nullptr), 0.0);
+  for (unsigned char byte : block) EXPECT_EQ(byte, 0);
+}
+
+TEST(FlatApi, SettingsBlocksByAddress) {
+  Handle inst;
+  ASSERT_NE(inst.h, nullptr);
+  EXPECT_EQ(GetPublicSetting(inst.h), inst.h);
+  EXPECT_EQ(GetNonlinearSetting(inst.h),
+            static_cast<void*>(static_cast<char*>(inst.h) + 64));
+  EXPECT_EQ(GetPublicSetting(inst.h),
+            static_cast<void*>(&inst.system().publicSetting));
+  EXPECT_EQ(GetNonlinearSetting(inst.h),
+            static_cast<void*>(&inst.system().nonlinearSetting));
+  // Writing through the pointer is writing the instance's block.
+  static_cast<PublicSetting*>(GetPublicSetting(inst.h))->maxIterations = 123;
+  EXPECT_EQ(inst.system().publicSetting.maxIterations, 123);
+}
+
+TEST(FlatApi, SetSettingCopiesEveryByte) {
+  Handle inst;
+  unsigned char pattern[72];
+  for (unsigned i = 0; i < sizeof pattern; ++i) {
+    pattern[i] = static_cast<unsigned char>(i * 7 + 3);
+  }
+  SetPublicSetting(inst.h, pattern);
+  EXPECT_EQ(std::memcmp(GetPublicSetting(inst.h), pattern, 64), 0);
+  SetNonlinearSetting(inst.h, pattern);
+  EXPECT_EQ(std::memcmp(GetNonlinearSetting(inst.h), pattern, 72), 0);
+
+  // A null source changes nothing; neither block spills into the other.
+  unsigned char before[136];
+  std::memcpy(before, inst.h, sizeof before);
+  SetPublicSetting(inst.h, nullptr);
+  SetNonlinearSetting(inst.h, nullptr);
+  EXPECT_EQ(std::memcmp(inst.h, before, sizeof before), 0);
+  unsigned char zeros[64] = {0};
+  SetPublicSetting(inst.h, zeros);
+  EXPECT_EQ(std::memcmp(static_cast<char*>(inst.h) + 64, pattern, 72), 0);
+}
+
+TEST(FlatApi, ResetRestoresTheDefaultsOnly) {
+  Handle fresh;
+  Handle inst;
+  storeProductMix(inst.h);
+  ASSERT_EQ(SetupProblem(inst.h), ZSOLVER_IN_PROGRESS);
+  ASSERT_EQ(SolveNextStep(inst.h), ZSOLVER_OPTIMAL);
+  unsigned char garbage[72];
+  std::memset(garbage, 0x5A, sizeof garbage);
+  SetPublicSetting(inst.h, garbage);
+  SetNonlinearSetting(inst.h, garbage);
+  SolverReset(inst.h);
+
+  const PublicSetting& p = inst.system().publicSetting;
+  const PublicSetting& d = fresh.system().publicSetting;
+  EXPECT_EQ(p.objectiveSense, d.objectiveSense);
+  EXPECT_EQ(p.targetValue, d.targetValue);
+  EXPECT_EQ(p.method, d.method);
+  EXPECT_EQ(p.variableCount, d.variableCount);
+  EXPECT_EQ(p.maxIterations, 100);
+  EXPECT_EQ(p.reserved28, d.reserved28);
+  EXPECT_EQ(p.maxSubproblems, d.maxSubproblems);
+  EXPECT_EQ(p.maxTimeSeconds, d.maxTimeSeconds);
+  EXPECT_EQ(p.reserved40, d.reserved40);
+  EXPECT_EQ(p.ignoreIntegers, d.ignoreIntegers);
+  EXPECT_EQ(p.reserved49, d.reserved49);
+  EXPECT_EQ(p.stepEachPass, d.stepEachPass);
+  EXPECT_EQ(p.assumeNonNegative, d.assumeNonNegative);
+  EXPECT_EQ(p.integerTolerance, d.integerTolerance);
+  const NonlinearSetting& q = inst.system().nonlinearSetting;
+  const NonlinearSetting& e = fresh.system().nonlinearSetting;
+  EXPECT_EQ(q.option0, e.option0);
+  EXPECT_EQ(q.acceptAnyMethod, e.acceptAnyMethod);
+  EXPECT_EQ(q.option56, e.option56);
+  EXPECT_EQ(q.option64, e.option64);
+
+  // The problem and the engine's finished solve are untouched.
+  EXPECT_EQ(GetLastResult(inst.h), ZSOLVER_OPTIMAL);
+  EXPECT_EQ(SolverGetSolution(inst.h, 0, nullptr), 2u);
+  EXPECT_EQ(inst.system().GetOriginMatrixC(), (std::vector<double>{5, 4}));
+}
+
+TEST(FlatApi, SolveAndRead) {
+  Handle inst;
+  storeProductMix(inst.h);
+  SetObjectiveConstaint(inst.h, 0.5);
+  EXPECT_EQ(SolverGetSolution(inst.h, 0, nullptr), 0u);  // no engine
+  ASSERT_EQ(SetupProblem(inst.h), ZSOLVER_IN_PROGRESS);
+  EXPECT_EQ(GetLastResult(inst.h), ZSOLVER_INFEASIBLE);
+
+  // An engine without a solution: the members throw, the functions answer
+  // 0 and copy nothing.
+  double out[3] = {7, 7, 7};
+  EXPECT_EQ(SolverGetSolution(inst.h, 3, out), 0u);
+  EXPECT_EQ(out[0], 7.0);
+  EXPECT_EQ(GetOptimalValue(inst.h), 0.0);
+
+  EXPECT_EQ(SolveNextStep(inst.h), ZSOLVER_OPTIMAL);
+  EXPECT_EQ(GetLastResult(inst.h), ZSOLVER_OPTIMAL);
+  EXPECT_EQ(GetIteration(inst.h), 3);
+  EXPECT_EQ(GetSubIteration(inst.h), 3);
+  EXPECT_EQ(GetSubproblemCount(inst.h), 0);
+  EXPECT_GE(GetTotalTime(inst.h), 0.0);
+  EXPECT_EQ(SolverGetSolution(inst.h, 0, nullptr), 2u);
+  EXPECT_EQ(SolverGetSolution(inst.h, 1, out), 2u);
+  EXPECT_NEAR(out[0], 3.0, 1e-12);
+  EXPECT_EQ(out[1], 7.0);
+  EXPECT_EQ(SolverGetSolution(inst.h, 3, out), 2u);
+  EXPECT_NEAR(out[1], 1.5, 1e-12);
+  EXPECT_EQ(out[2], 7.0);
+  EXPECT_NEAR(GetOptimalValue(inst.h), 21.5, 1e-12);
+
+  // A failing step answers 9 instead of throwing.
+  const unsigned pastTheEnd[] = {5};
+  SolverSetBinVariables(inst.h, 1, pastTheEnd);
+  EXPECT_EQ(SolveNextStep(inst.h), ZSOLVER_FAILED);
+  EXPECT_EQ(GetLastResult(inst.h), ZSOLVER_OPTIMAL);
+}
+
+TEST(FlatApi, SetupRefusalsAnswerEight) {
+  Handle inst;
+  storeProductMix(inst.h);
+  const int32_t one[] = {ZSOLVER_LESS_EQUAL};
+  SolverSetRelations(inst.h, 1, one);
+  EXPECT_EQ(SetupProblem(inst.h), ZSOLVER_INVALID_MODEL);
+  EXPECT_EQ(GetLastResult(inst.h), ZSOLVER_FAILED);  // still no engine
+}
+
+}  // namespace
