@@ -39,9 +39,11 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
-// Starts zsolve with args, its output into two temporary files; when
-// interruptAfterMs is not negative, sends SIGINT after that many ms.
-Ran runZsolve(const std::vector<std::string>& args, int interruptAfterMs = -1) {
+// Starts zsolve with args, its output into two temporary files. With
+// interrupt set, sends SIGINT once the solve has begun: the run must use
+// --step, whose first line on standard error comes after the handler is in
+// place.
+Ran runZsolve(const std::vector<std::string>& args, bool interrupt = false) {
   static int counter = 0;
   const std::string base = testing::TempDir() + "zsolve_run_" + std::to_string(getpid()) + "_" +
                            std::to_string(counter++);
@@ -64,8 +66,13 @@ Ran runZsolve(const std::vector<std::string>& args, int interruptAfterMs = -1) {
     return run;
   }
   posix_spawn_file_actions_destroy(&actions);
-  if (interruptAfterMs >= 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(interruptAfterMs));
+  if (interrupt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (slurp(errPath).find("pass 1:") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, SIGINT);
   }
   int status = 0;
@@ -326,7 +333,8 @@ TEST(Zsolve, TimeLimitAndInterruptStopALongSearch) {
   EXPECT_GE(num(r["time"]), 1.0);
   EXPECT_LT(seconds, 20.0);
 
-  const Ran run = runZsolve({kData + "/parity.lp", "--max-subproblems", "0", "--format", "json"}, 300);
+  const Ran run = runZsolve(
+      {kData + "/parity.lp", "--max-subproblems", "0", "--format", "json", "--step"}, true);
   EXPECT_EQ(run.code, 130) << run.err;
   EXPECT_NE(run.err.find("interrupted after"), std::string::npos) << run.err;
   const testjson::Value j = testjson::parse(run.out);
