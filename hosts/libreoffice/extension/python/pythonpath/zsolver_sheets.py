@@ -77,7 +77,7 @@ def user_rows(model, rows):
     """The library's row items for the user's rows, turned back to the rows
     as written (see the module comment)."""
     out = []
-    for i in range(len(model.rows)):
+    for i in range(min(len(model.rows), len(rows))):
         value, inc, dec = rows[i]
         if model.rhs[i] < 0:
             value, inc, dec = -value, dec, inc
