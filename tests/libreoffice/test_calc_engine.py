@@ -246,12 +246,15 @@ def test_same_optimum_as_calc_and_the_library(office, new_doc, builtin_engines, 
     assert_feasible(doc, model.constraints)
 
 
-def test_integer_tolerance_bounds_the_gap(office, new_doc):
-    """With the default 1% gap an integer answer may stop short of the
-    optimum, never by more than the gap."""
-    _, engine = solve_in(office, new_doc, ZS, Transport(trucks=True), IntegerTolerance=0.01)
+def test_integer_tolerance_reaches_the_library(office, new_doc, lib):
+    """A 5% gap lets the search stop early: the answer is the library's at
+    that tolerance, and within 5% of the optimum."""
+    model = Matrix(**PRODUCT_MIX_INT)
+    _, engine = solve_in(office, new_doc, ZS, model, IntegerTolerance=0.05)
     assert engine.Success
-    assert 2107.5 <= engine.ResultValue <= 2107.5 / 0.99 + 1e-9
+    assert engine.ResultValue == pytest.approx(model.direct(lib, integer_tolerance=0.05).objective)
+    exact = model.direct(lib).objective
+    assert 0.95 * exact <= engine.ResultValue <= exact
 
 
 def test_every_operator_and_right_hand_side_kind(office, new_doc, builtin_engines, lib):

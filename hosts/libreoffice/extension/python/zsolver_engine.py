@@ -239,6 +239,8 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
             model.maximize = bool(self.Maximize)
             outcome = library().solve(model, options_for_library(self._options),
                                       reports=bool(self._options["WriteReports"]))
+            # -0.0 (a negated zero of a minimisation) would read "-0" in a cell.
+            outcome.solution = [v + 0.0 for v in outcome.solution]
             self.last_outcome = outcome
             status = status_text(outcome, model)
             if outcome.result not in zl.SOLVED:
