@@ -178,9 +178,10 @@ TEST_P(RandomLpTest, OptimumSatisfiesTheRowsAndMatchesGlpk) {
 }
 
 // Seeds 0 to 39 all pass. Of seeds 0 to 29999, 25 models expose limits of
-// the tableau method with its absolute tolerance 1e-12 and no pivot
-// tolerance; they are named here by seed for the numerics work (the
-// generator above must stay as it is for the seeds to keep their models):
+// the plain tableau rules (one absolute tolerance 1e-12, no pivot
+// tolerance); they are named here by seed as cases for numerical
+// safeguards (the generator above must stay as it is for the seeds to keep
+// their models):
 //   - Unbounded, an Equal row's artificial in the way (seeds 518, 4390,
 //     9299, 11543, 13837, 21399, 23969, 26780): the artificial stays basic
 //     at 0 after the first phase (it has no surplus to be pivoted onto) and
