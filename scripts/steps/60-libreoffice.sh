@@ -2,7 +2,7 @@
 # report helper and packs build-lo/zsolver.oxt (the extension carries its own
 # libzsolver.so.0), then runs the pytest suite of tests/libreoffice against a
 # private headless office. About 20 s on 2 cores (10 s to build, 10 s for
-# the 22 tests), plus the package installation on a fresh machine.
+# the suite), plus the package installation on a fresh machine.
 source "$(dirname "$0")/../lib.sh"
 need_packages build-essential cmake libreoffice-calc-nogui python3-uno \
   libreoffice-script-provider-python python3-pytest
