@@ -78,6 +78,7 @@ if [ "$status" -ne 0 ]; then
 fi
 if [ "$quick" -eq 0 ]; then
   doc="$ROOT/docs/benchmark.md"
+  mkdir -p "$ROOT/docs"
   if grep -q '^<!-- results:begin -->$' "$doc" 2>/dev/null; then
     # Replace the block between the markers, keep everything around it.
     awk -v results="$out/results.md" '
