@@ -21,6 +21,7 @@ from com.sun.star.sheet import XSolver, XSolverDescription
 
 import zsolver_lib as zl
 import zsolver_model as zm
+import zsolver_sheets
 
 IMPLEMENTATION_NAME = "org.zsolver.comp.Calc.ZSolver"
 SERVICE_NAMES = ("com.sun.star.sheet.Solver",)
@@ -248,7 +249,6 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
             sheet_model.set_variables(outcome.solution)
             f, lefts, rights = sheet_model.check(outcome.solution, "the solution")
             if self._options["WriteReports"]:
-                import zsolver_sheets
                 zsolver_sheets.write_reports(doc, sheet_model, model, outcome, lefts, rights,
                                              status)
             self._result_value = f
