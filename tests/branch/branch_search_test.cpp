@@ -152,6 +152,16 @@ TEST(BranchSearch, RelativeGapEndsTheSearchEarly) {
   EXPECT_EQ(exact.engine->GetSubproblemCount(), 4);
 }
 
+TEST(BranchSearch, EqualIntegralChildrenKeepTheDownChild) {
+  // max y, -x + y <= 1, x + y <= 4, only x integer: the relaxation's peak
+  // is (1.5, 2.5); x <= 1 gives (1, 2) and x >= 2 gives (2, 2), both
+  // integer-feasible with value 2.
+  EngineHarness h(model(2, 2, {-1, 1, 1, 1}, {1, 4}, {0, 1}, {LE, LE}, {0}));
+  EXPECT_EQ(h.run(), Optimal);
+  EXPECT_EQ(h.engine->GetSubproblemCount(), 1);
+  EXPECT_EQ(h.solution(), (std::vector<double>{1, 2}));
+}
+
 TEST(BranchSearch, BothChildrenInfeasibleWithoutIncumbent) {
   // 2x = 3 with x integer: x <= 1 and x >= 2 are both infeasible.
   EngineHarness h(model(1, 1, {2}, {3}, {1}, {EQ}, {0}));
@@ -171,6 +181,41 @@ TEST(BranchSearch, UnboundedRelaxationEndsAtTheFirstPass) {
   EXPECT_EQ(h.engine->branchTree->downEngine, nullptr);
   EXPECT_EQ(h.solution()[0], 1.5);
   EXPECT_FALSE(h.engine->IsRunning());
+}
+
+TEST(BranchSearch, ChildWhoseBoundIsNotTighterIsDropped) {
+  // max x, 2x <= 3, x integer. The search is set up by hand with an open
+  // node that already carries x <= 1 although its solution is 1.5, as a
+  // parent whose solution overshoots its own bound row would: its down
+  // child's x <= 1 is then not tighter. That child's engine is still built
+  // and solves to the integral x = 1, but the child counts as infeasible;
+  // the up child (x >= 2 against x <= 1) is a bounds conflict.
+  EngineHarness h(model(1, 1, {2}, {3}, {1}, {LE}, {0}));
+  h.settings.stepEachPass = 1;
+  while (h.engine->run.state != BranchAndBound) {
+    ASSERT_EQ(h.engine->NextStep(), InProgress);
+  }
+  BranchTree& tree = *h.engine->branchTree;
+  ASSERT_EQ(tree.state, BranchIdle);
+  auto* node = new BranchNode(tree.bestSolution);
+  node->upperBounds[0] = 1.0;
+  node->value = 1.5;
+  tree.PushNode(node);
+  tree.state = BranchExpand;
+
+  while (tree.state != BranchSolveUp) {
+    ASSERT_EQ(h.engine->NextStep(), InProgress);
+  }
+  ASSERT_TRUE(tree.downChild->notTightened);
+  EXPECT_EQ(static_cast<ISolverEngine*>(tree.downEngine)->GetLastResult(),
+            Optimal);
+  EXPECT_EQ(tree.currentSolution[0], 1.0);
+
+  h.settings.stepEachPass = 0;
+  EXPECT_EQ(h.engine->NextStep(), Infeasible);
+  EXPECT_EQ(tree.GetSubproblemCount(), 1);
+  EXPECT_EQ(tree.incumbentValue, -DBL_MAX);
+  EXPECT_EQ(h.solution(), (std::vector<double>{1.5}));
 }
 
 TEST(BranchSearch, IncumbentIsRoundedToExactIntegers) {
