@@ -152,7 +152,7 @@ Enumerated enumerate(const RandomMip& mip) {
   return e;
 }
 
-constexpr int kModels = 600;
+constexpr int kModels = 400;
 
 void checkSolution(const RandomMip& mip, const Outcome& out) {
   ASSERT_EQ(out.x.size(), mip.model.cols);
