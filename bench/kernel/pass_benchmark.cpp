@@ -5,10 +5,12 @@
 //
 // Each tableau comes from a generated product mix with m rows and 2m
 // variables (m x 3m with the slack columns). The engine sets it up through
-// NextStep and runs m / 2 passes, so that about half of the basis is
-// structural and the tableau is dense; that state is saved. Every timed
-// iteration restores it (untimed) and times a fixed sequence of the next
-// kPasses passes, so each iteration does exactly the same work. A pass is
+// NextStep and runs up to m / 2 passes, fewer when the whole solve is too
+// short to leave the timed passes after them (4 of 13 passes at 20x60, 160
+// of 169 at 400x1200), so that part of the basis is structural and the
+// tableau is dense; that state is saved. Every timed iteration restores it
+// (untimed) and times a fixed sequence of the next kPasses passes, so each
+// iteration does exactly the same work. A pass is
 // timed in its three parts as well (reported as counters sigma, theta and
 // pivot); the clock reads between them add a few tens of nanoseconds.
 //
