@@ -6,9 +6,10 @@
 //   zsolver_bench [--quick] [--seed=N] [--budget=SECONDS] [--class=NAME]...
 //                 [--output=FILE]
 //
-// --quick runs the small sizes with a short budget (a smoke run that still
-// checks every answer). --budget is the measuring time per solver and model
-// (default 0.25 s; at least 5 runs, 3 with --quick). --class keeps only the
+// --quick runs the small sizes with a budget of 0.02 s (a smoke run that
+// still checks every answer). --budget is the measuring time per solver and
+// model (default 0.25 s; at least 5 runs, 3 with --quick, at most 5000;
+// give it after --quick to change the quick budget). --class keeps only the
 // named classes (product-mix, diet, transportation, mixed, knapsack,
 // integer-mix). --output also writes the Markdown to FILE.
 #include <algorithm>
