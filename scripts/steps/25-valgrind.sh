@@ -10,4 +10,5 @@ cmake --build "$ROOT/build" -j "$JOBS" --target zsolver_tests
 filter='*WorkedExample*:FlatApi.*:SolveOperations.*:BranchSearch.*:StepDriver.*:RandomMip.*'
 filter+='-StepDriver.TimeLimitFiresInsideOneLongCall'
 valgrind --leak-check=full --errors-for-leak-kinds=definite,indirect --error-exitcode=1 -q \
+  --suppressions="$ROOT/tests/valgrind.supp" \
   "$ROOT/build/tests/zsolver_tests" --gtest_filter="$filter" --gtest_brief=1
