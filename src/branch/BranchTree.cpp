@@ -110,7 +110,9 @@ ZSolverResult BranchTree::Advance() {
     return InProgress;
   }
   ClearOpenNodes();
-  if (!isIntegerFeasible(*owner, bestSolution)) e = Infeasible;
+  if (!isIntegerFeasible(*owner, bestSolution)) {
+    e = childFailed ? Failed : Infeasible;
+  }
   state = BranchIdle;
   return e;
 }
@@ -170,6 +172,7 @@ ZSolverResult BranchTree::EvaluateChildren() {
       downChild->notTightened ? Infeasible : down->GetLastResult();
   const ZSolverResult upResult =
       upChild->notTightened ? Infeasible : up->GetLastResult();
+  if (downResult == Failed || upResult == Failed) childFailed = true;
   const ColVector downSolution = down->GetSolution();
   const ColVector upSolution = up->GetSolution();
   downChild->solution.setMatrix(downSolution);

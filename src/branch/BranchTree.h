@@ -82,6 +82,10 @@ class BranchTree {
   ZLinearEngine* upEngine = nullptr;
   BranchNode* downChild = nullptr;
   BranchNode* upChild = nullptr;
+  // Some child was dropped because its engine answered Failed (its claim
+  // did not survive the checks): without an incumbent the search cannot
+  // claim Infeasible and answers Failed.
+  bool childFailed = false;
 
  private:
   ZSolverResult Advance();

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ISolverEngine.h"
@@ -135,6 +136,47 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   std::int32_t ElapsedNow() const;
 
   std::vector<double> columnValues;  // scratch for RefreshSolution
+
+  // --- Numerical safeguards (engine/numerics.h, docs/numerics.md).
+ public:
+  // Checks a final claim of the simplex against the working model; returns
+  // it when it holds. Otherwise recovers and returns InProgress (the solve
+  // goes on), or, at the second failure of the solve, returns Failed.
+  ZSolverResult SettleClaim(ZSolverResult claim);
+  // The checks themselves, on the current basis (docs/numerics.md).
+  bool PrimalHolds();
+  bool DualHolds() const;
+  bool RayHolds(unsigned column) const;
+  bool FarkasHolds() const;
+  // Some column that makes the plain pricing report unboundedness carries
+  // a ray that RayHolds accepts.
+  bool UnboundedHolds() const;
+  // Turns the guarded rules on and rebuilds the tableau for the current
+  // basis; when that basis is singular or no longer fits its phase, starts
+  // the solve again from the starting basis under the guarded rules.
+  void Recover();
+  // One pass under the guarded rules (the iteration is already counted).
+  ZSolverResult GuardedPass();
+
+  int failedChecks = 0;  // claims that failed their check in this solve
+  int restarts = 0;      // guarded restarts from the starting basis
+  int claimColumn = -1;  // the guarded pass's ray column, for the check
+
+ private:
+  // Cycle watch, after each pivot: 0 when the phase objective made
+  // progress, 1 when it did not, 2 when the basis was seen before since the
+  // last progress (or the stall lasted kStallPasses passes): a cycle.
+  int WatchProgress();
+  void ResetProgress();
+  void Restart();
+  void ModelDirection(unsigned column, std::vector<double>& direction) const;
+  void ModelDuals(std::vector<double>& duals) const;
+
+  double progressBest = 0.0;
+  int progressState = -1;
+  int stallPasses = 0;
+  bool lowestIndexRule = false;
+  std::unordered_set<unsigned long long> seenBases;
 };
 
 #endif  // ZSOLVER_ENGINE_ZLINEARENGINE_H

@@ -3,6 +3,7 @@
 #include "branch/integrality.h"
 #include "engine/ZLinearEngine.h"
 #include "engine/clock.h"
+#include "engine/numerics.h"
 #include "simplex/SimplexTableau.h"
 
 std::int32_t ZLinearEngine::ElapsedNow() const {
@@ -26,6 +27,11 @@ ZSolverResult ZLinearEngine::NextStep() {
   } else {
     run.state = PhaseTwo;
   }
+  failedChecks = 0;
+  restarts = 0;
+  claimColumn = -1;
+  lowestIndexRule = false;
+  ResetProgress();
   run.startClock = millisecondClock();
   return Iterate();
 }
@@ -35,16 +41,31 @@ ZSolverResult ZLinearEngine::SimplexPass() {
   if (run.state == PhaseOne && !tableau->hasArtificialInBasis()) {
     return Optimal;
   }
+  if (tableau->guarded) return GuardedPass();
   int column = 0;
   const int r = tableau->computeSigma(column);
+  // Each claim is checked against the model before it is made (SettleClaim
+  // returns it unchanged when it holds).
   if (r == 1) {
-    if (tableau->hasNonZeroArtificial()) return Infeasible;
-    return tableau->hasAlternativeOptimum() ? OptimalAlternative : Optimal;
+    if (tableau->hasNonZeroArtificial()) return SettleClaim(Infeasible);
+    return SettleClaim(tableau->hasAlternativeOptimum() ? OptimalAlternative
+                                                        : Optimal);
   }
-  if (r == 2) return Unbounded;
+  if (r == 2) return SettleClaim(Unbounded);
   int row = 0;
   tableau->computeTheta(column, row);
   tableau->pivot(static_cast<unsigned>(row), static_cast<unsigned>(column));
+  if (tableau->tinyPivotRefused) {
+    // The pivot element was noise: this pass is made by the guarded rules.
+    tableau->tinyPivotRefused = false;
+    return GuardedPass();
+  }
+  if (numerics::safeguards && WatchProgress() == 2) {
+    // A cycle: the guarded rules take over, starting with the lowest-index
+    // choices.
+    tableau->enterGuardedMode();
+    lowestIndexRule = true;
+  }
   return InProgress;
 }
 
@@ -76,7 +97,7 @@ ZSolverResult ZLinearEngine::Iterate() {
           }
           break;
         case PhaseTwo:
-          if (!isSubproblem && settings->ignoreIntegers == 0 &&
+          if (r != Failed && !isSubproblem && settings->ignoreIntegers == 0 &&
               !isIntegerFeasible(*this, GetSolution())) {
             branchTree = new BranchTree(this, GetSolution(), r);
             branchTree->SetSubproblemLimit(settings->maxSubproblems);

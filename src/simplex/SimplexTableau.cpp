@@ -17,8 +17,10 @@ bool SimplexTableau::hasArtificialInBasis() const {
 
 bool SimplexTableau::hasNonZeroArtificial() const {
   for (std::size_t i = 0; i < basis.size(); ++i) {
-    if (columnKinds.at(basis[i]) == Artificial &&
-        !nearlyEqual(matrixB[static_cast<unsigned>(i)], 0)) {
+    if (columnKinds.at(basis[i]) != Artificial) continue;
+    const double v = matrixB[static_cast<unsigned>(i)];
+    // The guarded rules measure "zero" against the model's size.
+    if (guarded ? std::fabs(v) > primalTolerance : !nearlyEqual(v, 0)) {
       return true;
     }
   }

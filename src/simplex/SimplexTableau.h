@@ -125,6 +125,48 @@ class SimplexTableau : public ZLinearModel {
   ZLinearEngine* owner;
   bool phaseTwo = false;
 
+  // --- Numerical safeguards (engine/numerics.h, docs/numerics.md). None of
+  // them changes anything on a solve that stays well-conditioned.
+  // 0 < |A(row, column)| < kTinyPivot * max_i |A(i, column)|.
+  bool isTinyPivot(unsigned row, unsigned column) const;
+  // Rebuilds matrixA and matrixB for the current basis from the standard
+  // form by Gauss-Jordan elimination with partial pivoting; basic columns
+  // become exact unit columns. False (tableau unchanged) when the basis is
+  // numerically singular.
+  bool refactor();
+  // Every basic value is >= -primalTolerance, and in the second phase every
+  // basic artificial is at most primalTolerance.
+  bool basisFitsPhase() const;
+  // Sets the guarded tolerances from the standard form and turns the
+  // guarded rules on; the next guarded pass rebuilds the tableau first.
+  void enterGuardedMode();
+  // sum over rows of basicCosts[i] * matrixB[i].
+  double phaseObjective() const;
+  // Order-independent hash of the set of basic columns.
+  unsigned long long basisHash() const;
+  // Recomputes sigma without choosing a column.
+  void refreshReducedCosts() { computeReducedCosts(); }
+  // Guarded pricing: the eligible column, not excluded, with the largest
+  // sigma above tolerance (the lowest such index when lowestIndex); -1 when
+  // there is none.
+  int guardedEntering(const std::vector<char>& excluded, bool lowestIndex,
+                      double tolerance) const;
+  // Guarded ratio test (two passes, relative pivot tolerance); -1 when the
+  // column has no acceptable pivot.
+  int guardedLeaving(unsigned column, bool lowestIndex) const;
+  // Guarded: some non-basic column has |sigma| <= dualTolerance.
+  bool hasGuardedAlternative() const;
+  bool columnEligible(unsigned j) const { return isEligible(j); }
+
+  bool guarded = false;           // the guarded rules are on
+  bool needsRefactor = false;     // rebuild before the next guarded pass
+  bool tinyPivotRefused = false;  // pivot refused a tiny element (plain rules)
+  int passesSinceRefactor = 0;
+  double primalTolerance = 0.0;
+  double dualTolerance = 0.0;
+  ZMatrix standardA;     // standard form (the tableau as initialize built it)
+  ColVector standardB;
+
  private:
   void normalizeRightHandSides();
   void splitFreeVariables(const std::vector<unsigned>& freeVariables);
@@ -136,6 +178,7 @@ class SimplexTableau : public ZLinearModel {
   void computeReducedCosts();
 
   std::vector<double> columnMax;  // scratch: largest entry of each column
+  void buildStandardForm();
 };
 
 #endif  // ZSOLVER_SIMPLEX_SIMPLEXTABLEAU_H

@@ -11,6 +11,12 @@
 void SimplexTableau::initialize() {
   phaseTwo = false;
   degenerate = false;
+  guarded = false;
+  needsRefactor = false;
+  tinyPivotRefused = false;
+  passesSinceRefactor = 0;
+  standardA = ZMatrix();
+  standardB = ColVector();
   rejectedColumns.clear();
   artificialToSlack.clear();
 

@@ -2,6 +2,7 @@
 #include <cassert>
 #include <cstddef>
 
+#include "engine/numerics.h"
 #include "matrix/tolerance.h"
 #include "simplex/SimplexTableau.h"
 
@@ -9,6 +10,13 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
   const double p = matrixA.at(row, column);
   if (p == 0.0) {
     rejectedColumns.insert(column);
+    return;
+  }
+  if (numerics::safeguards && !guarded && isTinyPivot(row, column)) {
+    // A noise-sized element: the plain pivot would scale its row by the
+    // reciprocal. Refuse it and let the guarded rules take over.
+    tinyPivotRefused = true;
+    enterGuardedMode();
     return;
   }
   rejectedColumns.clear();
@@ -85,6 +93,10 @@ void SimplexTableau::driveOutArtificials() {
     const unsigned column = basis.at(i);
     if (columnKinds.at(column) != Artificial) continue;
     auto partner = artificialToSlack.find(column);
-    if (partner != artificialToSlack.end()) pivot(i, partner->second);
+    if (partner == artificialToSlack.end()) continue;
+    // Under the guarded rules a noise-sized entry is no pivot: the
+    // artificial then stays basic at (about) zero.
+    if (guarded && isTinyPivot(i, partner->second)) continue;
+    pivot(i, partner->second);
   }
 }

@@ -1,0 +1,381 @@
+// Checks of the simplex's final claims against the engine's working model,
+// the recovery when one fails, the guarded pass and the cycle watch
+// (engine/numerics.h, docs/numerics.md).
+//
+// The checks read the engine's own preprocessed model (matrixA, matrixB,
+// matrixC, relations, nonNegative), never the tableau's body: the tableau
+// only supplies the basis, the basic values and the multipliers, and a claim
+// holds when those satisfy the model itself.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "engine/ZLinearEngine.h"
+#include "engine/numerics.h"
+#include "matrix/tolerance.h"
+#include "simplex/SimplexTableau.h"
+
+namespace {
+
+constexpr double kTol = numerics::kCheckTolerance;
+
+// Largest |c_j| of the working objective.
+double objectiveScale(const RowVector& c) {
+  double top = 0.0;
+  for (unsigned j = 0; j < c.colCount(); ++j) top = std::max(top, std::fabs(c[j]));
+  return top;
+}
+
+}  // namespace
+
+bool ZLinearEngine::PrimalHolds() {
+  RefreshSolution();
+  const std::vector<double>& x = run.solution;
+  const unsigned m = matrixA.rowCount();
+  const unsigned n = matrixA.colCount();
+  if (x.size() < n) return false;
+  double xmax = 0.0;
+  for (unsigned j = 0; j < variableCount && j < x.size(); ++j) {
+    if (!std::isfinite(x[j])) return false;
+    xmax = std::max(xmax, std::fabs(x[j]));
+  }
+  for (unsigned j = 0; j < variableCount && j < x.size(); ++j) {
+    if (nonNegative[j] && x[j] < -kTol * (1.0 + xmax)) return false;
+  }
+  const double* a = matrixA.storage();
+  for (unsigned k = 0; k < m; ++k) {
+    const double* row = a + static_cast<std::size_t>(k) * n;
+    double lhs = 0.0;
+    double scale = std::max(1.0, std::fabs(matrixB[k]));
+    for (unsigned j = 0; j < n; ++j) {
+      const double term = row[j] * x[j];
+      lhs += term;
+      scale = std::max(scale, std::fabs(term));
+    }
+    const double gap = lhs - matrixB[k];
+    double violation = 0.0;
+    switch (relations[k]) {
+      case ZSolverSetting::LessEqual: violation = gap; break;
+      case ZSolverSetting::GreaterEqual: violation = -gap; break;
+      default: violation = std::fabs(gap); break;
+    }
+    if (!(violation <= kTol * scale)) return false;
+  }
+  return true;
+}
+
+void ZLinearEngine::ModelDuals(std::vector<double>& duals) const {
+  // y_k = c(initialBasis[k]) - sigma(initialBasis[k]): the starting basis
+  // was a unit matrix, so its columns now hold the basis inverse. A row the
+  // tableau negated to make its right-hand side non-negative has its
+  // multiplier negated back.
+  const SimplexTableau& t = *tableau;
+  const unsigned m = matrixA.rowCount();
+  duals.assign(m, 0.0);
+  for (unsigned k = 0; k < m && k < t.initialBasis.size(); ++k) {
+    const unsigned col = t.initialBasis[k];
+    const double y = t.matrixC[col] - t.sigma[col];
+    duals[k] = matrixB[k] < 0 ? -y : y;
+  }
+}
+
+void ZLinearEngine::ModelDirection(unsigned column,
+                                   std::vector<double>& direction) const {
+  const SimplexTableau& t = *tableau;
+  std::vector<double> step(t.columnCount, 0.0);
+  step[column] = 1.0;
+  for (unsigned i = 0; i < t.basis.size(); ++i) {
+    step[t.basis[i]] -= t.matrixA.at(i, column);
+  }
+  direction.assign(variableCount, 0.0);
+  for (unsigned v = 0; v < variableCount; ++v) {
+    const unsigned col = t.variableColumns[v];
+    direction[v] = nonNegative[v] ? step[col] : step[col] - step[col + 1];
+  }
+}
+
+bool ZLinearEngine::DualHolds() const {
+  const SimplexTableau& t = *tableau;
+  const unsigned m = matrixA.rowCount();
+  const unsigned n = matrixA.colCount();
+  std::vector<double> u;
+  ModelDuals(u);
+  const double cmax = objectiveScale(matrixC);
+  const double* a = matrixA.storage();
+  for (unsigned v = 0; v < n && v < variableCount; ++v) {
+    double g = 0.0;
+    double scale = std::fabs(matrixC[v]);
+    for (unsigned k = 0; k < m; ++k) {
+      const double term = u[k] * a[static_cast<std::size_t>(k) * n + v];
+      g += term;
+      scale += std::fabs(term);
+    }
+    const double d = matrixC[v] - g;  // reduced cost of x_v (maximising)
+    const double limit = kTol * (1.0 + scale);
+    const unsigned col = t.variableColumns[v];
+    if (t.columnEligible(col) && !(d <= limit)) return false;
+    if (!nonNegative[v] && t.columnEligible(col + 1) && !(-d <= limit)) {
+      return false;
+    }
+  }
+  // Slack and surplus columns follow the variable columns in row order.
+  unsigned slack = variableCount;
+  for (unsigned v = 0; v < variableCount; ++v) {
+    if (!nonNegative[v]) ++slack;
+  }
+  const double rowLimit = kTol * (1.0 + cmax);
+  for (unsigned k = 0; k < m; ++k) {
+    if (relations[k] == ZSolverSetting::Equal) continue;
+    const bool eligible = t.columnEligible(slack);
+    ++slack;
+    if (!eligible) continue;
+    if (relations[k] == ZSolverSetting::LessEqual && !(u[k] >= -rowLimit)) {
+      return false;
+    }
+    if (relations[k] == ZSolverSetting::GreaterEqual && !(u[k] <= rowLimit)) {
+      return false;
+    }
+  }
+  // No gap between the primal and the dual objective.
+  double primal = 0.0;
+  double scale = 1.0;
+  for (unsigned v = 0; v < variableCount; ++v) {
+    const double term = matrixC[v] * run.solution[v];
+    primal += term;
+    scale += std::fabs(term);
+  }
+  double dual = 0.0;
+  for (unsigned k = 0; k < m; ++k) {
+    const double term = u[k] * matrixB[k];
+    dual += term;
+    scale += std::fabs(term);
+  }
+  return std::fabs(primal - dual) <= kTol * scale;
+}
+
+bool ZLinearEngine::RayHolds(unsigned column) const {
+  std::vector<double> d;
+  ModelDirection(column, d);
+  double dmax = 0.0;
+  for (double v : d) {
+    if (!std::isfinite(v)) return false;
+    dmax = std::max(dmax, std::fabs(v));
+  }
+  // A direction of noise size is no ray (the other half of a split free
+  // variable whose first half is basic moves the variable by nothing).
+  if (!(dmax > 1e-9)) return false;
+  for (double& v : d) v /= dmax;
+  for (unsigned v = 0; v < variableCount; ++v) {
+    if (nonNegative[v] && d[v] < -kTol) return false;
+  }
+  const unsigned m = matrixA.rowCount();
+  const unsigned n = matrixA.colCount();
+  const double* a = matrixA.storage();
+  for (unsigned k = 0; k < m; ++k) {
+    const double* row = a + static_cast<std::size_t>(k) * n;
+    double ad = 0.0;
+    double scale = 0.0;
+    for (unsigned j = 0; j < n; ++j) {
+      const double term = row[j] * d[j];
+      ad += term;
+      scale += std::fabs(term);
+    }
+    const double limit = kTol * scale + 1e-14;
+    switch (relations[k]) {
+      case ZSolverSetting::LessEqual:
+        if (!(ad <= limit)) return false;
+        break;
+      case ZSolverSetting::GreaterEqual:
+        if (!(ad >= -limit)) return false;
+        break;
+      default:
+        if (!(std::fabs(ad) <= limit)) return false;
+        break;
+    }
+  }
+  double gain = 0.0;
+  double scale = 0.0;
+  for (unsigned v = 0; v < variableCount; ++v) {
+    const double term = matrixC[v] * d[v];
+    gain += term;
+    scale += std::fabs(term);
+  }
+  return gain > kTol * scale && gain > 1e-12 * objectiveScale(matrixC);
+}
+
+bool ZLinearEngine::UnboundedHolds() const {
+  const SimplexTableau& t = *tableau;
+  if (claimColumn >= 0) return RayHolds(static_cast<unsigned>(claimColumn));
+  // The plain pricing's criterion: an eligible column with a reduced cost
+  // above kEpsilon whose largest entry is below kEpsilon.
+  const unsigned m = static_cast<unsigned>(t.rowCount);
+  for (unsigned j = 0; j < t.sigma.colCount(); ++j) {
+    if (!t.columnEligible(j) || !isPositive(t.sigma[j])) continue;
+    double top = t.matrixA.at(0, j);
+    for (unsigned i = 1; i < m; ++i) top = std::max(top, t.matrixA.at(i, j));
+    if (!(top < kEpsilon)) continue;
+    if (RayHolds(j)) return true;
+  }
+  return false;
+}
+
+bool ZLinearEngine::FarkasHolds() const {
+  // At the end of the first phase, y from the phase's own reduced costs
+  // satisfies y . A(j) >= 0 for every column but the artificial ones and
+  // y . b < 0: no x >= 0 meets the rows.
+  const unsigned m = matrixA.rowCount();
+  const unsigned n = matrixA.colCount();
+  std::vector<double> u;
+  ModelDuals(u);
+  double umax = 0.0;
+  for (double v : u) {
+    if (!std::isfinite(v)) return false;
+    umax = std::max(umax, std::fabs(v));
+  }
+  if (!(umax > 0.0)) return false;
+  for (double& v : u) v /= umax;
+  const double* a = matrixA.storage();
+  for (unsigned v = 0; v < n && v < variableCount; ++v) {
+    double g = 0.0;
+    double scale = 0.0;
+    for (unsigned k = 0; k < m; ++k) {
+      const double term = u[k] * a[static_cast<std::size_t>(k) * n + v];
+      g += term;
+      scale += std::fabs(term);
+    }
+    const double limit = kTol * scale + 1e-14;
+    if (nonNegative[v] ? !(g >= -limit) : !(std::fabs(g) <= limit)) {
+      return false;
+    }
+  }
+  double ub = 0.0;
+  double scale = 0.0;
+  for (unsigned k = 0; k < m; ++k) {
+    if (relations[k] == ZSolverSetting::LessEqual && !(u[k] >= -kTol)) {
+      return false;
+    }
+    if (relations[k] == ZSolverSetting::GreaterEqual && !(u[k] <= kTol)) {
+      return false;
+    }
+    const double term = u[k] * matrixB[k];
+    ub += term;
+    scale += std::fabs(term);
+  }
+  return ub < -kTol * scale && ub < 0.0;
+}
+
+ZSolverResult ZLinearEngine::SettleClaim(ZSolverResult claim) {
+  if (!numerics::safeguards) return claim;
+  bool holds = false;
+  switch (claim) {
+    case Optimal:
+    case OptimalAlternative:
+      // The end of the first phase is no claim: the second one follows.
+      if (run.state == PhaseOne) return claim;
+      holds = PrimalHolds() && DualHolds();
+      break;
+    case Infeasible:
+      holds = run.state == PhaseOne && FarkasHolds();
+      break;
+    case Unbounded:
+      holds = run.state == PhaseTwo && PrimalHolds() && UnboundedHolds();
+      break;
+    default:
+      return claim;
+  }
+  claimColumn = -1;
+  if (holds) return claim;
+  if (++failedChecks >= 2) return Failed;
+  Recover();
+  return InProgress;
+}
+
+void ZLinearEngine::Recover() {
+  tableau->enterGuardedMode();
+  if (!tableau->refactor() || !tableau->basisFitsPhase()) Restart();
+  ResetProgress();
+  lowestIndexRule = false;
+}
+
+void ZLinearEngine::Restart() {
+  ++restarts;
+  SimplexTableau& t = *tableau;
+  t.initialize();
+  t.standardA = t.matrixA;
+  t.standardB = t.matrixB;
+  if (t.hasArtificialInBasis()) {
+    run.state = PhaseOne;
+    t.setPhase(true);
+  } else {
+    run.state = PhaseTwo;
+  }
+  t.enterGuardedMode();
+  t.needsRefactor = false;
+}
+
+void ZLinearEngine::ResetProgress() {
+  progressBest = -DBL_MAX;
+  progressState = run.state;
+  stallPasses = 0;
+  seenBases.clear();
+}
+
+int ZLinearEngine::WatchProgress() {
+  if (progressState != run.state) ResetProgress();
+  const double z = tableau->phaseObjective();
+  if (z > progressBest + 1e-12 * (1.0 + std::fabs(progressBest)) ||
+      progressBest == -DBL_MAX) {
+    progressBest = z;
+    stallPasses = 0;
+    seenBases.clear();
+    return 0;
+  }
+  ++stallPasses;
+  if (!seenBases.insert(tableau->basisHash()).second) return 2;
+  return stallPasses > numerics::kStallPasses ? 2 : 1;
+}
+
+ZSolverResult ZLinearEngine::GuardedPass() {
+  SimplexTableau& t = *tableau;
+  if (t.needsRefactor || t.passesSinceRefactor >= numerics::kRefactorInterval) {
+    if (!t.refactor() || !t.basisFitsPhase()) {
+      if (restarts >= 3) return Failed;
+      Restart();
+      ResetProgress();
+    }
+  }
+  t.refreshReducedCosts();
+  const double tolerance = run.state == PhaseOne
+                               ? 2.0 * numerics::kDualTolerance
+                               : t.dualTolerance;
+  std::vector<char> excluded(t.sigma.colCount(), 0);
+  for (;;) {
+    const int c = t.guardedEntering(excluded, lowestIndexRule, tolerance);
+    if (c < 0) {
+      if (t.hasNonZeroArtificial()) return SettleClaim(Infeasible);
+      if (run.state == PhaseOne) return Optimal;
+      return SettleClaim(t.hasGuardedAlternative() ? OptimalAlternative
+                                                    : Optimal);
+    }
+    const unsigned column = static_cast<unsigned>(c);
+    const int row = t.guardedLeaving(column, lowestIndexRule);
+    if (row < 0) {
+      // No acceptable pivot: a ray if it holds against the model, else a
+      // column of noise that is passed over in this pass.
+      if (run.state == PhaseTwo && RayHolds(column)) {
+        claimColumn = c;
+        return SettleClaim(Unbounded);
+      }
+      excluded[column] = 1;
+      continue;
+    }
+    t.pivot(static_cast<unsigned>(row), column);
+    ++t.passesSinceRefactor;
+    const int progress = WatchProgress();
+    if (progress == 0) lowestIndexRule = false;
+    if (progress == 2) lowestIndexRule = true;
+    return InProgress;
+  }
+}

@@ -1,0 +1,52 @@
+// Numerical safeguards of the simplex engine (docs/numerics.md).
+//
+// The tableau is updated in place pass after pass with an absolute tolerance
+// and no scaling; on badly scaled or degenerate models its error can grow
+// until its decisions are noise. The safeguards watch for that and step in
+// only then:
+//
+//   - every final claim (Optimal, OptimalAlternative, Infeasible, Unbounded)
+//     is checked against the engine's own working model before it is
+//     returned; a claim that fails sends the engine into recovery, a second
+//     failure ends the solve with Failed;
+//   - a pivot element that is tiny against the largest entry of its column,
+//     and a basis that repeats without progress (a cycle), switch the engine
+//     to the guarded rules for the rest of the solve;
+//   - under the guarded rules the tableau is rebuilt from the standard form
+//     for its basis by Gauss-Jordan elimination with partial pivoting, and
+//     the ratio test, pricing and unboundedness test use tolerances relative
+//     to the model's size.
+//
+// On a model where none of this fires, the solve is the plain algorithm,
+// pass for pass and bit for bit.
+#ifndef ZSOLVER_ENGINE_NUMERICS_H
+#define ZSOLVER_ENGINE_NUMERICS_H
+
+namespace numerics {
+
+// Master switch, on by default. Tests turn it off to run the plain
+// algorithm and compare; nothing else changes it.
+inline bool safeguards = true;
+
+// A pivot element p with 0 < |p| < kTinyPivot * max_i |A(i, c)| is taken for
+// noise: the plain rules would scale its row by the reciprocal.
+constexpr double kTinyPivot = 1e-8;
+// Guarded rules: entries of the entering column at or below
+// max(kPivotRelative * max |column|, kPivotAbsolute) are never pivots.
+constexpr double kPivotRelative = 1e-8;
+constexpr double kPivotAbsolute = 1e-11;
+// Guarded rules: primal and dual tolerances, relative to the largest
+// right-hand side and the largest objective coefficient.
+constexpr double kPrimalTolerance = 1e-9;
+constexpr double kDualTolerance = 1e-9;
+// Claim checks: relative tolerance against the working model.
+constexpr double kCheckTolerance = 1e-7;
+// Guarded rules: the tableau is rebuilt at least this often (passes).
+constexpr int kRefactorInterval = 100;
+// Passes without progress of the phase objective, with no basis repeated,
+// after which the search for a cycle gives up and assumes one.
+constexpr int kStallPasses = 20000;
+
+}  // namespace numerics
+
+#endif  // ZSOLVER_ENGINE_NUMERICS_H

@@ -1,0 +1,260 @@
+// Numerical safeguards on the tableau: the tiny-pivot test, the rebuild of
+// the tableau from the standard form, and the guarded pricing and ratio
+// test (engine/numerics.h, docs/numerics.md).
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "engine/ZLinearEngine.h"
+#include "engine/numerics.h"
+#include "simplex/SimplexTableau.h"
+
+namespace {
+
+double columnAbsMax(const ZMatrix& a, unsigned column) {
+  const unsigned m = a.rowCount();
+  const unsigned n = a.colCount();
+  const double* p = a.storage();
+  double top = 0.0;
+  for (unsigned i = 0; i < m; ++i) {
+    const double v = std::fabs(p[static_cast<std::size_t>(i) * n + column]);
+    if (v > top) top = v;
+  }
+  return top;
+}
+
+unsigned long long mix(unsigned long long x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+bool SimplexTableau::isTinyPivot(unsigned row, unsigned column) const {
+  const double p = std::fabs(matrixA.at(row, column));
+  if (p == 0.0) return false;
+  return p < numerics::kTinyPivot * columnAbsMax(matrixA, column);
+}
+
+double SimplexTableau::phaseObjective() const {
+  double z = 0.0;
+  const unsigned m = static_cast<unsigned>(rowCount);
+  for (unsigned i = 0; i < m; ++i) z += basicCosts[i] * matrixB[i];
+  return z;
+}
+
+unsigned long long SimplexTableau::basisHash() const {
+  unsigned long long h = 0;
+  for (unsigned column : basis) h += mix(column);
+  return h;
+}
+
+void SimplexTableau::buildStandardForm() {
+  // initialize is deterministic in the owner's model, which does not change
+  // during a solve: a scratch tableau gives the standard form exactly.
+  SimplexTableau scratch(owner);
+  scratch.initialize();
+  standardA = std::move(scratch.matrixA);
+  standardB = std::move(scratch.matrixB);
+}
+
+void SimplexTableau::enterGuardedMode() {
+  if (standardA.rowCount() != static_cast<unsigned>(rowCount) ||
+      standardA.colCount() != columnCount) {
+    buildStandardForm();
+  }
+  double bmax = 0.0;
+  for (unsigned i = 0; i < standardB.rowCount(); ++i) {
+    bmax = std::max(bmax, std::fabs(standardB[i]));
+  }
+  double cmax = 0.0;
+  const RowVector& objective = owner->matrixC;
+  for (unsigned j = 0; j < objective.colCount(); ++j) {
+    cmax = std::max(cmax, std::fabs(objective[j]));
+  }
+  primalTolerance = numerics::kPrimalTolerance * (1.0 + bmax);
+  dualTolerance = numerics::kDualTolerance * (1.0 + cmax);
+  guarded = true;
+  needsRefactor = true;
+}
+
+bool SimplexTableau::refactor() {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  const unsigned n = columnCount;
+  if (standardA.rowCount() != m || standardA.colCount() != n) {
+    buildStandardForm();
+  }
+  // work = [standardA | standardB]; Gauss-Jordan on the basic columns in
+  // basis order, the pivot row chosen by the largest magnitude among the
+  // rows not yet used.
+  const unsigned w = n + 1;
+  std::vector<double> work(static_cast<std::size_t>(m) * w);
+  for (unsigned i = 0; i < m; ++i) {
+    const double* src = standardA.storage() + static_cast<std::size_t>(i) * n;
+    std::copy(src, src + n, work.begin() + static_cast<std::ptrdiff_t>(i) * w);
+    work[static_cast<std::size_t>(i) * w + n] = standardB[i];
+  }
+  std::vector<unsigned> rowOfPosition(m, 0);
+  std::vector<char> used(m, 0);
+  std::vector<unsigned> nonZeros;
+  nonZeros.reserve(w);
+  for (unsigned k = 0; k < m; ++k) {
+    const unsigned col = basis[k];
+    double best = 0.0;
+    unsigned pick = m;
+    double scale = 0.0;
+    for (unsigned i = 0; i < m; ++i) {
+      scale = std::max(scale, std::fabs(standardA.at(i, col)));
+      if (used[i]) continue;
+      const double v = std::fabs(work[static_cast<std::size_t>(i) * w + col]);
+      if (v > best) {
+        best = v;
+        pick = i;
+      }
+    }
+    if (pick == m || !(best > 1e-11 * scale)) return false;
+    used[pick] = 1;
+    rowOfPosition[k] = pick;
+    double* prow = work.data() + static_cast<std::size_t>(pick) * w;
+    const double inv = 1.0 / prow[col];
+    nonZeros.clear();
+    for (unsigned j = 0; j < w; ++j) {
+      if (prow[j] != 0.0) {
+        prow[j] *= inv;
+        nonZeros.push_back(j);
+      }
+    }
+    prow[col] = 1.0;
+    for (unsigned i = 0; i < m; ++i) {
+      if (i == pick) continue;
+      double* row = work.data() + static_cast<std::size_t>(i) * w;
+      const double f = row[col];
+      if (f == 0.0) continue;
+      for (unsigned j : nonZeros) row[j] -= f * prow[j];
+      row[col] = 0.0;
+    }
+  }
+  for (unsigned k = 0; k < m; ++k) {
+    const double* src = work.data() + static_cast<std::size_t>(rowOfPosition[k]) * w;
+    double* dst = matrixA.storage() + static_cast<std::size_t>(k) * n;
+    std::copy(src, src + n, dst);
+    matrixB[k] = src[n];
+  }
+  // Exact unit columns for the basis, and the exact negation for the other
+  // half of a split free variable whose one half is basic.
+  for (unsigned k = 0; k < m; ++k) {
+    const unsigned col = basis[k];
+    for (unsigned i = 0; i < m; ++i) matrixA.at(i, col) = i == k ? 1.0 : 0.0;
+    unsigned partner = n;
+    if (columnKinds[col] == NegativePart && col > 0) {
+      partner = col - 1;
+    } else if (col + 1 < n && columnKinds[col + 1] == NegativePart) {
+      partner = col + 1;
+    }
+    if (partner < n &&
+        std::find(basis.begin(), basis.end(), partner) == basis.end()) {
+      for (unsigned i = 0; i < m; ++i) {
+        matrixA.at(i, partner) = i == k ? -1.0 : 0.0;
+      }
+    }
+  }
+  for (unsigned k = 0; k < m; ++k) basicCosts[k] = matrixC[basis[k]];
+  passesSinceRefactor = 0;
+  needsRefactor = false;
+  return true;
+}
+
+bool SimplexTableau::basisFitsPhase() const {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  for (unsigned i = 0; i < m; ++i) {
+    const double v = matrixB[i];
+    if (!(v >= -primalTolerance)) return false;
+    if (phaseTwo && columnKinds[basis[i]] == Artificial && v > primalTolerance) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int SimplexTableau::guardedEntering(const std::vector<char>& excluded,
+                                    bool lowestIndex, double tolerance) const {
+  const unsigned n = sigma.colCount();
+  const double* s = sigma.storage();
+  int chosen = -1;
+  double best = tolerance;
+  for (unsigned j = 0; j < n; ++j) {
+    if (excluded[j] || !isEligible(j) || !(s[j] > best)) continue;
+    chosen = static_cast<int>(j);
+    if (lowestIndex) break;
+    best = s[j];
+  }
+  return chosen;
+}
+
+int SimplexTableau::guardedLeaving(unsigned column, bool lowestIndex) const {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  const double top = columnAbsMax(matrixA, column);
+  const double tolerance =
+      std::max(numerics::kPivotRelative * top, numerics::kPivotAbsolute);
+
+  if (phaseTwo) {
+    // A basic artificial must stay at zero: a row of one that the column
+    // touches leaves first, whatever the sign of its entry.
+    int pick = -1;
+    double best = 0.0;
+    for (unsigned i = 0; i < m; ++i) {
+      if (columnKinds[basis[i]] != Artificial) continue;
+      const double a = std::fabs(matrixA.at(i, column));
+      if (a > tolerance && a > best) {
+        best = a;
+        pick = static_cast<int>(i);
+      }
+    }
+    if (pick >= 0) return pick;
+  }
+
+  // First pass: the largest step that keeps every row within the primal
+  // tolerance. Second pass: among rows whose own ratio fits in that step,
+  // the largest pivot (or the lowest basic column index).
+  double step = DBL_MAX;
+  for (unsigned i = 0; i < m; ++i) {
+    const double a = matrixA.at(i, column);
+    if (!(a > tolerance)) continue;
+    const double b = std::max(matrixB[i], 0.0);
+    step = std::min(step, (b + primalTolerance) / a);
+  }
+  if (step == DBL_MAX) return -1;
+  int pick = -1;
+  double best = 0.0;
+  for (unsigned i = 0; i < m; ++i) {
+    const double a = matrixA.at(i, column);
+    if (!(a > tolerance)) continue;
+    const double b = std::max(matrixB[i], 0.0);
+    if (b / a > step) continue;
+    if (pick < 0) {
+      pick = static_cast<int>(i);
+      best = a;
+    } else if (lowestIndex ? basis[i] < basis[static_cast<unsigned>(pick)]
+                           : a > best) {
+      pick = static_cast<int>(i);
+      best = a;
+    }
+  }
+  return pick;
+}
+
+bool SimplexTableau::hasGuardedAlternative() const {
+  const unsigned n = std::min(columnCount, sigma.colCount());
+  std::vector<char> isBasic(n, 0);
+  for (unsigned column : basis) {
+    if (column < n) isBasic[column] = 1;
+  }
+  for (unsigned j = 0; j < n; ++j) {
+    if (!isBasic[j] && std::fabs(sigma[j]) <= dualTolerance) return true;
+  }
+  return false;
+}
