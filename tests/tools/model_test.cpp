@@ -122,6 +122,9 @@ struct FormatCase {
   ModelFormat format;
 };
 
+// Test names and failure messages show the file (not the record's bytes).
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.file; }
+
 class EachFormat : public testing::TestWithParam<FormatCase> {};
 
 // One model with every kind of row and bound, in each format: the library's
