@@ -81,7 +81,7 @@ class Progress {
     const Clock::time_point now = Clock::now();
     if (now - last_ < std::chrono::seconds(1)) return;
     last_ = now;
-    std::fprintf(stderr, "\rzsolve: %.0f s, %d iterations, %d subproblems, %d sub-iterations ",
+    std::fprintf(stderr, "\rzsolve: %.0f s, %d iterations, %d subproblems, %d sub-iterations\033[K",
                  system.GetTotalTime(), system.GetIteration(), system.GetSubproblemCount(),
                  system.GetSubIteration());
     std::fflush(stderr);
