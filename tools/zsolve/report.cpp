@@ -186,6 +186,12 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
     }
     out << '\n';
   }
+  if (o.haveSolution && (o.result == Optimal || o.result == OptimalAlternative) &&
+      !(o.rowViolation <= 1e-6)) {
+    out << "  Warning: the library reports an optimum, but this solution violates the\n"
+           "  model's rows by up to "
+        << num(o.rowViolation) << ": do not trust it.\n";
+  }
   const std::string note = solutionNote(o);
   if (!note.empty()) out << "  Note: " << note << ".\n";
 
