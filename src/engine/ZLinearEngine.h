@@ -22,7 +22,7 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ISolverEngine.h"
@@ -164,10 +164,12 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
 
  private:
   // Cycle watch, after each pivot: 0 when the phase objective made
-  // progress, 1 when it did not, 2 when the basis was seen before since the
-  // last progress (or the stall lasted kStallPasses passes): a cycle.
+  // progress, 1 when it did not, 2 when some basis has been met kCycleVisits
+  // times since the last progress under the same rules (or the stall lasted
+  // kStallPasses passes): a cycle.
   int WatchProgress();
   void ResetProgress();
+  int ProgressKey() const;
   void Restart();
   void ModelDirection(unsigned column, std::vector<double>& direction) const;
   void ModelDuals(std::vector<double>& duals) const;
@@ -176,7 +178,7 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   int progressState = -1;
   int stallPasses = 0;
   bool lowestIndexRule = false;
-  std::unordered_set<unsigned long long> seenBases;
+  std::unordered_map<unsigned long long, int> seenBases;  // visits per basis
 };
 
 #endif  // ZSOLVER_ENGINE_ZLINEARENGINE_H

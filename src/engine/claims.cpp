@@ -315,15 +315,23 @@ void ZLinearEngine::Restart() {
   t.needsRefactor = false;
 }
 
+int ZLinearEngine::ProgressKey() const {
+  // A basis met again counts as a cycle only under the same rules: the
+  // phase, the plain pricing's switch to the lowest-index rule after a tie,
+  // and the guarded rules.
+  return run.state * 4 + (tableau->degenerate ? 2 : 0) +
+         (tableau->guarded ? 1 : 0);
+}
+
 void ZLinearEngine::ResetProgress() {
   progressBest = -DBL_MAX;
-  progressState = run.state;
+  progressState = ProgressKey();
   stallPasses = 0;
   seenBases.clear();
 }
 
 int ZLinearEngine::WatchProgress() {
-  if (progressState != run.state) ResetProgress();
+  if (progressState != ProgressKey()) ResetProgress();
   const double z = tableau->phaseObjective();
   if (z > progressBest + 1e-12 * (1.0 + std::fabs(progressBest)) ||
       progressBest == -DBL_MAX) {
@@ -333,7 +341,10 @@ int ZLinearEngine::WatchProgress() {
     return 0;
   }
   ++stallPasses;
-  if (!seenBases.insert(tableau->basisHash()).second) return 2;
+  // Rounding can steer the plain rules out of a basis met once more (a tie
+  // between ratios of exactly 0 and of rounding size breaks differently), so
+  // a cycle needs one basis met kCycleVisits times.
+  if (++seenBases[tableau->basisHash()] >= numerics::kCycleVisits) return 2;
   return stallPasses > numerics::kStallPasses ? 2 : 1;
 }
 

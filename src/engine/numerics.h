@@ -43,8 +43,9 @@ constexpr double kDualTolerance = 1e-9;
 constexpr double kCheckTolerance = 1e-7;
 // Guarded rules: the tableau is rebuilt at least this often (passes).
 constexpr int kRefactorInterval = 100;
-// Passes without progress of the phase objective, with no basis repeated,
-// after which the search for a cycle gives up and assumes one.
+// Cycle watch: without progress of the phase objective, a basis met this
+// many times is a cycle; so is a stall of kStallPasses passes.
+constexpr int kCycleVisits = 3;
 constexpr int kStallPasses = 20000;
 
 }  // namespace numerics
