@@ -178,6 +178,7 @@ class SimplexTableau : public ZLinearModel {
   void computeReducedCosts();
 
   std::vector<double> columnMax;  // scratch: largest entry of each column
+  std::vector<double> pricedZ;    // scratch: z_j of the last pricing sweep
   void buildStandardForm();
 };
 

@@ -1,4 +1,5 @@
 // Pricing (the entering column) and the ratio test (the leaving row).
+#include <algorithm>
 #include <cfloat>
 #include <iostream>
 #include <new>
@@ -6,6 +7,7 @@
 
 #include "matrix/tolerance.h"
 #include "simplex/SimplexTableau.h"
+#include "simplex/kernels.h"
 
 bool SimplexTableau::isEligible(unsigned j) const {
   if (phaseTwo && columnKinds[j] == Artificial) return false;
@@ -14,8 +16,9 @@ bool SimplexTableau::isEligible(unsigned j) const {
 
 // sigma := matrixC - basicCosts^T * matrixA. For each column j the product
 // term z_j is accumulated over the rows in ascending order from 0.0, as
-// z := basicCosts[i] * A(i, j) + z, then sigma_j = c_j - z_j. The columns are
-// swept together row by row; every element keeps its own order of terms.
+// z := basicCosts[i] * A(i, j) + z, then sigma_j = c_j - z_j. One sweep of
+// column strips (tableau_kernels::priceColumns) gives every z_j, each with
+// its own order of terms, and the largest entry of every column with it.
 void SimplexTableau::computeReducedCosts() {
   // The dimension checks of the transpose, the product and the difference.
   if (basicCosts.colCount() != 1) {
@@ -30,17 +33,21 @@ void SimplexTableau::computeReducedCosts() {
     throw std::logic_error(zmatrix_messages::kSubtract);
   }
   if (sigma.rowCount() != 1 || sigma.colCount() != n) sigma.reset(1, n);
-  double* z = sigma.storage();
-  for (unsigned j = 0; j < n; ++j) z[j] = 0.0;
-  const double* a = matrixA.storage();
-  const double* cb = basicCosts.storage();
-  for (unsigned i = 0; i < m; ++i) {
-    const double factor = cb[i];
-    const double* row = a + static_cast<std::size_t>(i) * n;
-    for (unsigned j = 0; j < n; ++j) z[j] = factor * row[j] + z[j];
+  // Read through const views: reading must not count as a change.
+  const ZMatrix& a = matrixA;
+  const ZMatrix& cb = basicCosts;
+  const ZMatrix& c = matrixC;
+  pricedZ.resize(n);
+  columnMax.resize(n);
+  if (m == 0) {
+    std::fill(pricedZ.begin(), pricedZ.end(), 0.0);
+  } else {
+    tableau_kernels::priceColumns(a.storage(), m, n, cb.storage(),
+                                  pricedZ.data(), columnMax.data());
   }
-  const double* c = matrixC.storage();
-  for (unsigned j = 0; j < n; ++j) z[j] = c[j] - z[j];
+  double* s = sigma.storage();
+  const double* cost = c.storage();
+  for (unsigned j = 0; j < n; ++j) s[j] = cost[j] - pricedZ[j];
 }
 
 int SimplexTableau::computeSigmaBody(int& enteringColumn) {
@@ -49,7 +56,7 @@ int SimplexTableau::computeSigmaBody(int& enteringColumn) {
   if (columnKinds.size() < n) {
     throw std::out_of_range(zmatrix_messages::kRowIndex);
   }
-  const double* s = sigma.storage();
+  const double* s = static_cast<const RowVector&>(sigma).storage();
 
   // Largest eligible reduced cost; the lowest index among equals.
   double best = -DBL_MAX;
@@ -65,15 +72,9 @@ int SimplexTableau::computeSigmaBody(int& enteringColumn) {
 
   // Every improving column is tested for unboundedness; after a degenerate
   // ratio test the lowest improving column with a positive entry enters.
-  const unsigned m = matrixA.rowCount();
-  if (m == 0) throw std::out_of_range(zmatrix_messages::kAtConst);
-  columnMax.assign(matrixA.storage(), matrixA.storage() + n);
-  const double* a = matrixA.storage();
-  for (unsigned i = 1; i < m; ++i) {
-    const double* row = a + static_cast<std::size_t>(i) * n;
-    for (unsigned j = 0; j < n; ++j) {
-      if (row[j] > columnMax[j]) columnMax[j] = row[j];
-    }
+  // The largest entry of each column (maxValInCol) came with the sums.
+  if (matrixA.rowCount() == 0) {
+    throw std::out_of_range(zmatrix_messages::kAtConst);
   }
   int result = 0;
   enteringColumn = -1;

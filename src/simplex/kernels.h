@@ -1,0 +1,27 @@
+// The sweeps over the dense tableau that make up most of a pass, vectorised
+// across columns. Each element is still computed by its own formula with
+// its terms in their own order: a column's sum runs over the rows in
+// ascending order from 0.0, so the columns can be taken several at a time
+// without changing a bit. The sweeps read or write the tableau once, column
+// strip by column strip, keeping each strip's sums and maxima in registers.
+//
+// Matrices are row-major (element (i, j) at a[i * n + j]); the callers have
+// checked every bound.
+#ifndef ZSOLVER_SIMPLEX_KERNELS_H
+#define ZSOLVER_SIMPLEX_KERNELS_H
+
+namespace tableau_kernels {
+
+// For every column j of the m x n matrix a (m >= 1):
+//   z[j] = cb[i] * a[i][j] + z[j] over i = 0 .. m-1, from z[j] = 0.0;
+//   top[j] = a[0][j], then a[i][j] wherever a[i][j] > top[j] (an ordered
+//   comparison: a NaN in row 0 stays, a later NaN is never taken).
+void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
+                  double* z, double* top);
+
+// No element of x[0 .. n-1] is infinite or NaN.
+bool allFinite(const double* x, unsigned n);
+
+}  // namespace tableau_kernels
+
+#endif  // ZSOLVER_SIMPLEX_KERNELS_H
