@@ -129,7 +129,7 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
         self._result_value = 0.0
         self._solution = ()
         self._status = ""
-        self._options = {name: spec[1] for name, spec in OPTIONS.items()}
+        self._options = {name: option[1] for name, option in OPTIONS.items()}
         self.last_outcome = None
 
     # --- XSolver results (read-only attributes)
@@ -157,8 +157,8 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
         return self._status
 
     def getPropertyDescription(self, name):
-        spec = OPTIONS.get(name)
-        return spec[2] if spec else ""
+        option = OPTIONS.get(name)
+        return option[2] if option else ""
 
     # --- XPropertySet
 
@@ -166,10 +166,10 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
         return PropertySetInfo()
 
     def setPropertyValue(self, name, value):
-        spec = OPTIONS.get(name)
-        if spec is None:
+        option = OPTIONS.get(name)
+        if option is None:
             raise UnknownPropertyException(name, self)
-        kind, _, _, check = spec
+        kind, _, _, check = option
         if kind == "boolean":
             if not isinstance(value, bool):
                 raise IllegalArgumentException("%s takes a boolean" % name, self, 1)
