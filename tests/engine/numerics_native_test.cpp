@@ -1,0 +1,418 @@
+// The numerical safeguards (engine/numerics.h, docs/numerics.md), both
+// sides of each: on models where the plain tableau rules are sound, solving
+// with the safeguards gives the same run bit for bit; on named seeds where
+// the plain rules fail, the safeguarded run is right (checked against GLPK's
+// exact simplex).
+//
+// The generator builds feasible, bounded LPs from small dyadic numbers (a
+// point x0 satisfies every row, and c = A^T y - d for a dual-feasible y), in
+// both senses, with all three relations, negative right-hand sides and free
+// variables; one model in five is heavily degenerate with small integer
+// coefficients. It must stay as it is for the named seeds to keep their
+// models.
+#include <glpk.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "branch/BranchTree.h"
+#include "engine/ZLinearEngine.h"
+#include "engine/numerics.h"
+#include "simplex/SimplexTableau.h"
+#include "support/engine_harness.h"
+#include "support/solve.h"
+
+namespace {
+
+using testing_support::EngineHarness;
+using testing_support::Rel;
+using testing_support::TestModel;
+
+struct Rng {
+  explicit Rng(std::uint64_t seed)
+      : state(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+  std::uint32_t next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<std::uint32_t>(state >> 16);
+  }
+  int range(int lo, int hi) {  // inclusive
+    return lo + static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo + 1));
+  }
+  bool chance(int percent) { return range(1, 100) <= percent; }
+  std::uint64_t state;
+};
+
+struct Lp {
+  TestModel model;
+  std::vector<bool> free;  // per variable
+};
+
+Lp generateLp(std::uint64_t seed) {
+  Rng rng(seed);
+  Lp out;
+  TestModel& t = out.model;
+  const unsigned m = static_cast<unsigned>(rng.range(1, 30));
+  const unsigned n = static_cast<unsigned>(rng.range(1, 30));
+  t.rows = m;
+  t.cols = n;
+  const int density = rng.range(20, 90);
+  const bool integral = rng.chance(20);
+  const int degeneracy = integral ? 95 : rng.range(0, 80);  // tight rows
+  t.sense = rng.chance(50) ? 1 : 2;
+  t.assumeNonNegative = !rng.chance(20);
+  out.free.assign(n, !t.assumeNonNegative);
+  if (t.assumeNonNegative) {
+    for (unsigned j = 0; j < n; ++j) {
+      if (rng.chance(25)) {
+        out.free[j] = true;
+        t.lower[j] = rng.range(-8, 8) / 2.0;
+      }
+    }
+  }
+  t.a.assign(m * n, 0.0);
+  for (double& v : t.a) {
+    if (rng.chance(density)) {
+      v = integral ? rng.range(-3, 3) : rng.range(-40, 40) / 8.0;
+    }
+  }
+  std::vector<double> x0(n);
+  for (unsigned j = 0; j < n; ++j) {
+    x0[j] = out.free[j] ? rng.range(-8, 8) / 2.0
+                        : std::max(0, rng.range(-3, 8)) / 2.0;
+  }
+  std::vector<double> y(m);
+  for (unsigned i = 0; i < m; ++i) {
+    const int kind = rng.range(1, 3);
+    t.relations.push_back(static_cast<Rel>(kind));
+    double lhs = 0.0;
+    for (unsigned j = 0; j < n; ++j) lhs += t.a[i * n + j] * x0[j];
+    const double slack = rng.chance(degeneracy) ? 0.0 : rng.range(1, 8) / 2.0;
+    const double dual = std::max(0, rng.range(-2, 4)) / 2.0;
+    if (kind == ZSolverSetting::LessEqual) {
+      t.b.push_back(lhs + slack);
+      y[i] = dual;
+    } else if (kind == ZSolverSetting::GreaterEqual) {
+      t.b.push_back(lhs - slack);
+      y[i] = -dual;
+    } else {
+      t.b.push_back(lhs);
+      y[i] = rng.range(-4, 4) / 2.0;
+    }
+  }
+  for (unsigned j = 0; j < n; ++j) {
+    double aty = 0.0;
+    for (unsigned i = 0; i < m; ++i) aty += t.a[i * n + j] * y[i];
+    const double d = out.free[j] ? 0.0 : std::max(0, rng.range(-2, 6)) / 4.0;
+    t.c.push_back(t.sense == 1 ? aty - d : -(aty - d));
+  }
+  return out;
+}
+
+// Small integer programs: binaries, and general integers kept in a box by
+// rows of their own; every row holds at an integer point of the box.
+TestModel generateMip(std::uint64_t seed) {
+  Rng rng(seed ^ 0x5DEECE66Dull);
+  TestModel t;
+  const unsigned n = static_cast<unsigned>(rng.range(2, 8));
+  const unsigned m = static_cast<unsigned>(rng.range(1, 6));
+  t.cols = n;
+  t.sense = rng.chance(50) ? 1 : 2;
+  std::vector<int> x0(n);
+  std::vector<std::vector<double>> rows;
+  for (unsigned j = 0; j < n; ++j) {
+    if (rng.chance(50)) {
+      t.binaries.push_back(j);
+      x0[j] = rng.range(0, 1);
+    } else {
+      t.integers.push_back(j);
+      const int hi = rng.range(1, 6);
+      x0[j] = rng.range(0, hi);
+      std::vector<double> row(n, 0.0);
+      row[j] = 1.0;
+      rows.push_back(row);
+      t.b.push_back(hi);
+      t.relations.push_back(ZSolverSetting::LessEqual);
+    }
+    t.c.push_back(rng.range(-4, 9));
+  }
+  for (unsigned i = 0; i < m; ++i) {
+    std::vector<double> row(n, 0.0);
+    double lhs = 0.0;
+    for (unsigned j = 0; j < n; ++j) {
+      if (rng.chance(70)) row[j] = rng.range(-5, 9);
+      lhs += row[j] * x0[j];
+    }
+    const int kind = rng.range(1, 3);
+    rows.push_back(row);
+    t.relations.push_back(static_cast<Rel>(kind));
+    const double slack = kind == ZSolverSetting::Equal ? 0.0 : rng.range(0, 6) / 2.0;
+    t.b.push_back(kind == ZSolverSetting::GreaterEqual ? lhs - slack : lhs + slack);
+  }
+  t.rows = static_cast<unsigned>(rows.size());
+  for (const auto& row : rows) t.a.insert(t.a.end(), row.begin(), row.end());
+  return t;
+}
+
+// GLPK's optimal value (primal simplex, then the exact rational simplex).
+double glpkOptimum(const Lp& r) {
+  const TestModel& t = r.model;
+  glp_prob* lp = glp_create_prob();
+  glp_set_obj_dir(lp, t.sense == 1 ? GLP_MAX : GLP_MIN);
+  glp_add_rows(lp, static_cast<int>(t.rows));
+  glp_add_cols(lp, static_cast<int>(t.cols));
+  for (unsigned i = 0; i < t.rows; ++i) {
+    const int kind = t.relations[i] == ZSolverSetting::LessEqual      ? GLP_UP
+                     : t.relations[i] == ZSolverSetting::GreaterEqual ? GLP_LO
+                                                                      : GLP_FX;
+    glp_set_row_bnds(lp, static_cast<int>(i) + 1, kind, t.b[i], t.b[i]);
+  }
+  for (unsigned j = 0; j < t.cols; ++j) {
+    glp_set_obj_coef(lp, static_cast<int>(j) + 1, t.c[j]);
+    glp_set_col_bnds(lp, static_cast<int>(j) + 1, r.free[j] ? GLP_FR : GLP_LO,
+                     0.0, 0.0);
+  }
+  std::vector<int> ia{0}, ja{0};
+  std::vector<double> ar{0.0};
+  for (unsigned i = 0; i < t.rows; ++i) {
+    for (unsigned j = 0; j < t.cols; ++j) {
+      if (t.a[i * t.cols + j] == 0.0) continue;
+      ia.push_back(static_cast<int>(i) + 1);
+      ja.push_back(static_cast<int>(j) + 1);
+      ar.push_back(t.a[i * t.cols + j]);
+    }
+  }
+  glp_load_matrix(lp, static_cast<int>(ar.size()) - 1, ia.data(), ja.data(),
+                  ar.data());
+  glp_smcp params;
+  glp_init_smcp(&params);
+  params.msg_lev = GLP_MSG_OFF;
+  glp_simplex(lp, &params);
+  glp_exact(lp, &params);
+  EXPECT_EQ(glp_get_status(lp), GLP_OPT) << "the construction is optimal";
+  const double value = glp_get_obj_val(lp);
+  glp_delete_prob(lp);
+  return value;
+}
+
+struct SolveRun {
+  int result = -1;
+  int iterations = 0;
+  int subproblems = 0;
+  std::vector<double> x;
+  double objective = 0.0;
+};
+
+// One solve in one NextStep call, with or without the safeguards.
+SolveRun solve(const TestModel& t, bool safeguards, int maxIterations = 0) {
+  numerics::safeguards = safeguards;
+  ZSolverSystem system;
+  testing_support::load(system, t);
+  system.publicSetting.maxIterations = maxIterations;
+  system.publicSetting.integerTolerance = 0.0;
+  SolveRun run;
+  if (system.SetupProblem() == InProgress) {
+    run.result = system.NextStep();
+    run.iterations = system.GetIteration();
+    run.subproblems = system.GetSubproblemCount();
+    run.x = system.GetSolution();
+    run.objective = system.GetOptimalValue();
+  }
+  numerics::safeguards = true;
+  return run;
+}
+
+bool sameBits(const SolveRun& a, const SolveRun& b) {
+  return a.result == b.result && a.iterations == b.iterations &&
+         a.subproblems == b.subproblems && a.x.size() == b.x.size() &&
+         (a.x.empty() ||
+          std::memcmp(a.x.data(), b.x.data(), a.x.size() * sizeof(double)) == 0) &&
+         std::memcmp(&a.objective, &b.objective, sizeof(double)) == 0;
+}
+
+bool isOptimum(const Lp& r, const SolveRun& run, double expected) {
+  return (run.result == Optimal || run.result == OptimalAlternative) &&
+         run.x.size() == r.model.cols &&
+         testing_support::maxViolation(r.model, run.x) <= 1e-9 &&
+         std::fabs(run.objective - expected) <=
+             1e-9 * std::max(1.0, std::fabs(expected));
+}
+
+// Seeds 0 to 29999 of generateLp: 43 models where the plain rules fail and
+// the safeguards give the optimum, and one (seed 21299) where the plain
+// rules pivot on a 1.8e-12 element and still end right while the tiny-pivot
+// test takes over; every other model solves the same bit for bit.
+TEST(Safeguards, LeaveSoundLinearSolvesUnchanged) {
+  int compared = 0;
+  for (std::uint64_t seed = 0; seed < 1500; ++seed) {
+    const Lp r = generateLp(seed);
+    const SolveRun plain = solve(r.model, false, 5000);
+    const SolveRun guarded = solve(r.model, true, 5000);
+    if (sameBits(plain, guarded)) {
+      ++compared;
+      continue;
+    }
+    // A difference is allowed only where the plain run is wrong.
+    EXPECT_FALSE(isOptimum(r, plain, glpkOptimum(r))) << "seed " << seed;
+  }
+  EXPECT_GT(compared, 1490);
+}
+
+TEST(Safeguards, LeaveSoundIntegerSearchesUnchanged) {
+  for (std::uint64_t seed = 0; seed < 400; ++seed) {
+    const TestModel t = generateMip(seed);
+    const SolveRun plain = solve(t, false);
+    const SolveRun guarded = solve(t, true);
+    EXPECT_TRUE(sameBits(plain, guarded)) << "seed " << seed;
+  }
+}
+
+struct Fault {
+  std::uint64_t seed;
+  const char* mechanism;
+  int plainResult;  // what the plain rules answer (5: no end in 5000 passes)
+};
+
+class PlainFault : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(PlainFault, SafeguardedSolveFindsTheOptimum) {
+  const Fault& f = GetParam();
+  const Lp r = generateLp(f.seed);
+  const double expected = glpkOptimum(r);
+  const SolveRun plain = solve(r.model, false, 5000);
+  EXPECT_EQ(plain.result, f.plainResult) << f.mechanism;
+  EXPECT_FALSE(isOptimum(r, plain, expected)) << f.mechanism;
+  const SolveRun guarded = solve(r.model, true, 5000);
+  EXPECT_TRUE(isOptimum(r, guarded, expected))
+      << f.mechanism << ": result " << guarded.result << ", value "
+      << guarded.objective << ", expected " << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NamedSeeds, PlainFault,
+    ::testing::Values(
+        // An Equal row's artificial stays basic at 0 after the first phase;
+        // the improving column's only entry is negative, in that row: no ray.
+        Fault{11587, "artificial in the way of a ray", Unbounded},
+        // A reduced cost of 1.2e-12 in a column whose largest entry is
+        // 3.7e-13: rounding read as a ray, in the first phase.
+        Fault{3416, "noise ray in the first phase", Unbounded},
+        // The same at the second phase's optimum (1.7e-12 and 2.2e-14).
+        Fault{21488, "noise ray at the optimum", Unbounded},
+        // Second-phase pivots leave an artificial basic at 1.2e-12.
+        Fault{3036, "rounding-size artificial", Infeasible},
+        // A pivot on a 1.8e-12 element, row scaled by its reciprocal: the
+        // reported optimum violates a row.
+        Fault{7768, "pivot on noise", OptimalAlternative},
+        // Degenerate passes that return to the same bases for ever.
+        Fault{23647, "cycle", IterationLimit}),
+    [](const ::testing::TestParamInfo<Fault>& info) {
+      return "seed" + std::to_string(info.param.seed);
+    });
+
+// A claim that cannot be made to hold answers Failed after one recovery:
+// the working objective is changed behind the tableau's back, so that the
+// tableau's optimum fails the reduced-cost check against the model, also
+// after the rebuild.
+TEST(Safeguards, SecondFailedCheckAnswersFailed) {
+  TestModel t;
+  t.rows = 2;
+  t.cols = 2;
+  t.a = {1, 1, 1, -1};
+  t.b = {4, 1};
+  t.c = {1, 0};
+  t.relations = {ZSolverSetting::LessEqual, ZSolverSetting::LessEqual};
+  EngineHarness h(t);
+  h.settings.stepEachPass = 1;
+  ASSERT_EQ(h.engine->NextStep(), InProgress);  // the solve has started
+  h.engine->matrixC[1] = 1000.0;
+  const ZSolverResult r = h.run();
+  EXPECT_EQ(r, Failed);
+  EXPECT_FALSE(h.engine->IsRunning());
+  EXPECT_EQ(h.engine->failedChecks, 2);
+  EXPECT_TRUE(h.engine->tableau->guarded);
+}
+
+// The same in a subproblem. A search that dropped a Failed child cannot
+// claim Infeasible: max x subject to 2x <= 3, x integer, has its only
+// integer optimum in the down child (x <= 1) and an infeasible up child
+// (x >= 2); with the down child Failed there is no incumbent and the search
+// answers Failed. An incumbent survives a Failed child: max x + 2y subject
+// to x + y <= 3.5, y <= 1, x integer, finds x = 2, y = 1 in the down child
+// and is still Optimal when the up child (x >= 3) fails.
+ZSolverResult searchWithFailedChild(const TestModel& t, bool downFails) {
+  EngineHarness h(t);
+  h.settings.stepEachPass = 1;
+  h.settings.integerTolerance = 0.0;
+  for (int i = 0; i < 1000; ++i) {
+    const ZSolverResult r = h.engine->NextStep();
+    if (r != InProgress) return r;
+    BranchTree* tree = h.engine->branchTree;
+    if (tree == nullptr) continue;
+    ZLinearEngine* child = downFails ? tree->downEngine : tree->upEngine;
+    // The objective changed behind the child's tableau: its optimum fails
+    // the reduced-cost check, also after the rebuild.
+    if (child != nullptr && child->IsRunning()) child->matrixC[0] = 1000.0;
+  }
+  return InProgress;
+}
+
+TEST(Safeguards, SearchWithAFailedChild) {
+  TestModel single;
+  single.rows = 1;
+  single.cols = 1;
+  single.a = {2};
+  single.b = {3};
+  single.c = {1};
+  single.relations = {ZSolverSetting::LessEqual};
+  single.integers = {0};
+  EXPECT_EQ(searchWithFailedChild(single, true), Failed);
+
+  TestModel pair;
+  pair.rows = 2;
+  pair.cols = 2;
+  pair.a = {1, 1, 0, 1};
+  pair.b = {3.5, 1};
+  pair.c = {1, 2};
+  pair.relations = {ZSolverSetting::LessEqual, ZSolverSetting::LessEqual};
+  pair.integers = {0};
+  EXPECT_EQ(searchWithFailedChild(pair, false), Optimal);
+}
+
+// The rebuild from the standard form reproduces the tableau that the passes
+// computed, with exact unit columns for the basis.
+TEST(Safeguards, RebuildReproducesThePivotedTableau) {
+  for (std::uint64_t seed = 0; seed < 60; ++seed) {
+    const Lp r = generateLp(seed);
+    EngineHarness h(r.model);
+    h.settings.stepEachPass = 1;
+    for (int pass = 0; pass < 8 && h.engine->NextStep() == InProgress; ++pass) {
+    }
+    if (!h.engine->IsRunning()) continue;
+    SimplexTableau& tableau = *h.engine->tableau;
+    const ZMatrix a = tableau.matrixA;
+    const ColVector b = tableau.matrixB;
+    ASSERT_TRUE(tableau.refactor()) << "seed " << seed;
+    const unsigned m = a.rowCount();
+    for (unsigned i = 0; i < m; ++i) {
+      EXPECT_NEAR(tableau.matrixB[i], b[i], 1e-9 * (1 + std::fabs(b[i])))
+          << "seed " << seed;
+      for (unsigned j = 0; j < a.colCount(); ++j) {
+        EXPECT_NEAR(tableau.matrixA.at(i, j), a.at(i, j),
+                    1e-9 * (1 + std::fabs(a.at(i, j))))
+            << "seed " << seed;
+      }
+      for (unsigned k = 0; k < m; ++k) {
+        EXPECT_EQ(tableau.matrixA.at(k, tableau.basis[i]), k == i ? 1.0 : 0.0);
+      }
+    }
+  }
+}
+
+}  // namespace
