@@ -179,6 +179,8 @@ class SimplexTableau : public ZLinearModel {
 
   std::vector<double> columnMax;  // scratch: largest entry of each column
   std::vector<double> pricedZ;    // scratch: z_j of the last pricing sweep
+  std::vector<double> pivotFactors;          // scratch: -A(i, c) of a pivot
+  std::vector<unsigned char> pivotUpdates;   // scratch: rows a pivot changes
   void buildStandardForm();
 };
 

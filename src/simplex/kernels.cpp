@@ -13,6 +13,11 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__GNUC__) && !defined(__clang__) && \
+    (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 namespace tableau_kernels {
 namespace {
 
@@ -33,18 +38,33 @@ ZSOLVER_KERNEL void store(double* p, const V& v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// t where t > best, else best: the lane-wise form of
-// "if (t > best) best = t", NaNs included.
+// best := t where t > best: the lane-wise form of "if (t > best) best = t",
+// NaNs included (an ordered comparison never takes a NaN t and never
+// replaces a NaN best). On x86 this is exactly MAXPD(t, best), which
+// returns its second operand unless the first is greater.
 template <class V>
-ZSOLVER_KERNEL V larger(const V& t, const V& best) {
+ZSOLVER_KERNEL void raise(V& best, const V& t) {
   const auto take = t > best;
   typedef decltype(take) Mask;
-  return reinterpret_cast<V>((take & reinterpret_cast<Mask>(t)) |
-                             (~take & reinterpret_cast<Mask>(best)));
+  best = reinterpret_cast<V>((take & reinterpret_cast<const Mask&>(t)) |
+                             (~take & reinterpret_cast<const Mask&>(best)));
 }
 
-ZSOLVER_KERNEL double larger(double t, double best) {
-  return t > best ? t : best;
+#if defined(__GNUC__) && !defined(__clang__) && \
+    (defined(__x86_64__) || defined(__i386__))
+// The GCC builtins behind MAXPD; immintrin.h declares the 256-bit one.
+template <>
+ZSOLVER_KERNEL void raise(Vec2& best, const Vec2& t) {
+  best = __builtin_ia32_maxpd(t, best);
+}
+template <>
+ZSOLVER_KERNEL void raise(Vec4& best, const Vec4& t) {
+  best = __builtin_ia32_maxpd256(t, best);
+}
+#endif
+
+ZSOLVER_KERNEL void raise(double& best, double t) {
+  if (t > best) best = t;
 }
 
 // priceColumns over the strips of K vectors of type V that fit from
@@ -71,7 +91,7 @@ ZSOLVER_KERNEL void priceStrips(const double* a, unsigned m, unsigned n,
       for (int k = 0; k < K; ++k) {
         const V t = load<V>(row + k * L);
         sum[k] = ci * t + sum[k];
-        best[k] = larger(t, best[k]);
+        raise(best[k], t);
       }
     }
     for (int k = 0; k < K; ++k) {
@@ -91,10 +111,104 @@ ZSOLVER_KERNEL void priceRest(const double* a, unsigned m, unsigned n,
     for (unsigned i = 1; i < m; ++i) {
       const double t = a[static_cast<std::size_t>(i) * n + j];
       sum = cb[i] * t + sum;
-      best = larger(t, best);
+      raise(best, t);
     }
     z[j] = sum;
     top[j] = best;
+  }
+}
+
+// Row i of one strip after the elimination, in t; written back when the
+// row is updated.
+template <class V, int K>
+ZSOLVER_KERNEL void eliminatedRow(double* row, const V* pivot, bool isPivot,
+                                  bool update, double f, V* t) {
+  constexpr unsigned L = sizeof(V) / sizeof(double);
+  for (int k = 0; k < K; ++k) {
+    if (isPivot) {
+      t[k] = pivot[k];
+    } else if (update) {
+      t[k] = load<V>(row + k * L) + f * pivot[k];
+      store(row + k * L, t[k]);
+    } else {
+      t[k] = load<V>(row + k * L);
+    }
+  }
+}
+
+template <class V, int K>
+ZSOLVER_KERNEL void eliminateStrips(double* a, unsigned m, unsigned n,
+                                    unsigned r, const double* f,
+                                    const unsigned char* update,
+                                    const double* cb, double* z, double* top,
+                                    unsigned& j) {
+  constexpr unsigned L = sizeof(V) / sizeof(double);
+  constexpr unsigned W = L * K;
+  for (; j + W <= n; j += W) {
+    double* column = a + j;
+    V pivot[K];
+    for (int k = 0; k < K; ++k) {
+      pivot[k] = load<V>(column + static_cast<std::size_t>(r) * n + k * L);
+    }
+    V sum[K];
+    V best[K];
+    V t[K];
+    eliminatedRow<V, K>(column, pivot, r == 0, update[0] != 0, f[0], t);
+    const double c0 = cb[0];
+    for (int k = 0; k < K; ++k) {
+      sum[k] = c0 * t[k] + V{};
+      best[k] = t[k];
+    }
+    for (unsigned i = 1; i < m; ++i) {
+      eliminatedRow<V, K>(column + static_cast<std::size_t>(i) * n, pivot,
+                          i == r, update[i] != 0, f[i], t);
+      const double ci = cb[i];
+      for (int k = 0; k < K; ++k) {
+        sum[k] = ci * t[k] + sum[k];
+        raise(best[k], t[k]);
+      }
+    }
+    for (int k = 0; k < K; ++k) {
+      store(z + j + k * L, sum[k]);
+      store(top + j + k * L, best[k]);
+    }
+  }
+}
+
+ZSOLVER_KERNEL void eliminateRest(double* a, unsigned m, unsigned n,
+                                  unsigned r, const double* f,
+                                  const unsigned char* update,
+                                  const double* cb, double* z, double* top,
+                                  unsigned j) {
+  for (; j < n; ++j) {
+    const double p = a[static_cast<std::size_t>(r) * n + j];
+    double sum = 0.0;
+    double best = 0.0;
+    for (unsigned i = 0; i < m; ++i) {
+      double& x = a[static_cast<std::size_t>(i) * n + j];
+      if (update[i] != 0) x = x + f[i] * p;
+      sum = cb[i] * x + sum;
+      if (i == 0) {
+        best = x;
+      } else {
+        raise(best, x);
+      }
+    }
+    z[j] = sum;
+    top[j] = best;
+  }
+}
+
+// Row by row, without the pricing sums.
+ZSOLVER_KERNEL void eliminateRows(double* a, unsigned m, unsigned n,
+                                  unsigned r, const double* f,
+                                  const unsigned char* update) {
+  const double* pivot = a + static_cast<std::size_t>(r) * n;
+  for (unsigned i = 0; i < m; ++i) {
+    if (update[i] == 0) continue;
+    double* row = a + static_cast<std::size_t>(i) * n;
+    const double fi = f[i];
+    for (unsigned j = 0; j < n; ++j) row[j] = row[j] + fi * pivot[j];
   }
 }
 
@@ -114,11 +228,30 @@ void priceBase(const double* a, unsigned m, unsigned n, const double* cb,
   priceRest(a, m, n, cb, z, top, j);
 }
 
+void eliminateBase(double* a, unsigned m, unsigned n, unsigned r,
+                   const double* f, const unsigned char* update,
+                   const double* cb, double* z, double* top) {
+  if (z == nullptr) {
+    eliminateRows(a, m, n, r, f, update);
+    return;
+  }
+  unsigned j = 0;
+  eliminateStrips<Vec2, kBaseVectors>(a, m, n, r, f, update, cb, z, top, j);
+  eliminateStrips<Vec2, 1>(a, m, n, r, f, update, cb, z, top, j);
+  eliminateRest(a, m, n, r, f, update, cb, z, top, j);
+}
+
 }  // namespace
 
 void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
                   double* z, double* top) {
   priceBase(a, m, n, cb, z, top);
+}
+
+void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
+               const unsigned char* update, const double* cb, double* z,
+               double* top) {
+  eliminateBase(a, m, n, r, f, update, cb, z, top);
 }
 
 bool allFinite(const double* x, unsigned n) {

@@ -19,6 +19,15 @@ namespace tableau_kernels {
 void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
                   double* z, double* top);
 
+// The elimination step of a pivot on row r, whose values are final: every
+// row i with update[i] != 0 becomes row_i + f[i] * row_r element by element
+// (1.0 * row_i + f[i] * row_r, the same bits); the other rows are left as
+// they are. When z is not null, z and top receive what priceColumns gives
+// for the tableau after the elimination, read as each row is finished.
+void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
+               const unsigned char* update, const double* cb, double* z,
+               double* top);
+
 // No element of x[0 .. n-1] is infinite or NaN.
 bool allFinite(const double* x, unsigned n);
 

@@ -5,6 +5,7 @@
 #include "engine/numerics.h"
 #include "matrix/tolerance.h"
 #include "simplex/SimplexTableau.h"
+#include "simplex/kernels.h"
 
 void SimplexTableau::pivot(unsigned row, unsigned column) {
   const double p = matrixA.at(row, column);
@@ -47,16 +48,26 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
   const unsigned bCols = matrixB.colCount();
   const double* pivotRow = a + static_cast<std::size_t>(row) * n;
   const double* pivotB = b + static_cast<std::size_t>(row) * bCols;
+  // A row of matrixA whose factor is exactly 0 (either sign) is left
+  // alone: t + 0 * s is t unless s is infinite or NaN (0 * inf is NaN), and
+  // only the sign of a zero t could change. So rows are skipped only when
+  // the pivot row is finite, which one look at it per pivot settles.
+  // matrixB, one value a row, is updated in every row as it always was.
+  const bool rowFinite = tableau_kernels::allFinite(pivotRow, n);
+  pivotFactors.resize(m);
+  pivotUpdates.resize(m);
   for (unsigned i = 0; i < m; ++i) {
+    const double f = -a[static_cast<std::size_t>(i) * n + column];
+    pivotFactors[i] = f;
+    pivotUpdates[i] = i != row && !(f == 0.0 && rowFinite);
     if (i == row) continue;
-    double* target = a + static_cast<std::size_t>(i) * n;
-    const double f = -target[column];
-    for (unsigned j = 0; j < n; ++j) target[j] = 1.0 * target[j] + f * pivotRow[j];
     double* targetB = b + static_cast<std::size_t>(i) * bCols;
     for (unsigned j = 0; j < bCols; ++j) {
       targetB[j] = 1.0 * targetB[j] + f * pivotB[j];
     }
   }
+  tableau_kernels::eliminate(a, m, n, row, pivotFactors.data(),
+                             pivotUpdates.data(), nullptr, nullptr, nullptr);
 #ifndef NDEBUG
   assert(basicCosts[row] == matrixC[basis[row]]);
 #endif
