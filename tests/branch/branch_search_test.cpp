@@ -19,44 +19,26 @@
 namespace {
 
 using testing_support::EngineHarness;
+using testing_support::EQ;
+using testing_support::GE;
+using testing_support::knapsack;
+using testing_support::LE;
+using testing_support::lp;
 using testing_support::Rel;
 using testing_support::TestModel;
 
-constexpr Rel LE = ZSolverSetting::LessEqual;
-constexpr Rel EQ = ZSolverSetting::Equal;
-constexpr Rel GE = ZSolverSetting::GreaterEqual;
-
-TestModel model(unsigned m, unsigned n, std::vector<double> a,
-                std::vector<double> b, std::vector<double> c,
-                std::vector<Rel> rel, std::vector<unsigned> integers = {}) {
-  TestModel t;
-  t.rows = m;
-  t.cols = n;
-  t.a = std::move(a);
-  t.b = std::move(b);
-  t.c = std::move(c);
-  t.relations = std::move(rel);
-  t.integers = std::move(integers);
-  return t;
-}
-
-// max 5x + 4y, 6x + 4y <= 24, x + 2y <= 6, x and y integer. The relaxation
-// ends at (3, 1.5), value 21. Branching on y: y <= 1 gives (10/3, 1) at
-// 20.67, y >= 2 gives the integral (2, 2) at 18. Expanding the first:
-// x <= 3 gives (3, 1) at 19, x >= 4 gives (4, 0) at 20. Two expansions.
-TestModel productMix() {
-  return model(2, 2, {6, 4, 1, 2}, {24, 6}, {5, 4}, {LE, LE}, {0, 1});
-}
-
-// A 0/1 knapsack whose search takes six expansions; optimum 21.
-TestModel knapsack() {
-  TestModel t = model(1, 4, {5, 7, 4, 3}, {14}, {8, 11, 6, 4}, {LE});
-  t.binaries = {0, 1, 2, 3};
+// The product mix with x and y integer. The relaxation ends at (3, 1.5),
+// value 21. Branching on y: y <= 1 gives (10/3, 1) at 20.67, y >= 2 gives
+// the integral (2, 2) at 18. Expanding the first: x <= 3 gives (3, 1) at
+// 19, x >= 4 gives (4, 0) at 20. Two expansions.
+TestModel integerProductMix() {
+  TestModel t = testing_support::productMix();
+  t.integers = {0, 1};
   return t;
 }
 
 TEST(BranchSearch, IntegralRelaxationBuildsNoTree) {
-  EngineHarness h(model(1, 2, {1, 1}, {4}, {2, 1}, {LE}, {0, 1}));
+  EngineHarness h(lp(1, 2, {1, 1}, {4}, {2, 1}, {LE}, {0, 1}));
   EXPECT_EQ(h.run(), Optimal);
   EXPECT_EQ(h.engine->branchTree, nullptr);
   EXPECT_EQ(h.engine->GetSubproblemCount(), 0);
@@ -64,7 +46,7 @@ TEST(BranchSearch, IntegralRelaxationBuildsNoTree) {
 }
 
 TEST(BranchSearch, FractionalRelaxationHandsOverToTheSearch) {
-  EngineHarness h(productMix());
+  EngineHarness h(integerProductMix());
   h.settings.stepEachPass = 1;
   // Every call is one pass and returns 0 until the search ends; the call
   // whose pass finished the relaxation does not return its 1.
@@ -98,7 +80,7 @@ TEST(BranchSearch, FractionalRelaxationHandsOverToTheSearch) {
 TEST(BranchSearch, SubproblemLimitFiresOnceAtTheSecondPass) {
   for (int limit : {1, -3}) {
     SCOPED_TRACE(limit);
-    EngineHarness h(productMix());
+    EngineHarness h(integerProductMix());
     h.settings.maxSubproblems = limit;
     // Pass 1 of the search expands the root and solves its down child;
     // pass 2 notices the limit before stepping anything.
@@ -122,7 +104,7 @@ TEST(BranchSearch, SubproblemLimitFiresOnceAtTheSecondPass) {
     EXPECT_EQ(h.solution(), (std::vector<double>{4, 0}));
   }
 
-  EngineHarness unlimited(productMix());
+  EngineHarness unlimited(integerProductMix());
   unlimited.settings.maxSubproblems = 0;
   EXPECT_EQ(unlimited.run(), Optimal);
   EXPECT_EQ(unlimited.seen, (std::vector<ZSolverResult>{Optimal}));
@@ -136,8 +118,8 @@ TEST(BranchSearch, RelativeGapEndsTheSearchEarly) {
   // infeasible. Expanding (1, 5.5): y <= 5 gives the integral (1, 5) at 116.
   // The best bound is then 117.17 and 0.99 * 117.17 < 116, so a 1% gap
   // stops there; without a gap the search goes on to (2, 5) at 117.
-  const TestModel t = model(3, 3, {-3, 1, 0, 3, 1, 0, 0, 0, 1}, {2.5, 11.5, 1},
-                            {1, 3, 100}, {LE, LE, LE}, {0, 1});
+  const TestModel t = lp(3, 3, {-3, 1, 0, 3, 1, 0, 0, 0, 1}, {2.5, 11.5, 1},
+                         {1, 3, 100}, {LE, LE, LE}, {0, 1});
   EngineHarness gap(t);
   EXPECT_EQ(gap.run(), Optimal);
   EXPECT_EQ(gap.solution(), (std::vector<double>{1, 5, 1}));
@@ -156,7 +138,7 @@ TEST(BranchSearch, EqualIntegralChildrenKeepTheDownChild) {
   // max y, -x + y <= 1, x + y <= 4, only x integer: the relaxation's peak
   // is (1.5, 2.5); x <= 1 gives (1, 2) and x >= 2 gives (2, 2), both
   // integer-feasible with value 2.
-  EngineHarness h(model(2, 2, {-1, 1, 1, 1}, {1, 4}, {0, 1}, {LE, LE}, {0}));
+  EngineHarness h(lp(2, 2, {-1, 1, 1, 1}, {1, 4}, {0, 1}, {LE, LE}, {0}));
   EXPECT_EQ(h.run(), Optimal);
   EXPECT_EQ(h.engine->GetSubproblemCount(), 1);
   EXPECT_EQ(h.solution(), (std::vector<double>{1, 2}));
@@ -164,7 +146,7 @@ TEST(BranchSearch, EqualIntegralChildrenKeepTheDownChild) {
 
 TEST(BranchSearch, BothChildrenInfeasibleWithoutIncumbent) {
   // 2x = 3 with x integer: x <= 1 and x >= 2 are both infeasible.
-  EngineHarness h(model(1, 1, {2}, {3}, {1}, {EQ}, {0}));
+  EngineHarness h(lp(1, 1, {2}, {3}, {1}, {EQ}, {0}));
   EXPECT_EQ(h.run(), Infeasible);
   EXPECT_EQ(h.engine->GetSubproblemCount(), 1);
   EXPECT_EQ(h.solution(), (std::vector<double>{1.5}));
@@ -173,7 +155,7 @@ TEST(BranchSearch, BothChildrenInfeasibleWithoutIncumbent) {
 
 TEST(BranchSearch, UnboundedRelaxationEndsAtTheFirstPass) {
   // 2x = 3 fixes x at 1.5; y is in no row and raises the objective.
-  EngineHarness h(model(1, 2, {2, 0}, {3}, {0, 1}, {EQ}, {0}));
+  EngineHarness h(lp(1, 2, {2, 0}, {3}, {0, 1}, {EQ}, {0}));
   EXPECT_EQ(h.run(), Unbounded);
   ASSERT_NE(h.engine->branchTree, nullptr);
   EXPECT_EQ(h.engine->branchTree->state, BranchIdle);
@@ -190,7 +172,7 @@ TEST(BranchSearch, ChildWhoseBoundIsNotTighterIsDropped) {
   // child's x <= 1 is then not tighter. That child's engine is still built
   // and solves to the integral x = 1, but the child counts as infeasible;
   // the up child (x >= 2 against x <= 1) is a bounds conflict.
-  EngineHarness h(model(1, 1, {2}, {3}, {1}, {LE}, {0}));
+  EngineHarness h(lp(1, 1, {2}, {3}, {1}, {LE}, {0}));
   h.settings.stepEachPass = 1;
   while (h.engine->run.state != BranchAndBound) {
     ASSERT_EQ(h.engine->NextStep(), InProgress);
@@ -222,8 +204,8 @@ TEST(BranchSearch, IncumbentIsRoundedToExactIntegers) {
   // 1.83 y <= 3.66 leaves y = 1.9999999999999998, integral within the
   // tolerance; 2x <= 3 makes x fractional, so the search runs and the down
   // child (x <= 1) becomes the incumbent.
-  const TestModel t = model(2, 2, {1.83, 0, 0, 2}, {3.66, 3}, {1, 1}, {LE, LE},
-                            {0, 1});
+  const TestModel t =
+      lp(2, 2, {1.83, 0, 0, 2}, {3.66, 3}, {1, 1}, {LE, LE}, {0, 1});
   EngineHarness h(t);
   h.settings.stepEachPass = 1;
   while (h.engine->NextStep() == InProgress &&
@@ -269,8 +251,8 @@ TEST(BranchSearch, SubproblemIterationLimitReachesTheHostOnce) {
 }
 
 TEST(BranchSearch, SubproblemGetsTheOwnersModelPlusBoundRows) {
-  TestModel t = model(2, 4, {1, 1, 1, 1, 0, 1, 0, 0}, {20, 10},
-                      {1, 1, 1, 1}, {LE, LE});
+  TestModel t =
+      lp(2, 4, {1, 1, 1, 1, 0, 1, 0, 0}, {20, 10}, {1, 1, 1, 1}, {LE, LE});
   t.binaries = {3};
   t.lower = {{1, 6.0}};
   t.upper = {{0, 0.5}};
@@ -335,7 +317,7 @@ TEST(BranchSearch, SubproblemGetsTheOwnersModelPlusBoundRows) {
 }
 
 TEST(BranchSearch, SubproblemBoundAgainstInheritedBoundIsAConflict) {
-  TestModel t = model(1, 2, {1, 1}, {10}, {1, 1}, {LE});
+  TestModel t = lp(1, 2, {1, 1}, {10}, {1, 1}, {LE});
   t.lower = {{1, 6.0}};
   EngineHarness h(t);
   h.engine->LoadModel();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/rng.h"
 #include "support/solve.h"
 
 namespace {
@@ -22,30 +23,13 @@ using testing_support::Outcome;
 using testing_support::Rel;
 using testing_support::TestModel;
 
-// A small deterministic generator, so that the models are the same with
-// every standard library.
-struct Rng {
-  explicit Rng(std::uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 1) {}
-  std::uint32_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<std::uint32_t>(state >> 16);
-  }
-  int range(int lo, int hi) {  // inclusive
-    return lo + static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo + 1));
-  }
-  bool chance(int percent) { return range(1, 100) <= percent; }
-  std::uint64_t state;
-};
-
 struct RandomMip {
   TestModel model;
   std::vector<int> lo, hi;  // the box each variable lies in
 };
 
 RandomMip generate(std::uint64_t seed) {
-  Rng rng(seed);
+  testing_support::Rng rng(seed, 1);
   RandomMip out;
   TestModel& t = out.model;
   const unsigned n = static_cast<unsigned>(rng.range(2, 8));

@@ -16,33 +16,17 @@
 #include "engine/ZLinearEngine.h"
 #include "interface/BaseModel.h"
 #include "simplex/SimplexTableau.h"
+#include "support/engine_harness.h"
 #include "support/solve.h"
 
 namespace {
 
-using testing_support::Rel;
+using testing_support::EQ;
+using testing_support::GE;
+using testing_support::LE;
+using testing_support::lp;
+using testing_support::productMix;
 using testing_support::TestModel;
-constexpr Rel LE = ZSolverSetting::LessEqual;
-constexpr Rel EQ = ZSolverSetting::Equal;
-constexpr Rel GE = ZSolverSetting::GreaterEqual;
-
-TestModel lp(unsigned m, unsigned n, std::vector<double> a,
-             std::vector<double> b, std::vector<double> c,
-             std::vector<Rel> rel) {
-  TestModel t;
-  t.rows = m;
-  t.cols = n;
-  t.a = std::move(a);
-  t.b = std::move(b);
-  t.c = std::move(c);
-  t.relations = std::move(rel);
-  return t;
-}
-
-// Max 5x + 4y, 6x + 4y <= 24, x + 2y <= 6: slack start, two pivots.
-TestModel productMix() {
-  return lp(2, 2, {6, 4, 1, 2}, {24, 6}, {5, 4}, {LE, LE});
-}
 
 // The Klee-Minty cube of dimension n, every row doubled so that no variable
 // column is a unit column: the largest-coefficient rule visits all 2^n
@@ -75,29 +59,11 @@ struct Rig {
   explicit Rig(const TestModel& t) { store(t); }
 
   void store(const TestModel& t) {
-    settings.objectiveSense = t.sense;
-    settings.targetValue = t.target;
-    settings.maxIterations = 0;
-    settings.assumeNonNegative = t.assumeNonNegative ? 1 : 0;
-    model.SetMatrixA(t.rows, t.cols, t.a.empty() ? nullptr : t.a.data());
-    model.SetMatrixB(static_cast<unsigned>(t.b.size()),
-                     t.b.empty() ? nullptr : t.b.data());
-    model.SetMatrixC(static_cast<unsigned>(t.c.size()), t.c.data());
-    model.SetRelations(static_cast<unsigned>(t.relations.size()),
-                       t.relations.empty() ? nullptr : t.relations.data());
-    model.SetIntegerVariables(static_cast<unsigned>(t.integers.size()),
-                              t.integers.empty() ? nullptr : t.integers.data());
-    model.SetBinaryVariables(static_cast<unsigned>(t.binaries.size()),
-                             t.binaries.empty() ? nullptr : t.binaries.data());
-    for (const auto& [j, v] : t.lower) model.SetLowerBound(j, v);
-    for (const auto& [j, v] : t.upper) model.SetUpperBound(j, v);
-    model.SetObjectiveConstaint(t.constant);
+    testing_support::applySettings(settings, t);
+    testing_support::store(model, t);
   }
 
-  std::vector<double> solution() {
-    const ColVector x = engine.GetSolution();
-    return std::vector<double>(x.storage(), x.storage() + x.rowCount());
-  }
+  std::vector<double> solution() { return testing_support::solutionOf(engine); }
 
   // Steps until a result other than 0, 5, 6 and 7.
   ZSolverResult finish() {

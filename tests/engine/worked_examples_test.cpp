@@ -12,8 +12,11 @@
 
 namespace {
 
+using testing_support::EQ;
+using testing_support::GE;
+using testing_support::LE;
+using testing_support::lp;
 using testing_support::Outcome;
-using testing_support::Rel;
 using testing_support::TestModel;
 
 struct Example {
@@ -24,23 +27,7 @@ struct Example {
   double objective;
 };
 
-TestModel lp(unsigned m, unsigned n, std::vector<double> a,
-             std::vector<double> b, std::vector<double> c,
-             std::vector<Rel> rel) {
-  TestModel t;
-  t.rows = m;
-  t.cols = n;
-  t.a = std::move(a);
-  t.b = std::move(b);
-  t.c = std::move(c);
-  t.relations = std::move(rel);
-  return t;
-}
-
 std::vector<Example> examples() {
-  const Rel LE = ZSolverSetting::LessEqual;
-  const Rel EQ = ZSolverSetting::Equal;
-  const Rel GE = ZSolverSetting::GreaterEqual;
   std::vector<Example> list;
   // Beale's cycling example for the largest-coefficient rule.
   list.push_back({"cycling",
@@ -118,10 +105,7 @@ testing_support::Outcome solveFlat(const TestModel& m) {
   testing_support::Outcome out;
   ZSolverHandle h = CreateInstance();
   PublicSetting* settings = static_cast<PublicSetting*>(GetPublicSetting(h));
-  settings->objectiveSense = m.sense;
-  settings->targetValue = m.target;
-  settings->maxIterations = 0;
-  settings->assumeNonNegative = m.assumeNonNegative ? 1 : 0;
+  testing_support::applySettings(*settings, m);
   SolverSetMatrixA(h, m.rows, m.cols, m.a.empty() ? nullptr : m.a.data());
   SolverSetMatrixB(h, static_cast<unsigned>(m.b.size()),
                    m.b.empty() ? nullptr : m.b.data());

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "support/flat_models.h"
 #include "zsolver/zsolver.h"
 
 namespace {
@@ -66,17 +67,10 @@ namespace {
 
 constexpr long kMaxAllocations = 100000;
 
-// Max 5x + 4y subject to 6x + 4y <= 24 and x + 2y <= 6; x integer.
+// The product mix with y integer.
 void storeModel(ZSolverHandle h) {
-  const double a[] = {6, 4, 1, 2};
-  const double b[] = {24, 6};
-  const double c[] = {5, 4};
-  const int32_t rel[] = {ZSOLVER_LESS_EQUAL, ZSOLVER_LESS_EQUAL};
   const unsigned integers[] = {1};
-  SolverSetMatrixA(h, 2, 2, a);
-  SolverSetMatrixB(h, 2, b);
-  SolverSetMatrixC(h, 2, c);
-  SolverSetRelations(h, 2, rel);
+  storeProductMix(h);
   SolverSetIntVariables(h, 1, integers);
 }
 

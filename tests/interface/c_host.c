@@ -1,12 +1,14 @@
 /* A host written in C: it includes nothing of the library but the flat
- * header and links nothing but the shared library. It solves a small linear
+ * header (the test model of support/flat_models.h uses nothing else either)
+ * and links nothing but the shared library. It solves a small linear
  * program and a small integer program and checks the null-handle answers. */
 #undef NDEBUG
 #include <assert.h>
 #include <stdio.h>
 #include <string.h>
-
 #include <zsolver/zsolver.h>
+
+#include "support/flat_models.h"
 
 #define NEAR(a, b) ((a) - (b) < 1e-9 && (b) - (a) < 1e-9)
 
@@ -22,18 +24,6 @@ static int32_t get_int32(const void* block, size_t offset) {
   int32_t value;
   memcpy(&value, (const char*)block + offset, sizeof value);
   return value;
-}
-
-/* Max 5x + 4y subject to 6x + 4y <= 24 and x + 2y <= 6. */
-static void store_product_mix(ZSolverHandle h) {
-  const double a[] = {6, 4, 1, 2};
-  const double b[] = {24, 6};
-  const double c[] = {5, 4};
-  const int32_t rel[] = {ZSOLVER_LESS_EQUAL, ZSOLVER_LESS_EQUAL};
-  SolverSetMatrixA(h, 2, 2, a);
-  SolverSetMatrixB(h, 2, b);
-  SolverSetMatrixC(h, 2, c);
-  SolverSetRelations(h, 2, rel);
 }
 
 static int32_t run(ZSolverHandle h) {
@@ -72,7 +62,7 @@ static void linear_program(void) {
   assert(GetPublicSetting(h) == h);
   assert(GetNonlinearSetting(h) == (char*)h + 64);
   assert(get_int32(h, OFFSET_MAX_ITERATIONS) == 100);
-  store_product_mix(h);
+  storeProductMix(h);
   SetObjectiveConstaint(h, 1.0);
   assert(SolverGetSolution(h, 2, x) == 0);
   assert(run(h) == ZSOLVER_OPTIMAL);
@@ -106,7 +96,7 @@ static void integer_program(void) {
   double x[2];
   ZSolverHandle h = CreateInstance();
   assert(h != NULL);
-  store_product_mix(h);
+  storeProductMix(h);
   SolverSetIntVariables(h, 2, integers);
   assert(run(h) == ZSOLVER_OPTIMAL);
   assert(SolverGetSolution(h, 2, x) == 2);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/flat_models.h"
 #include "zsolver/ZSolverSystem.h"
 #include "zsolver/zsolver.h"
 
@@ -17,18 +18,6 @@ struct Handle {
   ~Handle() { ReleaseInstance(h); }
   ZSolverSystem& system() { return *static_cast<ZSolverSystem*>(h); }
 };
-
-// Max 5x + 4y, 6x + 4y <= 24, x + 2y <= 6: x = 3, y = 1.5, value 21.
-void storeProductMix(ZSolverHandle h) {
-  const double a[] = {6, 4, 1, 2};
-  const double b[] = {24, 6};
-  const double c[] = {5, 4};
-  const int32_t rel[] = {ZSOLVER_LESS_EQUAL, ZSOLVER_LESS_EQUAL};
-  SolverSetMatrixA(h, 2, 2, a);
-  SolverSetMatrixB(h, 2, b);
-  SolverSetMatrixC(h, 2, c);
-  SolverSetRelations(h, 2, rel);
-}
 
 TEST(FlatApi, NullInstanceAnswers) {
   const double values[] = {1, 2};

@@ -12,34 +12,19 @@
 
 namespace {
 
+using testing_support::GE;
+using testing_support::LE;
 using testing_support::load;
+using testing_support::lp;
+using testing_support::productMix;
 using testing_support::Rel;
 using testing_support::TestModel;
-constexpr Rel LE = ZSolverSetting::LessEqual;
-constexpr Rel GE = ZSolverSetting::GreaterEqual;
 
 // Max x + y + z + w + v subject to x + y <= 2, z + w + v <= 3 and
 // y + w <= 1: optimum 5 (several solutions).
 TestModel fiveVariables() {
-  TestModel t;
-  t.rows = 3;
-  t.cols = 5;
-  t.a = {1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0};
-  t.b = {2, 3, 1};
-  t.c = {1, 1, 1, 1, 1};
-  t.relations = {LE, LE, LE};
-  return t;
-}
-
-TestModel productMix() {
-  TestModel t;
-  t.rows = 2;
-  t.cols = 2;
-  t.a = {6, 4, 1, 2};
-  t.b = {24, 6};
-  t.c = {5, 4};
-  t.relations = {LE, LE};
-  return t;
+  return lp(3, 5, {1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0}, {2, 3, 1},
+            {1, 1, 1, 1, 1}, {LE, LE, LE});
 }
 
 TEST(SolveOperations, WithoutAnEngine) {

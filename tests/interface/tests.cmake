@@ -12,10 +12,12 @@ endif()
 
 add_executable(zsolver_c_host ${CMAKE_CURRENT_LIST_DIR}/c_host.c)
 set_target_properties(zsolver_c_host PROPERTIES C_STANDARD 99 C_EXTENSIONS OFF)
+target_include_directories(zsolver_c_host PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(zsolver_c_host PRIVATE zsolver)
 add_test(NAME c_host COMMAND zsolver_c_host)
 
 add_executable(zsolver_alloc_failure_tests
   ${CMAKE_CURRENT_LIST_DIR}/alloc_failure.cpp)
+target_include_directories(zsolver_alloc_failure_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(zsolver_alloc_failure_tests PRIVATE zsolver_core GTest::gtest_main)
 gtest_discover_tests(zsolver_alloc_failure_tests DISCOVERY_TIMEOUT 60)

@@ -15,12 +15,12 @@
 
 namespace {
 
+using testing_support::EQ;
+using testing_support::GE;
+using testing_support::LE;
 using testing_support::Rel;
+using testing_support::solveIn;
 using testing_support::TestModel;
-
-constexpr Rel LE = ZSolverSetting::LessEqual;
-constexpr Rel EQ = ZSolverSetting::Equal;
-constexpr Rel GE = ZSolverSetting::GreaterEqual;
 
 struct LimitCase {
   const char* name;
@@ -103,14 +103,6 @@ TestModel reportModel() {
   t.sense = 2;
   t.constant = 10;
   return t;
-}
-
-ZSolverResult solveIn(ZSolverSystem& s, const TestModel& t) {
-  testing_support::load(s, t);
-  if (s.SetupProblem() != InProgress) return InvalidModel;
-  ZSolverResult r = InProgress;
-  for (int i = 0; i < 1000 && r == InProgress; ++i) r = s.NextStep();
-  return r;
 }
 
 TEST(LimitsReport, HostObjectiveAtEachLimit) {

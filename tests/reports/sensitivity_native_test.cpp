@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/rng.h"
 #include "support/solve.h"
 
 namespace {
@@ -30,24 +31,10 @@ using testing_support::TestModel;
 
 constexpr double kNone = 1e30;
 
-struct Rng {
-  explicit Rng(std::uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 7) {}
-  std::uint32_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<std::uint32_t>(state >> 16);
-  }
-  int range(int lo, int hi) {
-    return lo + static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo + 1));
-  }
-  std::uint64_t state;
-};
-
 // Feasible at a point p > 0 and bounded by row 0 (all coefficients
 // positive, every variable non-negative).
 TestModel generate(std::uint64_t seed) {
-  Rng rng(seed);
+  testing_support::Rng rng(seed, 7);
   TestModel t;
   t.cols = static_cast<unsigned>(rng.range(2, 5));
   t.rows = static_cast<unsigned>(rng.range(2, 5));

@@ -18,37 +18,14 @@
 
 namespace {
 
-using testing_support::Rel;
+using testing_support::EQ;
+using testing_support::GE;
+using testing_support::LE;
+using testing_support::lp;
+using testing_support::solveIn;
 using testing_support::TestModel;
 
-constexpr Rel LE = ZSolverSetting::LessEqual;
-constexpr Rel EQ = ZSolverSetting::Equal;
-constexpr Rel GE = ZSolverSetting::GreaterEqual;
 constexpr double kNone = 1e30;
-
-TestModel model(unsigned m, unsigned n, std::vector<double> a,
-                std::vector<double> b, std::vector<double> c,
-                std::vector<Rel> rel) {
-  TestModel t;
-  t.rows = m;
-  t.cols = n;
-  t.a = std::move(a);
-  t.b = std::move(b);
-  t.c = std::move(c);
-  t.relations = std::move(rel);
-  return t;
-}
-
-// Sets up and solves to a final result; returns that result.
-ZSolverResult solveIn(ZSolverSystem& s, const TestModel& t) {
-  testing_support::load(s, t);
-  if (s.SetupProblem() != InProgress) return InvalidModel;
-  ZSolverResult r = InProgress;
-  for (int i = 0; i < 1000 && (r == InProgress || r == SubproblemLimit); ++i) {
-    r = s.NextStep();
-  }
-  return r;
-}
 
 void expectItems(const std::vector<SensitivityItem>& got,
                  const std::vector<SensitivityItem>& want, const char* what) {
@@ -79,8 +56,8 @@ std::vector<Worked> worked() {
   // 10/3 <= c_y <= 10. Right-hand sides: 12 <= b1 <= 32 (s3 = 2 - b1/4
   // after the change ends it at +8), 4 <= b2 <= 12, b3 >= 3.
   list.push_back({"product mix",
-                  model(3, 3, {6, 4, 2, 1, 2, 2, 1, 0, 0}, {24, 6, 5},
-                        {5, 4, 1}, {LE, LE, LE}),
+                  lp(3, 3, {6, 4, 2, 1, 2, 2, 1, 0, 0}, {24, 6, 5}, {5, 4, 1},
+                     {LE, LE, LE}),
                   {3, 1.5, 0},
                   {{0, 1, 3}, {0, 6, 2.0 / 3}, {-1.5, 1.5, kNone}},
                   {{0.75, 8, 12}, {0.5, 6, 2}, {0, kNone, 2}}});
@@ -89,7 +66,7 @@ std::vector<Worked> worked() {
   // 2 <= c_y <= 6; z's reduced cost is 5 - 2 = 3, so it may fall by 3 and
   // rise without limit. Right-hand sides: 2 <= b1 <= 6, 4 <= b2 <= 12.
   {
-    TestModel t = model(2, 3, {1, 1, 1, 1, 3, 1}, {4, 6}, {2, 3, 5}, {GE, GE});
+    TestModel t = lp(2, 3, {1, 1, 1, 1, 3, 1}, {4, 6}, {2, 3, 5}, {GE, GE});
     t.sense = 2;
     list.push_back({"minimize", t, {3, 1, 0},
                     {{0, 1, 1}, {0, 3, 1}, {3, kNone, 3}},
@@ -99,16 +76,16 @@ std::vector<Worked> worked() {
   // The first row is held (and reported) as x + y <= 4: shadow price 2, its
   // right-hand side 4 may rise by 4/3 (s2 = 4 - 3 delta) and fall by 1
   // (y = 1 + delta). c_x >= 2 keeps the corner; 0 <= c_y <= 3.
-  list.push_back({"negative right-hand side",
-                  model(3, 2, {-1, -1, 1, 3, 1, 0}, {-4, 10, 3}, {3, 2},
-                        {GE, LE, LE}),
-                  {3, 1},
-                  {{0, kNone, 1}, {0, 1, 2}},
-                  {{2, 4.0 / 3, 1}, {0, kNone, 4}, {1, 1, 2}}});
+  list.push_back(
+      {"negative right-hand side",
+       lp(3, 2, {-1, -1, 1, 3, 1, 0}, {-4, 10, 3}, {3, 2}, {GE, LE, LE}),
+       {3, 1},
+       {{0, kNone, 1}, {0, 1, 2}},
+       {{2, 4.0 / 3, 1}, {0, kNone, 4}, {1, 1, 2}}});
   // max x + y, x = 5, y <= 3. The row of x holds only an artificial column
   // besides x, so nothing limits c_x.
-  list.push_back({"equality row", model(2, 2, {1, 0, 0, 1}, {5, 3}, {1, 1},
-                                        {EQ, LE}),
+  list.push_back({"equality row",
+                  lp(2, 2, {1, 0, 0, 1}, {5, 3}, {1, 1}, {EQ, LE}),
                   {5, 3},
                   {{0, kNone, kNone}, {0, kNone, 1}},
                   {{1, kNone, 5}, {1, kNone, 3}}});
@@ -120,8 +97,8 @@ std::vector<Worked> worked() {
   // a non-basic variable with reduced cost 0. y ranges as usual:
   // -2 <= c_y <= 2.
   {
-    TestModel t = model(3, 3, {1, 1, 0, 1, -1, 0, 0, 0, -1}, {4, 2, 3},
-                        {2, 1, -1}, {LE, LE, LE});
+    TestModel t = lp(3, 3, {1, 1, 0, 1, -1, 0, 0, 0, -1}, {4, 2, 3}, {2, 1, -1},
+                     {LE, LE, LE});
     t.lower = {{0, -100.0}, {2, -100.0}};
     list.push_back({"free variables", t, {3, 1, -3},
                     {{0, 0, 1}, {0, 1, 3}, {0, 0, kNone}},
@@ -155,27 +132,27 @@ TEST(SensitivityReport, HandWorkedModels) {
 }
 
 TEST(SensitivityReport, EmptyWithoutATableau) {
-  const TestModel lp = model(1, 2, {1, 1}, {4}, {1, 2}, {LE});
+  const TestModel base = lp(1, 2, {1, 1}, {4}, {1, 2}, {LE});
   {
     ZSolverSystem s;  // no engine
-    testing_support::load(s, lp);
+    testing_support::load(s, base);
     const SensitivityReportData report = s.GetSensitivityReportData();
     EXPECT_TRUE(report.variables.empty());
     EXPECT_TRUE(report.constraints.empty());
   }
   {
     ZSolverSystem s;  // an engine, but no step yet
-    testing_support::load(s, lp);
+    testing_support::load(s, base);
     ASSERT_EQ(s.SetupProblem(), InProgress);
     const SensitivityReportData report = s.GetSensitivityReportData();
     EXPECT_TRUE(report.variables.empty());
     EXPECT_TRUE(report.constraints.empty());
   }
   // Starts refused by the bound checks never build the tableau.
-  TestModel crossed = lp;
+  TestModel crossed = base;
   crossed.lower = {{0, 3.0}};
   crossed.upper = {{0, 2.0}};
-  TestModel binary = lp;
+  TestModel binary = base;
   binary.binaries = {1};
   binary.lower = {{1, 2.0}};
   const struct {
@@ -215,12 +192,11 @@ void expectSameReport(const SensitivityReportData& a,
 }
 
 TEST(SensitivityReport, AfterASearchDescribesTheRootRelaxation) {
-  TestModel mix = model(2, 2, {6, 4, 1, 2}, {24, 6}, {5, 4}, {LE, LE});
+  TestModel mix = testing_support::productMix();
   mix.integers = {0, 1};
-  TestModel knapsack = model(1, 4, {5, 7, 4, 3}, {14}, {8, 11, 6, 4}, {LE});
-  knapsack.binaries = {0, 1, 2, 3};
-  TestModel minimize = model(2, 3, {1, 1, 1, 1, 3, 1}, {4.5, 6.5}, {2, 3, 5},
-                             {GE, GE});
+  const TestModel knapsack = testing_support::knapsack();
+  TestModel minimize =
+      lp(2, 3, {1, 1, 1, 1, 3, 1}, {4.5, 6.5}, {2, 3, 5}, {GE, GE});
   minimize.sense = 2;
   minimize.integers = {0, 1, 2};
   const struct {

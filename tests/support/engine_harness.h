@@ -14,6 +14,12 @@
 
 namespace testing_support {
 
+// The engine's solution as a plain vector (GetSolution's rules apply).
+inline std::vector<double> solutionOf(ZLinearEngine& engine) {
+  const ColVector x = engine.GetSolution();
+  return std::vector<double>(x.storage(), x.storage() + x.rowCount());
+}
+
 struct EngineHarness {
   // Default settings (as a new ZSolverSystem has them) with the model's
   // sense, target and non-negativity, no iteration limit, and the
@@ -21,25 +27,9 @@ struct EngineHarness {
   explicit EngineHarness(const TestModel& m) {
     const ZSolverSystem defaults;
     settings = defaults.publicSetting;
-    settings.objectiveSense = m.sense;
-    settings.targetValue = m.target;
-    settings.maxIterations = 0;
-    settings.assumeNonNegative = m.assumeNonNegative ? 1 : 0;
+    applySettings(settings, m);
     settings.variableCount = static_cast<std::int32_t>(m.c.size());
-    model.SetMatrixA(m.rows, m.cols, m.a.empty() ? nullptr : m.a.data());
-    model.SetMatrixB(static_cast<unsigned>(m.b.size()),
-                     m.b.empty() ? nullptr : m.b.data());
-    model.SetMatrixC(static_cast<unsigned>(m.c.size()),
-                     m.c.empty() ? nullptr : m.c.data());
-    model.SetRelations(static_cast<unsigned>(m.relations.size()),
-                       m.relations.empty() ? nullptr : m.relations.data());
-    model.SetIntegerVariables(static_cast<unsigned>(m.integers.size()),
-                              m.integers.empty() ? nullptr : m.integers.data());
-    model.SetBinaryVariables(static_cast<unsigned>(m.binaries.size()),
-                             m.binaries.empty() ? nullptr : m.binaries.data());
-    for (const auto& [j, v] : m.lower) model.SetLowerBound(j, v);
-    for (const auto& [j, v] : m.upper) model.SetUpperBound(j, v);
-    model.SetObjectiveConstaint(m.constant);
+    store(model, m);
     engine = std::make_unique<ZLinearEngine>(&settings, &model);
   }
 
@@ -58,10 +48,7 @@ struct EngineHarness {
     return r;
   }
 
-  std::vector<double> solution() {
-    const ColVector x = engine->GetSolution();
-    return std::vector<double>(x.storage(), x.storage() + x.rowCount());
-  }
+  std::vector<double> solution() { return solutionOf(*engine); }
 
   PublicSetting settings{};
   BaseModel model;

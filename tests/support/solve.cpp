@@ -2,28 +2,61 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace testing_support {
 
+namespace {
+
+// NextStep until a result other than InProgress and the limits 5, 6 and 7;
+// counts the calls made into steps.
+int stepToEnd(ZSolverSystem& system, int& steps) {
+  int r = InProgress;
+  do {
+    r = system.NextStep();
+    ++steps;
+  } while ((r == InProgress || r == IterationLimit || r == TimeLimit ||
+            r == SubproblemLimit) &&
+           steps < 10000000);
+  return r;
+}
+
+}  // namespace
+
+TestModel lp(unsigned m, unsigned n, std::vector<double> a,
+             std::vector<double> b, std::vector<double> c, std::vector<Rel> rel,
+             std::vector<unsigned> integers) {
+  TestModel t;
+  t.rows = m;
+  t.cols = n;
+  t.a = std::move(a);
+  t.b = std::move(b);
+  t.c = std::move(c);
+  t.relations = std::move(rel);
+  t.integers = std::move(integers);
+  return t;
+}
+
+TestModel productMix() {
+  return lp(2, 2, {6, 4, 1, 2}, {24, 6}, {5, 4}, {LE, LE});
+}
+
+TestModel knapsack() {
+  TestModel t = lp(1, 4, {5, 7, 4, 3}, {14}, {8, 11, 6, 4}, {LE});
+  t.binaries = {0, 1, 2, 3};
+  return t;
+}
+
+void applySettings(PublicSetting& settings, const TestModel& model) {
+  settings.objectiveSense = model.sense;
+  settings.targetValue = model.target;
+  settings.maxIterations = 0;
+  settings.assumeNonNegative = model.assumeNonNegative ? 1 : 0;
+}
+
 void load(ZSolverSystem& system, const TestModel& model) {
-  system.publicSetting.objectiveSense = model.sense;
-  system.publicSetting.targetValue = model.target;
-  system.publicSetting.maxIterations = 0;
-  system.publicSetting.assumeNonNegative = model.assumeNonNegative ? 1 : 0;
-  system.SetMatrixA(model.rows, model.cols, model.a.empty() ? nullptr : model.a.data());
-  system.SetMatrixB(static_cast<unsigned>(model.b.size()),
-                    model.b.empty() ? nullptr : model.b.data());
-  system.SetMatrixC(static_cast<unsigned>(model.c.size()),
-                    model.c.empty() ? nullptr : model.c.data());
-  system.SetRelations(static_cast<unsigned>(model.relations.size()),
-                      model.relations.empty() ? nullptr : model.relations.data());
-  system.SetIntegerVariables(static_cast<unsigned>(model.integers.size()),
-                             model.integers.empty() ? nullptr : model.integers.data());
-  system.SetBinaryVariables(static_cast<unsigned>(model.binaries.size()),
-                            model.binaries.empty() ? nullptr : model.binaries.data());
-  for (const auto& [j, v] : model.lower) system.SetLowerBound(j, v);
-  for (const auto& [j, v] : model.upper) system.SetUpperBound(j, v);
-  system.SetObjectiveConstaint(model.constant);
+  applySettings(system.publicSetting, model);
+  store(system, model);
 }
 
 Outcome solve(const TestModel& model,
@@ -34,14 +67,7 @@ Outcome solve(const TestModel& model,
   Outcome out;
   out.setup = system.SetupProblem();
   if (out.setup != InProgress) return out;
-  int r = InProgress;
-  do {
-    r = system.NextStep();
-    ++out.steps;
-  } while ((r == InProgress || r == IterationLimit || r == TimeLimit ||
-            r == SubproblemLimit) &&
-           out.steps < 10000000);
-  out.result = r;
+  out.result = stepToEnd(system, out.steps);
   out.iterations = system.GetIteration();
   out.subproblems = system.GetSubproblemCount();
   try {
@@ -50,6 +76,14 @@ Outcome solve(const TestModel& model,
   } catch (...) {
   }
   return out;
+}
+
+ZSolverResult solveIn(ZSolverSystem& system, const TestModel& model) {
+  load(system, model);
+  const ZSolverResult setup = system.SetupProblem();
+  if (setup != InProgress) return setup;
+  int steps = 0;
+  return static_cast<ZSolverResult>(stepToEnd(system, steps));
 }
 
 double maxViolation(const TestModel& model, const std::vector<double>& x) {

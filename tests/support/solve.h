@@ -14,6 +14,9 @@
 namespace testing_support {
 
 using Rel = ZSolverSetting::RelationType;
+inline constexpr Rel LE = ZSolverSetting::LessEqual;
+inline constexpr Rel EQ = ZSolverSetting::Equal;
+inline constexpr Rel GE = ZSolverSetting::GreaterEqual;
 
 struct TestModel {
   unsigned rows = 0;
@@ -42,12 +45,64 @@ struct Outcome {
   int steps = 0;  // NextStep calls made
 };
 
-// Fills a system with the model (maxIterations 0 unless tweak changes it).
+// A model of m rows over n variables: a row by row, one right-hand side and
+// one relation per row, one cost per variable, and the variables that must
+// be integral. Everything else keeps its default: maximise, non-negative
+// variables, no bounds, no constant.
+TestModel lp(unsigned m, unsigned n, std::vector<double> a,
+             std::vector<double> b, std::vector<double> c, std::vector<Rel> rel,
+             std::vector<unsigned> integers = {});
+
+// Max 5x + 4y subject to 6x + 4y <= 24 and x + 2y <= 6: optimum (3, 1.5),
+// value 21, two pivots from the slack start.
+TestModel productMix();
+
+// A 0/1 knapsack: max 8a + 11b + 6c + 4d subject to 5a + 7b + 4c + 3d <= 14,
+// every variable binary. Optimum 21 (b, c and d); the search takes six
+// expansions.
+TestModel knapsack();
+
+// Writes the model's sense, target and non-negativity into a settings
+// block, and maxIterations 0 (no limit).
+void applySettings(PublicSetting& settings, const TestModel& model);
+
+// Writes the model's arrays, integer and binary lists, bounds and constant
+// into a problem store: a ZSolverSystem or a BaseModel, which take the same
+// setters. Empty arrays go in as null pointers.
+template <class Store>
+void store(Store& target, const TestModel& model) {
+  target.SetMatrixA(model.rows, model.cols,
+                    model.a.empty() ? nullptr : model.a.data());
+  target.SetMatrixB(static_cast<unsigned>(model.b.size()),
+                    model.b.empty() ? nullptr : model.b.data());
+  target.SetMatrixC(static_cast<unsigned>(model.c.size()),
+                    model.c.empty() ? nullptr : model.c.data());
+  target.SetRelations(
+      static_cast<unsigned>(model.relations.size()),
+      model.relations.empty() ? nullptr : model.relations.data());
+  target.SetIntegerVariables(
+      static_cast<unsigned>(model.integers.size()),
+      model.integers.empty() ? nullptr : model.integers.data());
+  target.SetBinaryVariables(
+      static_cast<unsigned>(model.binaries.size()),
+      model.binaries.empty() ? nullptr : model.binaries.data());
+  for (const auto& [j, v] : model.lower) target.SetLowerBound(j, v);
+  for (const auto& [j, v] : model.upper) target.SetUpperBound(j, v);
+  target.SetObjectiveConstaint(model.constant);
+}
+
+// Fills a system with the model: applySettings on its public block, then
+// store (maxIterations 0 unless the caller changes it afterwards).
 void load(ZSolverSystem& system, const TestModel& model);
 
 // Sets up and steps to a final result (limits 5, 6, 7 are continued).
 Outcome solve(const TestModel& model,
               const std::function<void(ZSolverSystem&)>& tweak = {});
+
+// The same solve in a system the caller keeps (for its reports): load, set
+// up and step to a final result. Returns that result, or SetupProblem's own
+// when it does not answer InProgress.
+ZSolverResult solveIn(ZSolverSystem& system, const TestModel& model);
 
 // Largest violation of the model's rows and of x >= 0 for variables that
 // are non-negative (assumeNonNegative and no lower-bound entry), each row's
