@@ -62,6 +62,26 @@ class ByteReader {
     return u32();
   }
 
+  // count indices, each as index(limit).
+  std::vector<unsigned> indices(unsigned count, unsigned limit) {
+    std::vector<unsigned> v(count);
+    for (unsigned& j : v) j = index(limit);
+    return v;
+  }
+
+  // count relation codes as T (int32_t or the class's RelationType): mostly
+  // 1, 2 or 3, sometimes any 32-bit value.
+  template <typename T>
+  std::vector<T> relations(unsigned count) {
+    std::vector<T> v(count);
+    for (T& r : v) {
+      const std::uint8_t b = byte();
+      r = static_cast<T>(b < 240 ? 1 + b % 3
+                                 : static_cast<std::int32_t>(u32()));
+    }
+    return v;
+  }
+
  private:
   const std::uint8_t* data_;
   std::size_t size_;

@@ -54,19 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       }
       case 2: {
         const unsigned n = in.small(kMaxDim + 1);
-        std::vector<ZSolverSetting::RelationType> rel(n);
-        for (auto& r : rel) {
-          const std::uint8_t b = in.byte();
-          r = static_cast<ZSolverSetting::RelationType>(
-              b < 240 ? 1 + b % 3 : static_cast<int32_t>(in.u32()));
-        }
+        const std::vector<ZSolverSetting::RelationType> rel =
+            in.relations<ZSolverSetting::RelationType>(n);
         s.SetRelations(n, rel.data());
         break;
       }
       case 3: {
         const unsigned n = in.small(4);
-        std::vector<unsigned> idx(n);
-        for (unsigned& j : idx) j = in.index(kMaxDim);
+        const std::vector<unsigned> idx = in.indices(n, kMaxDim);
         if (in.byte() & 1) {
           s.SetIntegerVariables(n, idx.data());
         } else {

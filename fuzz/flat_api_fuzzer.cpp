@@ -53,19 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       }
       case 3: {
         const unsigned n = in.small(kMaxDim + 1);
-        std::vector<int32_t> rel(n);
-        for (int32_t& r : rel) {
-          const std::uint8_t b = in.byte();
-          r = b < 240 ? 1 + b % 3 : static_cast<int32_t>(in.u32());
-        }
+        const std::vector<int32_t> rel = in.relations<int32_t>(n);
         SolverSetRelations(h, n, rel.data());
         break;
       }
       case 4:
       case 5: {
         const unsigned n = in.small(4);
-        std::vector<unsigned> idx(n);
-        for (unsigned& j : idx) j = in.index(kMaxDim);
+        const std::vector<unsigned> idx = in.indices(n, kMaxDim);
         if (in.byte() & 1) {
           SolverSetIntVariables(h, n, idx.data());
         } else {
