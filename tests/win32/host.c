@@ -248,6 +248,26 @@ static void nullHandleAnswers(void) {
 }
 
 /* The blocks are reached by address: the handle and the handle plus 64. */
+/* CreateInstance through its pointer; a failed check and NULL when it gives
+ * no instance. */
+static ZSolverHandle newInstance(void) {
+  ZSolverHandle h = NULL;
+  CALL("CreateInstance", h = api.CreateInstance());
+  check(h != NULL, "CreateInstance gives an instance");
+  return h;
+}
+
+/* Stores A (rows x cols), rows right-hand sides and relations, and cols
+ * costs, one probed call each. */
+static void storeRows(ZSolverHandle h, unsigned rows, unsigned cols,
+                      const double* a, const double* b, const double* c,
+                      const int32_t* rel) {
+  CALL("SolverSetMatrixA", api.SolverSetMatrixA(h, rows, cols, a));
+  CALL("SolverSetMatrixB", api.SolverSetMatrixB(h, rows, b));
+  CALL("SolverSetMatrixC", api.SolverSetMatrixC(h, cols, c));
+  CALL("SolverSetRelations", api.SolverSetRelations(h, rows, rel));
+}
+
 static void settingsBlocks(void) {
   ZSolverHandle h = NULL;
   unsigned char* pub = NULL;
@@ -255,8 +275,7 @@ static void settingsBlocks(void) {
   unsigned char copy[64];
   int32_t i32;
   double f64;
-  CALL("CreateInstance", h = api.CreateInstance());
-  check(h != NULL, "CreateInstance gives an instance");
+  h = newInstance();
   if (h == NULL) return;
   CALL("GetPublicSetting", pub = (unsigned char*)api.GetPublicSetting(h));
   CALL("GetNonlinearSetting", nl = (unsigned char*)api.GetNonlinearSetting(h));
@@ -331,15 +350,9 @@ static void smallLp(void) {
   double value = 0.0;
   int32_t iterations = 0;
   double seconds = -1.0;
-  CALL("CreateInstance", h = api.CreateInstance());
-  if (h == NULL) {
-    check(0, "CreateInstance gives an instance");
-    return;
-  }
-  CALL("SolverSetMatrixA", api.SolverSetMatrixA(h, 2, 2, a));
-  CALL("SolverSetMatrixB", api.SolverSetMatrixB(h, 2, b));
-  CALL("SolverSetMatrixC", api.SolverSetMatrixC(h, 2, c));
-  CALL("SolverSetRelations", api.SolverSetRelations(h, 2, rel));
+  h = newInstance();
+  if (h == NULL) return;
+  storeRows(h, 2, 2, a, b, c, rel);
   CALL("SetObjectiveConstaint", api.SetObjectiveConstaint(h, 0.5));
   CALL("SetupProblem", r = api.SetupProblem(h));
   check(r == ZSOLVER_IN_PROGRESS, "LP: SetupProblem accepts the model");
@@ -380,17 +393,11 @@ static void smallMip(void) {
   double value = 0.0;
   int32_t subproblems = 0;
   int32_t subIteration = -1;
-  CALL("CreateInstance", h = api.CreateInstance());
-  if (h == NULL) {
-    check(0, "CreateInstance gives an instance");
-    return;
-  }
+  h = newInstance();
+  if (h == NULL) return;
   CALL("GetPublicSetting", pub = (unsigned char*)api.GetPublicSetting(h));
   memcpy(pub + 56, &noGap, 8);
-  CALL("SolverSetMatrixA", api.SolverSetMatrixA(h, 2, 3, a));
-  CALL("SolverSetMatrixB", api.SolverSetMatrixB(h, 2, b));
-  CALL("SolverSetMatrixC", api.SolverSetMatrixC(h, 3, c));
-  CALL("SolverSetRelations", api.SolverSetRelations(h, 2, rel));
+  storeRows(h, 2, 3, a, b, c, rel);
   CALL("SolverSetIntVariables", api.SolverSetIntVariables(h, 2, ints));
   CALL("SolverSetBinVariables", api.SolverSetBinVariables(h, 1, bins));
   CALL("SetupProblem", r = api.SetupProblem(h));
@@ -420,15 +427,9 @@ static void boundSetters(void) {
   for (pass = 0; pass < 2; ++pass) {
     ZSolverHandle h = NULL;
     int32_t r = -1;
-    CALL("CreateInstance", h = api.CreateInstance());
-    if (h == NULL) {
-      check(0, "CreateInstance gives an instance");
-      return;
-    }
-    CALL("SolverSetMatrixA", api.SolverSetMatrixA(h, 1, 2, a));
-    CALL("SolverSetMatrixB", api.SolverSetMatrixB(h, 1, b));
-    CALL("SolverSetMatrixC", api.SolverSetMatrixC(h, 2, c));
-    CALL("SolverSetRelations", api.SolverSetRelations(h, 1, rel));
+    h = newInstance();
+    if (h == NULL) return;
+    storeRows(h, 1, 2, a, b, c, rel);
     CALL("SolverSetLowerBound", api.SolverSetLowerBound(h, 1, 3.0));
     CALL("SolverSetUpperBound",
          api.SolverSetUpperBound(h, 1, pass == 0 ? 2.0 : 3.0));
