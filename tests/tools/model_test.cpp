@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "glpk_simplex.h"
+
 namespace {
 
 using zsolve::HostModel;
@@ -77,10 +79,7 @@ struct Oracle {
   }
   ~Oracle() { glp_delete_prob(prob); }
   double relaxation() {
-    glp_smcp parm;
-    glp_init_smcp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    EXPECT_EQ(glp_simplex(prob, &parm), 0);
+    EXPECT_EQ(glpkSimplex(prob), 0);
     EXPECT_EQ(glp_get_status(prob), GLP_OPT);
     return glp_get_obj_val(prob);
   }

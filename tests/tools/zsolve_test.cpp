@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "glpk_simplex.h"
 #include "json.h"
 #include "model.h"
 
@@ -213,10 +214,7 @@ struct LpOracle {
   }
   ~LpOracle() { glp_delete_prob(prob); }
   double solve() {
-    glp_smcp parm;
-    glp_init_smcp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    EXPECT_EQ(glp_simplex(prob, &parm), 0);
+    EXPECT_EQ(glpkSimplex(prob), 0);
     EXPECT_EQ(glp_get_status(prob), GLP_OPT);
     return glp_get_obj_val(prob);
   }
@@ -262,12 +260,9 @@ TEST(Zsolve, ShadowPricesAndRangesAreForTheRowsAsWritten) {
         // ... and a little beyond a finite one it no longer does.
         if (!unlimited && allowance > 0) {
           const double beyond = sign * 1.5 * allowance;
-          glp_smcp parm;
-          glp_init_smcp(&parm);
-          parm.msg_lev = GLP_MSG_OFF;
           const int type = glp_get_row_type(oracle.prob, i);
           glp_set_row_bnds(oracle.prob, i, type, rhs + beyond, rhs + beyond);
-          glp_simplex(oracle.prob, &parm);
+          glpkSimplex(oracle.prob);
           const bool stillLinear = glp_get_status(oracle.prob) == GLP_OPT &&
                                    std::fabs(glp_get_obj_val(oracle.prob) - (base + price * beyond)) < 1e-9;
           glp_set_row_bnds(oracle.prob, i, type, rhs, rhs);
