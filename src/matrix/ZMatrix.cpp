@@ -59,6 +59,7 @@ ZMatrix::ZMatrix(const ZMatrix& source)
 
 ZMatrix::ZMatrix(ZMatrix&& source) noexcept
     : rows(source.rows), cols(source.cols), data(source.data) {
+  ++source.changes;
   source.rows = 0;
   source.cols = 0;
   source.data = nullptr;
@@ -68,6 +69,7 @@ ZMatrix::~ZMatrix() { delete[] data; }
 
 ZMatrix& ZMatrix::operator=(const ZMatrix& source) {
   if (this == &source) return *this;
+  ++changes;
   const unsigned count = source.elementCount();
   if (count == 0) {
     delete[] data;
@@ -89,11 +91,13 @@ ZMatrix& ZMatrix::operator=(const ZMatrix& source) {
 
 ZMatrix& ZMatrix::operator=(ZMatrix&& source) noexcept {
   if (this == &source) return *this;
+  ++changes;
   delete[] data;
   if (source.data != nullptr && source.rows != 0 && source.cols != 0) {
     rows = source.rows;
     cols = source.cols;
     data = source.data;
+    ++source.changes;
     source.rows = 0;
     source.cols = 0;
     source.data = nullptr;
@@ -107,6 +111,7 @@ ZMatrix& ZMatrix::operator=(ZMatrix&& source) noexcept {
 
 void ZMatrix::adopt(unsigned rows, unsigned cols, double*& buffer) {
   if (buffer != nullptr) checkedCount(rows, cols);
+  ++changes;
   delete[] data;
   if (buffer != nullptr) {
     data = buffer;
@@ -122,6 +127,7 @@ void ZMatrix::adopt(unsigned rows, unsigned cols, double*& buffer) {
 
 double& ZMatrix::at(unsigned i, unsigned j) {
   if (i >= rows || j >= cols) throw std::out_of_range(zmatrix_messages::kAt);
+  ++changes;
   return data[i * cols + j];
 }
 
@@ -139,6 +145,7 @@ void ZMatrix::setMatrix(unsigned rows, unsigned cols, const double* values) {
     delete[] data;
     data = fresh;
   }
+  ++changes;
   this->rows = rows;
   this->cols = cols;
   if (count != 0 && values != nullptr) {
@@ -154,6 +161,7 @@ void ZMatrix::reset(unsigned rows, unsigned cols) {
     delete[] data;
     data = fresh;
   }
+  ++changes;
   this->rows = rows;
   this->cols = cols;
   std::fill(data, data + count, 0.0);
@@ -162,6 +170,7 @@ void ZMatrix::reset(unsigned rows, unsigned cols) {
 void ZMatrix::resize(unsigned rows, unsigned cols, double fill) {
   if (rows == this->rows && cols == this->cols) return;
   const unsigned count = checkedCount(rows, cols);
+  ++changes;
   if (count == 0) {
     delete[] data;
     data = nullptr;
@@ -197,6 +206,7 @@ unsigned ZMatrix::countNearlyEqual(double value) const {
 
 void ZMatrix::constMulRow(unsigned row, double factor) {
   if (row >= rows) throw std::out_of_range(zmatrix_messages::kConstMulRow);
+  ++changes;
   double* p = data + static_cast<std::size_t>(row) * cols;
   for (unsigned j = 0; j < cols; ++j) p[j] = p[j] * factor;
 }
@@ -206,6 +216,7 @@ void ZMatrix::linearTransInRow(unsigned target, double targetFactor,
   if (target >= rows || source >= rows) {
     throw std::out_of_range(zmatrix_messages::kLinearTransInRow);
   }
+  ++changes;
   double* t = data + static_cast<std::size_t>(target) * cols;
   const double* s = data + static_cast<std::size_t>(source) * cols;
   for (unsigned j = 0; j < cols; ++j) {

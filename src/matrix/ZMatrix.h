@@ -9,6 +9,12 @@
 // array when the element count does not change.
 //
 // An operation that throws because of a bad argument has changed nothing.
+//
+// Every matrix counts the accesses that may change it (revision()): each
+// non-const element or storage access, row operation, reshape and
+// assignment adds one. A cache computed from a matrix is valid while the
+// revision it recorded is current; a write through a pointer or reference
+// obtained before the record is not seen.
 #ifndef ZSOLVER_MATRIX_ZMATRIX_H
 #define ZSOLVER_MATRIX_ZMATRIX_H
 
@@ -61,8 +67,13 @@ class ZMatrix {
   unsigned colCount() const { return cols; }
   unsigned elementCount() const { return rows * cols; }
   // Unchecked row-major storage, for loops whose bounds were checked once.
-  double* storage() { return data; }
+  double* storage() {
+    ++changes;
+    return data;
+  }
   const double* storage() const { return data; }
+  // Grows with every access that may change the matrix (see above).
+  unsigned long long revision() const { return changes; }
 
   // The shape becomes rows x cols and rows * cols values are copied from
   // values (nothing is copied from a null pointer).
@@ -106,6 +117,7 @@ class ZMatrix {
   unsigned rows;
   unsigned cols;
   double* data;
+  unsigned long long changes = 0;
 };
 
 // a - b, element by element in row order. Shapes must agree.

@@ -16,6 +16,7 @@ void RowVector::setMatrix(const ZMatrix& m) {
 
 double& RowVector::operator[](unsigned i) {
   if (i >= cols) throw std::out_of_range(zmatrix_messages::kRowIndex);
+  ++changes;
   return data[i];
 }
 
@@ -57,6 +58,7 @@ void ColVector::setMatrix(const ZMatrix& m) {
 
 double& ColVector::operator[](unsigned i) {
   if (i >= rows) throw std::out_of_range(zmatrix_messages::kColIndex);
+  ++changes;
   return data[i];
 }
 

@@ -177,8 +177,14 @@ class SimplexTableau : public ZLinearModel {
   int computeSigmaBody(int& enteringColumn);
   void computeReducedCosts();
 
-  std::vector<double> columnMax;  // scratch: largest entry of each column
-  std::vector<double> pricedZ;    // scratch: z_j of the last pricing sweep
+  // z_j and the largest entry of each column, from the last pricing sweep
+  // or the last pivot; valid while pricedValid holds and matrixA and
+  // basicCosts are still at the revisions recorded with them.
+  std::vector<double> columnMax;
+  std::vector<double> pricedZ;
+  bool pricedValid = false;
+  unsigned long long pricedA = 0;
+  unsigned long long pricedCosts = 0;
   std::vector<double> pivotFactors;          // scratch: -A(i, c) of a pivot
   std::vector<unsigned char> pivotUpdates;   // scratch: rows a pivot changes
   void buildStandardForm();

@@ -9,6 +9,7 @@
 #include "simplex/SimplexTableau.h"
 
 void SimplexTableau::initialize() {
+  pricedValid = false;
   phaseTwo = false;
   degenerate = false;
   guarded = false;

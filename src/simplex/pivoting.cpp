@@ -66,14 +66,33 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
       targetB[j] = 1.0 * targetB[j] + f * pivotB[j];
     }
   }
+  // While the rows go by, the elimination also forms what the next
+  // computeSigma needs from them: z_j over the new basic costs and the
+  // column maxima of the new tableau, each in ascending row order as
+  // pricing would form them. That pricing then reads no row at all, as
+  // long as matrixA and basicCosts have not changed since (revision()).
+  const ZMatrix& cb = basicCosts;
+  const bool price =
+      matrixA.rowCount() == m && cb.rowCount() == m && cb.colCount() == 1;
+  if (price) {
+    pricedZ.resize(n);
+    columnMax.resize(n);
+  }
   tableau_kernels::eliminate(a, m, n, row, pivotFactors.data(),
-                             pivotUpdates.data(), nullptr, nullptr, nullptr);
+                             pivotUpdates.data(), cb.storage(),
+                             price ? pricedZ.data() : nullptr,
+                             price ? columnMax.data() : nullptr);
+  pricedValid = price;
+  pricedA = matrixA.revision();
+  pricedCosts = basicCosts.revision();
 #ifndef NDEBUG
-  assert(basicCosts[row] == matrixC[basis[row]]);
+  assert(static_cast<const ColVector&>(basicCosts)[row] ==
+         static_cast<const RowVector&>(matrixC)[basis[row]]);
 #endif
 }
 
 void SimplexTableau::setPhase(bool firstPhase) {
+  pricedValid = false;
   if (firstPhase) {
     savedObjective = matrixC;
     for (unsigned j = 0; j < columnCount; ++j) {

@@ -18,7 +18,9 @@ bool SimplexTableau::isEligible(unsigned j) const {
 // term z_j is accumulated over the rows in ascending order from 0.0, as
 // z := basicCosts[i] * A(i, j) + z, then sigma_j = c_j - z_j. One sweep of
 // column strips (tableau_kernels::priceColumns) gives every z_j, each with
-// its own order of terms, and the largest entry of every column with it.
+// its own order of terms, and the largest entry of every column with it;
+// the last pivot has made that sweep already when neither matrixA nor
+// basicCosts has changed since.
 void SimplexTableau::computeReducedCosts() {
   // The dimension checks of the transpose, the product and the difference.
   if (basicCosts.colCount() != 1) {
@@ -37,13 +39,20 @@ void SimplexTableau::computeReducedCosts() {
   const ZMatrix& a = matrixA;
   const ZMatrix& cb = basicCosts;
   const ZMatrix& c = matrixC;
-  pricedZ.resize(n);
-  columnMax.resize(n);
-  if (m == 0) {
-    std::fill(pricedZ.begin(), pricedZ.end(), 0.0);
-  } else {
-    tableau_kernels::priceColumns(a.storage(), m, n, cb.storage(),
-                                  pricedZ.data(), columnMax.data());
+  const bool priced = pricedValid && pricedA == a.revision() &&
+                      pricedCosts == cb.revision() && pricedZ.size() == n;
+  if (!priced) {
+    pricedZ.resize(n);
+    columnMax.resize(n);
+    if (m == 0) {
+      std::fill(pricedZ.begin(), pricedZ.end(), 0.0);
+    } else {
+      tableau_kernels::priceColumns(a.storage(), m, n, cb.storage(),
+                                    pricedZ.data(), columnMax.data());
+    }
+    pricedValid = m != 0;
+    pricedA = a.revision();
+    pricedCosts = cb.revision();
   }
   double* s = sigma.storage();
   const double* cost = c.storage();

@@ -83,6 +83,7 @@ void SimplexTableau::enterGuardedMode() {
 }
 
 bool SimplexTableau::refactor() {
+  pricedValid = false;  // the pricing sums of the last pivot no longer hold
   const unsigned m = static_cast<unsigned>(rowCount);
   const unsigned n = columnCount;
   if (standardA.rowCount() != m || standardA.colCount() != n) {
