@@ -333,8 +333,12 @@ void ZLinearEngine::ResetProgress() {
 int ZLinearEngine::WatchProgress() {
   if (progressState != ProgressKey()) ResetProgress();
   const double z = tableau->phaseObjective();
-  if (z > progressBest + 1e-12 * (1.0 + std::fabs(progressBest)) ||
-      progressBest == -DBL_MAX) {
+  if (progressBest == -DBL_MAX) {
+    // The first pass under these rules: a reference, not progress.
+    progressBest = z;
+    return 1;
+  }
+  if (z > progressBest + 1e-12 * (1.0 + std::fabs(progressBest))) {
     progressBest = z;
     stallPasses = 0;
     seenBases.clear();
