@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/glpk_model.h"
 #include "support/solve.h"
 
 namespace {
@@ -103,41 +104,7 @@ RandomLp generate(unsigned seed) {
 // GLPK's optimal value, primal simplex then the exact rational simplex.
 double glpkOptimum(const RandomLp& r) {
   const TestModel& t = r.model;
-  glp_prob* lp = glp_create_prob();
-  glp_set_obj_dir(lp, GLP_MAX);
-  glp_add_rows(lp, static_cast<int>(t.rows));
-  glp_add_cols(lp, static_cast<int>(t.cols));
-  for (unsigned i = 0; i < t.rows; ++i) {
-    const int row = static_cast<int>(i) + 1;
-    switch (t.relations[i]) {
-      case ZSolverSetting::LessEqual:
-        glp_set_row_bnds(lp, row, GLP_UP, 0.0, t.b[i]);
-        break;
-      case ZSolverSetting::GreaterEqual:
-        glp_set_row_bnds(lp, row, GLP_LO, t.b[i], 0.0);
-        break;
-      default:
-        glp_set_row_bnds(lp, row, GLP_FX, t.b[i], t.b[i]);
-        break;
-    }
-  }
-  for (unsigned j = 0; j < t.cols; ++j) {
-    const int col = static_cast<int>(j) + 1;
-    glp_set_obj_coef(lp, col, t.c[j]);
-    glp_set_col_bnds(lp, col, r.free[j] ? GLP_FR : GLP_LO, 0.0, 0.0);
-  }
-  std::vector<int> ia{0}, ja{0};
-  std::vector<double> ar{0.0};
-  for (unsigned i = 0; i < t.rows; ++i) {
-    for (unsigned j = 0; j < t.cols; ++j) {
-      if (t.a[i * t.cols + j] == 0.0) continue;
-      ia.push_back(static_cast<int>(i) + 1);
-      ja.push_back(static_cast<int>(j) + 1);
-      ar.push_back(t.a[i * t.cols + j]);
-    }
-  }
-  glp_load_matrix(lp, static_cast<int>(ar.size()) - 1, ia.data(), ja.data(),
-                  ar.data());
+  glp_prob* lp = testing_support::glpkProblem(t, r.free);
   glp_smcp params;
   glp_init_smcp(&params);
   params.msg_lev = GLP_MSG_OFF;

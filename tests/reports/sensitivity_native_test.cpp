@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/glpk_model.h"
 #include "support/rng.h"
 #include "support/solve.h"
 
@@ -80,35 +81,9 @@ double allowance(double limit, double at, bool up) {
 
 Oracle oracle(const TestModel& t) {
   Oracle o;
-  glp_prob* lp = glp_create_prob();
-  glp_set_obj_dir(lp, t.sense == 2 ? GLP_MIN : GLP_MAX);
+  glp_prob* lp = testing_support::glpkProblem(t);
   const int m = static_cast<int>(t.rows);
   const int n = static_cast<int>(t.cols);
-  glp_add_rows(lp, m);
-  glp_add_cols(lp, n);
-  for (int i = 1; i <= m; ++i) {
-    const double b = t.b[i - 1];
-    switch (t.relations[i - 1]) {
-      case ZSolverSetting::LessEqual: glp_set_row_bnds(lp, i, GLP_UP, 0, b); break;
-      case ZSolverSetting::GreaterEqual: glp_set_row_bnds(lp, i, GLP_LO, b, 0); break;
-      default: glp_set_row_bnds(lp, i, GLP_FX, b, b); break;
-    }
-  }
-  std::vector<int> ia{0}, ja{0};
-  std::vector<double> ar{0};
-  for (int j = 1; j <= n; ++j) {
-    glp_set_col_bnds(lp, j, GLP_LO, 0, 0);
-    glp_set_obj_coef(lp, j, t.c[j - 1]);
-    for (int i = 1; i <= m; ++i) {
-      const double a = t.a[(i - 1) * n + (j - 1)];
-      if (a == 0) continue;
-      ia.push_back(i);
-      ja.push_back(j);
-      ar.push_back(a);
-    }
-  }
-  glp_load_matrix(lp, static_cast<int>(ar.size()) - 1, ia.data(), ja.data(),
-                  ar.data());
   glp_smcp parm;
   glp_init_smcp(&parm);
   parm.msg_lev = GLP_MSG_OFF;
