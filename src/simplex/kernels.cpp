@@ -4,8 +4,9 @@
 // strip down the rows, each vector lane is one column: its sum and its
 // maximum advance exactly as the scalar loops would advance them. Columns
 // left over at the right end go through narrower strips and then one by
-// one. The vectors are GCC vector extensions, compiled to SSE2 on x86;
-// -ffp-contract=off keeps every multiply and add separate.
+// one. The vectors are GCC vector extensions, so the same source compiles
+// to SSE2 on the baseline target and to AVX2 in the functions marked for
+// it; -ffp-contract=off keeps every multiply and add separate in both.
 #include "simplex/kernels.h"
 
 #include <cfloat>
@@ -22,6 +23,12 @@ namespace tableau_kernels {
 namespace {
 
 #define ZSOLVER_KERNEL inline __attribute__((always_inline))
+
+#if defined(__GNUC__) && !defined(__clang__)
+// 256-bit vectors pass between the helpers below, which are always inlined
+// into their callers: no call with the differing vector ABI ever exists.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 typedef double Vec2 __attribute__((vector_size(16)));
 typedef double Vec4 __attribute__((vector_size(32)));
@@ -67,25 +74,41 @@ ZSOLVER_KERNEL void raise(double& best, double t) {
   if (t > best) best = t;
 }
 
-// priceColumns over the strips of K vectors of type V that fit from
-// column j onwards; j is advanced past them.
+// The rows go by in blocks of kRowBlock: within a block every strip of
+// the row range is finished before the next strip starts, so that each
+// row is read (and written) from left to right while the strip's sums and
+// maxima wait in z and top between blocks. A sum stored and reloaded keeps
+// its bits, so the order of every column's terms is the rows' order.
+constexpr unsigned kRowBlock = 16;
+
+// priceColumns on rows [i0, i1) of the strips of K vectors of type V that
+// fit from column j onwards; j is advanced past them.
 template <class V, int K>
-ZSOLVER_KERNEL void priceStrips(const double* a, unsigned m, unsigned n,
-                                const double* cb, double* z, double* top,
-                                unsigned& j) {
+ZSOLVER_KERNEL void priceStrips(const double* a, unsigned i0, unsigned i1,
+                                unsigned n, const double* cb, double* z,
+                                double* top, unsigned& j) {
   constexpr unsigned L = sizeof(V) / sizeof(double);
   constexpr unsigned W = L * K;
   for (; j + W <= n; j += W) {
     const double* column = a + j;
     V sum[K];
     V best[K];
-    const double c0 = cb[0];
-    for (int k = 0; k < K; ++k) {
-      const V t = load<V>(column + k * L);
-      sum[k] = c0 * t + V{};
-      best[k] = t;
+    unsigned i = i0;
+    if (i0 == 0) {
+      const double c0 = cb[0];
+      for (int k = 0; k < K; ++k) {
+        const V t = load<V>(column + k * L);
+        sum[k] = c0 * t + V{};
+        best[k] = t;
+      }
+      i = 1;
+    } else {
+      for (int k = 0; k < K; ++k) {
+        sum[k] = load<V>(z + j + k * L);
+        best[k] = load<V>(top + j + k * L);
+      }
     }
-    for (unsigned i = 1; i < m; ++i) {
+    for (; i < i1; ++i) {
       const double* row = column + static_cast<std::size_t>(i) * n;
       const double ci = cb[i];
       for (int k = 0; k < K; ++k) {
@@ -101,17 +124,16 @@ ZSOLVER_KERNEL void priceStrips(const double* a, unsigned m, unsigned n,
   }
 }
 
-ZSOLVER_KERNEL void priceRest(const double* a, unsigned m, unsigned n,
-                              const double* cb, double* z, double* top,
-                              unsigned j) {
+ZSOLVER_KERNEL void priceRest(const double* a, unsigned i0, unsigned i1,
+                              unsigned n, const double* cb, double* z,
+                              double* top, unsigned j) {
   for (; j < n; ++j) {
-    double sum = 0.0;
-    sum = cb[0] * a[j] + sum;
-    double best = a[j];
-    for (unsigned i = 1; i < m; ++i) {
+    double sum = i0 == 0 ? 0.0 : z[j];
+    double best = i0 == 0 ? a[j] : top[j];
+    for (unsigned i = i0; i < i1; ++i) {
       const double t = a[static_cast<std::size_t>(i) * n + j];
       sum = cb[i] * t + sum;
-      raise(best, t);
+      if (i != 0) raise(best, t);
     }
     z[j] = sum;
     top[j] = best;
@@ -136,9 +158,10 @@ ZSOLVER_KERNEL void eliminatedRow(double* row, const V* pivot, bool isPivot,
   }
 }
 
+// eliminate on rows [i0, i1), strips as in priceStrips.
 template <class V, int K>
-ZSOLVER_KERNEL void eliminateStrips(double* a, unsigned m, unsigned n,
-                                    unsigned r, const double* f,
+ZSOLVER_KERNEL void eliminateStrips(double* a, unsigned i0, unsigned i1,
+                                    unsigned n, unsigned r, const double* f,
                                     const unsigned char* update,
                                     const double* cb, double* z, double* top,
                                     unsigned& j) {
@@ -153,13 +176,22 @@ ZSOLVER_KERNEL void eliminateStrips(double* a, unsigned m, unsigned n,
     V sum[K];
     V best[K];
     V t[K];
-    eliminatedRow<V, K>(column, pivot, r == 0, update[0] != 0, f[0], t);
-    const double c0 = cb[0];
-    for (int k = 0; k < K; ++k) {
-      sum[k] = c0 * t[k] + V{};
-      best[k] = t[k];
+    unsigned i = i0;
+    if (i0 == 0) {
+      eliminatedRow<V, K>(column, pivot, r == 0, update[0] != 0, f[0], t);
+      const double c0 = cb[0];
+      for (int k = 0; k < K; ++k) {
+        sum[k] = c0 * t[k] + V{};
+        best[k] = t[k];
+      }
+      i = 1;
+    } else {
+      for (int k = 0; k < K; ++k) {
+        sum[k] = load<V>(z + j + k * L);
+        best[k] = load<V>(top + j + k * L);
+      }
     }
-    for (unsigned i = 1; i < m; ++i) {
+    for (; i < i1; ++i) {
       eliminatedRow<V, K>(column + static_cast<std::size_t>(i) * n, pivot,
                           i == r, update[i] != 0, f[i], t);
       const double ci = cb[i];
@@ -175,16 +207,16 @@ ZSOLVER_KERNEL void eliminateStrips(double* a, unsigned m, unsigned n,
   }
 }
 
-ZSOLVER_KERNEL void eliminateRest(double* a, unsigned m, unsigned n,
-                                  unsigned r, const double* f,
+ZSOLVER_KERNEL void eliminateRest(double* a, unsigned i0, unsigned i1,
+                                  unsigned n, unsigned r, const double* f,
                                   const unsigned char* update,
                                   const double* cb, double* z, double* top,
                                   unsigned j) {
   for (; j < n; ++j) {
     const double p = a[static_cast<std::size_t>(r) * n + j];
-    double sum = 0.0;
-    double best = 0.0;
-    for (unsigned i = 0; i < m; ++i) {
+    double sum = i0 == 0 ? 0.0 : z[j];
+    double best = i0 == 0 ? 0.0 : top[j];
+    for (unsigned i = i0; i < i1; ++i) {
       double& x = a[static_cast<std::size_t>(i) * n + j];
       if (update[i] != 0) x = x + f[i] * p;
       sum = cb[i] * x + sum;
@@ -222,10 +254,13 @@ constexpr int kBaseVectors = 2;
 
 void priceBase(const double* a, unsigned m, unsigned n, const double* cb,
                double* z, double* top) {
-  unsigned j = 0;
-  priceStrips<Vec2, kBaseVectors>(a, m, n, cb, z, top, j);
-  priceStrips<Vec2, 1>(a, m, n, cb, z, top, j);
-  priceRest(a, m, n, cb, z, top, j);
+  for (unsigned i0 = 0; i0 < m; i0 += kRowBlock) {
+    const unsigned i1 = m - i0 < kRowBlock ? m : i0 + kRowBlock;
+    unsigned j = 0;
+    priceStrips<Vec2, kBaseVectors>(a, i0, i1, n, cb, z, top, j);
+    priceStrips<Vec2, 1>(a, i0, i1, n, cb, z, top, j);
+    priceRest(a, i0, i1, n, cb, z, top, j);
+  }
 }
 
 void eliminateBase(double* a, unsigned m, unsigned n, unsigned r,
@@ -235,22 +270,83 @@ void eliminateBase(double* a, unsigned m, unsigned n, unsigned r,
     eliminateRows(a, m, n, r, f, update);
     return;
   }
-  unsigned j = 0;
-  eliminateStrips<Vec2, kBaseVectors>(a, m, n, r, f, update, cb, z, top, j);
-  eliminateStrips<Vec2, 1>(a, m, n, r, f, update, cb, z, top, j);
-  eliminateRest(a, m, n, r, f, update, cb, z, top, j);
+  for (unsigned i0 = 0; i0 < m; i0 += kRowBlock) {
+    const unsigned i1 = m - i0 < kRowBlock ? m : i0 + kRowBlock;
+    unsigned j = 0;
+    eliminateStrips<Vec2, kBaseVectors>(a, i0, i1, n, r, f, update, cb, z,
+                                        top, j);
+    eliminateStrips<Vec2, 1>(a, i0, i1, n, r, f, update, cb, z, top, j);
+    eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, j);
+  }
 }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define ZSOLVER_HAVE_AVX2_KERNELS 1
+
+__attribute__((target("avx2"))) void priceWide(const double* a, unsigned m,
+                                               unsigned n, const double* cb,
+                                               double* z, double* top) {
+  for (unsigned i0 = 0; i0 < m; i0 += kRowBlock) {
+    const unsigned i1 = m - i0 < kRowBlock ? m : i0 + kRowBlock;
+    unsigned j = 0;
+    priceStrips<Vec4, 2>(a, i0, i1, n, cb, z, top, j);
+    priceStrips<Vec4, 1>(a, i0, i1, n, cb, z, top, j);
+    priceStrips<Vec2, 1>(a, i0, i1, n, cb, z, top, j);
+    priceRest(a, i0, i1, n, cb, z, top, j);
+  }
+}
+
+__attribute__((target("avx2"))) void eliminateWide(
+    double* a, unsigned m, unsigned n, unsigned r, const double* f,
+    const unsigned char* update, const double* cb, double* z, double* top) {
+  if (z == nullptr) {
+    eliminateRows(a, m, n, r, f, update);
+    return;
+  }
+  for (unsigned i0 = 0; i0 < m; i0 += kRowBlock) {
+    const unsigned i1 = m - i0 < kRowBlock ? m : i0 + kRowBlock;
+    unsigned j = 0;
+    eliminateStrips<Vec4, 2>(a, i0, i1, n, r, f, update, cb, z, top, j);
+    eliminateStrips<Vec4, 1>(a, i0, i1, n, r, f, update, cb, z, top, j);
+    eliminateStrips<Vec2, 1>(a, i0, i1, n, r, f, update, cb, z, top, j);
+    eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, j);
+  }
+}
+#endif
 
 }  // namespace
 
+bool wideVectorsSupported() {
+#ifdef ZSOLVER_HAVE_AVX2_KERNELS
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+bool wideVectors = wideVectorsSupported();
+
 void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
                   double* z, double* top) {
+#ifdef ZSOLVER_HAVE_AVX2_KERNELS
+  if (wideVectors) {
+    priceWide(a, m, n, cb, z, top);
+    return;
+  }
+#endif
   priceBase(a, m, n, cb, z, top);
 }
 
 void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
                const unsigned char* update, const double* cb, double* z,
                double* top) {
+#ifdef ZSOLVER_HAVE_AVX2_KERNELS
+  if (wideVectors) {
+    eliminateWide(a, m, n, r, f, update, cb, z, top);
+    return;
+  }
+#endif
   eliminateBase(a, m, n, r, f, update, cb, z, top);
 }
 

@@ -12,6 +12,15 @@
 
 namespace tableau_kernels {
 
+// Whether the sweeps use 256-bit AVX2 vectors; set at start-up when the
+// processor and the operating system support them (x86 only). Either way
+// the results are the same bits: the vectors only carry more columns at a
+// time and no instruction fuses a multiply into an add. Tests clear it to
+// run the baseline path.
+extern bool wideVectors;
+// The processor and the operating system support AVX2.
+bool wideVectorsSupported();
+
 // For every column j of the m x n matrix a (m >= 1):
 //   z[j] = cb[i] * a[i][j] + z[j] over i = 0 .. m-1, from z[j] = 0.0;
 //   top[j] = a[0][j], then a[i][j] wherever a[i][j] > top[j] (an ordered

@@ -39,6 +39,7 @@
 #include "engine/ZLinearEngine.h"
 #include "interface/BaseModel.h"
 #include "simplex/SimplexTableau.h"
+#include "simplex/kernels.h"
 #include "support/engine_harness.h"
 #include "support/solve.h"
 
@@ -529,9 +530,29 @@ TestModel randomMip(std::uint64_t seed) {
 
 // ----------------------------------------------------------------- tests
 
+// Every test runs on the baseline vectors and, where the processor has
+// them, on the wide ones.
+class KernelDifferential : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam() && !tableau_kernels::wideVectorsSupported()) {
+      GTEST_SKIP() << "no AVX2 here";
+    }
+    tableau_kernels::wideVectors = GetParam();
+  }
+  void TearDown() override { tableau_kernels::wideVectors = saved; }
+
+  const bool saved = tableau_kernels::wideVectors;
+};
+
+INSTANTIATE_TEST_SUITE_P(Vectors, KernelDifferential, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Wide" : "Baseline");
+                         });
+
 constexpr int kLpSeeds = 300;
 
-TEST(KernelDifferential, RandomLpsPassByPass) {
+TEST_P(KernelDifferential, RandomLpsPassByPass) {
   int bothPhases = 0, free = 0, negative = 0, equality = 0;
   for (int seed = 0; seed < kLpSeeds; ++seed) {
     const TestModel model = randomLp(static_cast<std::uint64_t>(seed));
@@ -583,7 +604,7 @@ TestModel lp(unsigned m, unsigned n, std::vector<double> a, std::vector<double> 
 // 0 * inf is NaN: a row whose factor is zero must still be updated when the
 // pivot row holds an infinity, and a basic cost of zero still turns an
 // infinite entry into a NaN reduced cost.
-TEST(KernelDifferential, InfiniteEntriesAreNeverSkipped) {
+TEST_P(KernelDifferential, InfiniteEntriesAreNeverSkipped) {
   const double inf = std::numeric_limits<double>::infinity();
   const Rel LE = ZSolverSetting::LessEqual, GE = ZSolverSetting::GreaterEqual;
   const std::vector<std::pair<const char*, TestModel>> cases = {
@@ -608,7 +629,7 @@ TEST(KernelDifferential, InfiniteEntriesAreNeverSkipped) {
 
 // Whatever is written into the tableau between a pivot and the next pricing,
 // and however, that pricing sees it.
-TEST(KernelDifferential, WritesAfterAPivotReachThePricing) {
+TEST_P(KernelDifferential, WritesAfterAPivotReachThePricing) {
   const std::vector<std::pair<const char*, void (*)(SimplexTableau&)>> writes = {
       {"matrixA.at", [](SimplexTableau& t) { t.matrixA.at(1, 2) = 7.5; }},
       {"matrixA assigned", [](SimplexTableau& t) {
@@ -731,7 +752,7 @@ Followed follow(ZLinearEngine& owner, const ZLinearEngine& sub) {
 // tableau while the engine still exists.
 constexpr int kMipSeeds = 40;
 
-TEST(KernelDifferential, RandomMipsThroughTheSearch) {
+TEST_P(KernelDifferential, RandomMipsThroughTheSearch) {
   int subproblems = 0, passes = 0;
   for (int seed = 0; seed < kMipSeeds; ++seed) {
     const TestModel model = randomMip(static_cast<std::uint64_t>(seed));
