@@ -31,16 +31,41 @@ class ByteReader {
   }
 
   double number() {
-    static const double table[] = {
-        0.0, -0.0, 1.0, -1.0, 2.0, 0.5, 3.0, -2.5, 10.0, 100.0, 1e-13,
-        -1e-13, 1e-12, 1e-9, 1e6, -1e6, 1e30, -1e30, 1e300, DBL_MAX, -DBL_MAX,
-        DBL_MIN, 4.9e-324, std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::quiet_NaN(), 2147483648.5, -3e9, 7.0,
-        0.25, 1.0 / 3.0};
+    static const double table[] = {0.0,
+                                   -0.0,
+                                   1.0,
+                                   -1.0,
+                                   2.0,
+                                   0.5,
+                                   3.0,
+                                   -2.5,
+                                   10.0,
+                                   100.0,
+                                   1e-13,
+                                   -1e-13,
+                                   1e-12,
+                                   1e-9,
+                                   1e6,
+                                   -1e6,
+                                   1e30,
+                                   -1e30,
+                                   1e300,
+                                   DBL_MAX,
+                                   -DBL_MAX,
+                                   DBL_MIN,
+                                   4.9e-324,
+                                   std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity(),
+                                   std::numeric_limits<double>::quiet_NaN(),
+                                   2147483648.5,
+                                   -3e9,
+                                   7.0,
+                                   0.25,
+                                   1.0 / 3.0};
     const std::uint8_t selector = byte();
     if (selector < 200) return table[selector % (sizeof table / sizeof *table)];
-    if (selector < 230) return static_cast<double>(static_cast<int>(byte()) - 128);
+    if (selector < 230)
+      return static_cast<double>(static_cast<int>(byte()) - 128);
     std::uint64_t bits = 0;
     for (int i = 0; i < 8; ++i) bits = (bits << 8) | byte();
     double v;

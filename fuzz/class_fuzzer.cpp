@@ -127,14 +127,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         break;
       case 14: {
         switch (in.small(7)) {
-          case 0: s.publicSetting.objectiveSense = static_cast<int32_t>(in.small(4)); break;
-          case 1: s.publicSetting.maxIterations = static_cast<int8_t>(in.byte()); break;
-          case 2: s.publicSetting.maxSubproblems = static_cast<int8_t>(in.byte()); break;
-          case 3: s.publicSetting.integerTolerance = in.number(); break;
-          case 4: s.publicSetting.assumeNonNegative = in.byte() & 1; break;
-          case 5: s.publicSetting.ignoreIntegers = in.byte() & 1; break;
-          case 6: s.publicSetting.variableCount = static_cast<int8_t>(in.byte()); break;
-          default: s.publicSetting.targetValue = in.number(); break;
+          case 0:
+            s.publicSetting.objectiveSense = static_cast<int32_t>(in.small(4));
+            break;
+          case 1:
+            s.publicSetting.maxIterations = static_cast<int8_t>(in.byte());
+            break;
+          case 2:
+            s.publicSetting.maxSubproblems = static_cast<int8_t>(in.byte());
+            break;
+          case 3:
+            s.publicSetting.integerTolerance = in.number();
+            break;
+          case 4:
+            s.publicSetting.assumeNonNegative = in.byte() & 1;
+            break;
+          case 5:
+            s.publicSetting.ignoreIntegers = in.byte() & 1;
+            break;
+          case 6:
+            s.publicSetting.variableCount = static_cast<int8_t>(in.byte());
+            break;
+          default:
+            s.publicSetting.targetValue = in.number();
+            break;
         }
         break;
       }

@@ -117,13 +117,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         auto* ps = static_cast<PublicSetting*>(GetPublicSetting(h));
         if (ps == nullptr) break;
         switch (in.small(6)) {
-          case 0: ps->objectiveSense = static_cast<int32_t>(in.small(4)); break;
-          case 1: ps->maxIterations = static_cast<int8_t>(in.byte()); break;
-          case 2: ps->maxSubproblems = static_cast<int8_t>(in.byte()); break;
-          case 3: ps->integerTolerance = in.number(); break;
-          case 4: ps->assumeNonNegative = in.byte() & 1; break;
-          case 5: ps->ignoreIntegers = in.byte() & 1; break;
-          default: ps->targetValue = in.number(); break;
+          case 0:
+            ps->objectiveSense = static_cast<int32_t>(in.small(4));
+            break;
+          case 1:
+            ps->maxIterations = static_cast<int8_t>(in.byte());
+            break;
+          case 2:
+            ps->maxSubproblems = static_cast<int8_t>(in.byte());
+            break;
+          case 3:
+            ps->integerTolerance = in.number();
+            break;
+          case 4:
+            ps->assumeNonNegative = in.byte() & 1;
+            break;
+          case 5:
+            ps->ignoreIntegers = in.byte() & 1;
+            break;
+          default:
+            ps->targetValue = in.number();
+            break;
         }
         break;
       }

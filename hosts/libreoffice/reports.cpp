@@ -39,19 +39,19 @@ void copyItems(const std::vector<SensitivityItem>& items, std::uint32_t cap,
 // allowable increase, allowable decrease). Writes the lengths of the two
 // vectors into *varCount and *rowCount. Returns 0, or 2 for a null handle or
 // a failure inside the library.
-ZSR_API std::int32_t ZSolverSensitivityReport(void* handle, std::uint32_t varCap,
-                                              double* vars, std::uint32_t rowCap,
-                                              double* rows,
-                                              std::uint32_t* varCount,
-                                              std::uint32_t* rowCount) {
+ZSR_API std::int32_t ZSolverSensitivityReport(
+    void* handle, std::uint32_t varCap, double* vars, std::uint32_t rowCap,
+    double* rows, std::uint32_t* varCount, std::uint32_t* rowCount) {
   if (handle == nullptr) return kFailed;
   try {
     const SensitivityReportData data =
         static_cast<ZSolverSystem*>(handle)->GetSensitivityReportData();
     copyItems(data.variables, varCap, vars);
     copyItems(data.constraints, rowCap, rows);
-    if (varCount != nullptr) *varCount = static_cast<std::uint32_t>(data.variables.size());
-    if (rowCount != nullptr) *rowCount = static_cast<std::uint32_t>(data.constraints.size());
+    if (varCount != nullptr)
+      *varCount = static_cast<std::uint32_t>(data.variables.size());
+    if (rowCount != nullptr)
+      *rowCount = static_cast<std::uint32_t>(data.constraints.size());
     return kReportOk;
   } catch (...) {
     return kFailed;

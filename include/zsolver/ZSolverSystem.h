@@ -20,18 +20,18 @@
 // Outcome of SetupProblem and of every NextStep. The values cross the library
 // boundary and never change.
 enum ZSolverResult : std::int32_t {
-  InProgress = 0,            // set up, or the step ended without a final result
-  Optimal = 1,               // optimal (an integer solution for a MIP)
-  OptimalAlternative = 2,    // optimal, and another optimum exists
-  Infeasible = 3,            // no feasible (integer) solution; new engine's value
-  Unbounded = 4,             // the objective grows without limit
-  IterationLimit = 5,        // maxIterations reached; NextStep continues
-  TimeLimit = 6,             // maxTimeSeconds reached; NextStep continues
-  SubproblemLimit = 7,       // maxSubproblems reached; NextStep continues
-  InvalidModel = 8,          // SetupProblem refused the problem
-  Failed = 9,                // no solve can run, or a step failed
-  OutOfMemory = 10,          // memory ran out in a step; engine destroyed
-  BoundsConflict = 11,       // some lower bound exceeds its upper bound
+  InProgress = 0,          // set up, or the step ended without a final result
+  Optimal = 1,             // optimal (an integer solution for a MIP)
+  OptimalAlternative = 2,  // optimal, and another optimum exists
+  Infeasible = 3,          // no feasible (integer) solution; new engine's value
+  Unbounded = 4,           // the objective grows without limit
+  IterationLimit = 5,      // maxIterations reached; NextStep continues
+  TimeLimit = 6,           // maxTimeSeconds reached; NextStep continues
+  SubproblemLimit = 7,     // maxSubproblems reached; NextStep continues
+  InvalidModel = 8,        // SetupProblem refused the problem
+  Failed = 9,              // no solve can run, or a step failed
+  OutOfMemory = 10,        // memory ran out in a step; engine destroyed
+  BoundsConflict = 11,     // some lower bound exceeds its upper bound
   BinaryBoundsConflict = 12  // a binary variable's bounds leave no 0 or 1
 };
 
@@ -50,20 +50,21 @@ enum RelationType : std::int32_t {
 struct alignas(8) PublicSetting {
   std::int32_t objectiveSense;  // 1 maximise, 2 minimise, 3 reach targetValue
   std::uint8_t padding4[4];
-  double targetValue;            // objective (constant included) to reach
-  std::int32_t method;           // 2: the linear method
-  std::int32_t variableCount;    // written by SetupProblem
-  std::int32_t maxIterations;    // 0: no limit
+  double targetValue;          // objective (constant included) to reach
+  std::int32_t method;         // 2: the linear method
+  std::int32_t variableCount;  // written by SetupProblem
+  std::int32_t maxIterations;  // 0: no limit
   std::int32_t reserved28;
-  std::int32_t maxSubproblems;   // 0: no limit
-  std::int32_t maxTimeSeconds;   // whole seconds; 0: no limit
+  std::int32_t maxSubproblems;  // 0: no limit
+  std::int32_t maxTimeSeconds;  // whole seconds; 0: no limit
   double reserved40;
-  std::uint8_t ignoreIntegers;   // non-zero: solve the relaxation only
+  std::uint8_t ignoreIntegers;  // non-zero: solve the relaxation only
   std::uint8_t reserved49;
-  std::uint8_t stepEachPass;     // non-zero: NextStep returns after each pass
-  std::uint8_t assumeNonNegative;  // non-zero: variables without lower bound >= 0
+  std::uint8_t stepEachPass;  // non-zero: NextStep returns after each pass
+  std::uint8_t
+      assumeNonNegative;  // non-zero: variables without lower bound >= 0
   std::uint8_t padding52[4];
-  double integerTolerance;       // relative gap that ends a search
+  double integerTolerance;  // relative gap that ends a search
 };
 
 // Further options kept for the host: 72 bytes. Only acceptAnyMethod is read.

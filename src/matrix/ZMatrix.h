@@ -37,16 +37,17 @@ inline constexpr const char* kRowSetMatrix =
 inline constexpr const char* kColSetMatrix =
     "incongruous dimension in ColVector::setMatrix";
 inline constexpr const char* kRowIndex = "out of range in RowVector operator[]";
-inline constexpr const char* kColIndex = "out of range in ColVector::operator[]";
+inline constexpr const char* kColIndex =
+    "out of range in ColVector::operator[]";
 }  // namespace zmatrix_messages
 
 class ZMatrix {
  public:
-  ZMatrix();                                   // 0 x 0, no array
-  ZMatrix(unsigned rows, unsigned cols);       // all elements 0.0
+  ZMatrix();                              // 0 x 0, no array
+  ZMatrix(unsigned rows, unsigned cols);  // all elements 0.0
   ZMatrix(unsigned rows, unsigned cols, const double* values);  // row order
-  ZMatrix(const ZMatrix& source);              // deep copy, same shape
-  ZMatrix(ZMatrix&& source) noexcept;          // source left 0 x 0
+  ZMatrix(const ZMatrix& source);      // deep copy, same shape
+  ZMatrix(ZMatrix&& source) noexcept;  // source left 0 x 0
   virtual ~ZMatrix();
 
   // Same shape as the source afterwards (a 2 x 3 target assigned a 3 x 2

@@ -38,8 +38,8 @@ class RowVector : public ZMatrix {
 class ColVector : public ZMatrix {
  public:
   ColVector() = default;
-  explicit ColVector(unsigned n);                  // n x 1 zeros
-  ColVector(unsigned n, const double* values);     // n x 1 copy
+  explicit ColVector(unsigned n);               // n x 1 zeros
+  ColVector(unsigned n, const double* values);  // n x 1 copy
   ColVector(const ColVector&) = default;
   ColVector(ColVector&&) noexcept = default;
   ColVector& operator=(const ColVector&) = default;

@@ -75,11 +75,11 @@ TEST(Integrality, FeasibilityLooksOnlyAtIntegerVariables) {
 
 struct TightenCase {
   const char* name;
-  bool upper;           // TightenUpperBound, else TightenLowerBound
-  double existing;      // NaN-free unless the case says otherwise
+  bool upper;       // TightenUpperBound, else TightenLowerBound
+  double existing;  // NaN-free unless the case says otherwise
   bool hasExisting;
   double bound;
-  double stored;        // the map's entry afterwards
+  double stored;  // the map's entry afterwards
   bool notTightened;
 };
 
@@ -192,18 +192,38 @@ TEST(BranchNode, BranchesOnLargestFractionalMagnitude) {
   const BranchCase cases[] = {
       {"larger magnitude wins", {2.5, -3.5}, {true, true}, 1, -4.0, -3.0},
       {"equal magnitude: lower index", {2.5, -2.5}, {true, true}, 0, 2.0, 3.0},
-      {"largest value, not largest fraction", {0.5, 10.1}, {true, true}, 1,
-       10.0, 11.0},
-      {"continuous and integral values skipped", {9.5, 7.0, 1.25},
-       {false, true, true}, 2, 1.0, 2.0},
+      {"largest value, not largest fraction",
+       {0.5, 10.1},
+       {true, true},
+       1,
+       10.0,
+       11.0},
+      {"continuous and integral values skipped",
+       {9.5, 7.0, 1.25},
+       {false, true, true},
+       2,
+       1.0,
+       2.0},
       {"negative just above an integer", {-0.25}, {true}, 0, -1.0, 0.0},
       // floor/ceil inside the 32-bit range pass through it unchanged.
-      {"int32 edge inside", {2147483646.5}, {true}, 0, 2147483646.0,
+      {"int32 edge inside",
+       {2147483646.5},
+       {true},
+       0,
+       2147483646.0,
        2147483647.0},
       // Outside the range the bound is kept exact as a double.
-      {"ceil beyond int32 max", {2147483647.5}, {true}, 0, 2147483647.0,
+      {"ceil beyond int32 max",
+       {2147483647.5},
+       {true},
+       0,
+       2147483647.0,
        2147483648.0},
-      {"floor below int32 min", {-2147483648.5}, {true}, 0, -2147483649.0,
+      {"floor below int32 min",
+       {-2147483648.5},
+       {true},
+       0,
+       -2147483649.0,
        -2147483648.0},
       {"far outside", {3e9 + 0.5}, {true}, 0, 3e9, 3e9 + 1},
       {"far outside negative", {-3e9 - 0.5}, {true}, 0, -3e9 - 1, -3e9},
@@ -260,11 +280,11 @@ TEST(BranchTree, RelativeGapTest) {
     bool closed;
   };
   const GapCase cases[] = {
-      {0.01, 100.0, 99.5, true},     // 99 - 99.5 = -0.5
-      {0.01, 100.0, 98.0, false},    // 99 - 98 = 1
-      {0.01, -100.0, -100.5, false}, // -99 + 100.5 = 1.5
-      {0.01, -100.0, -98.0, true},   // -99 + 98 = -1
-      {0.0, 100.0, 100.0, false},    // equal is not enough
+      {0.01, 100.0, 99.5, true},      // 99 - 99.5 = -0.5
+      {0.01, 100.0, 98.0, false},     // 99 - 98 = 1
+      {0.01, -100.0, -100.5, false},  // -99 + 100.5 = 1.5
+      {0.01, -100.0, -98.0, true},    // -99 + 98 = -1
+      {0.0, 100.0, 100.0, false},     // equal is not enough
       {0.0, 100.0, 100.0 + 1e-11, true},
       {0.0, 100.0, 100.0 + 1e-13, false},  // within the tolerance
       {0.01, 100.0, -DBL_MAX, false},      // no incumbent yet

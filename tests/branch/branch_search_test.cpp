@@ -297,8 +297,8 @@ TEST(BranchSearch, SubproblemGetsTheOwnersModelPlusBoundRows) {
   // The tighter bound wins in the target's maps; the flags are copied, not
   // recomputed (x2 stays non-negative despite its new lower bound; x1 and
   // the binary x3 were free already).
-  EXPECT_EQ(target.lowerBounds, (std::map<unsigned, double>{
-                                    {1, 6.0}, {2, 3.0}, {3, 0.0}}));
+  EXPECT_EQ(target.lowerBounds,
+            (std::map<unsigned, double>{{1, 6.0}, {2, 3.0}, {3, 0.0}}));
   EXPECT_EQ(target.upperBounds,
             (std::map<unsigned, double>{{0, 0.5}, {3, 1.0}}));
   EXPECT_EQ(target.nonNegative, source.nonNegative);

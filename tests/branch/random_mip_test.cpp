@@ -159,9 +159,9 @@ TEST(RandomMip, SearchAgreesWithEnumeration) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     const RandomMip mip = generate(seed);
     const Enumerated truth = enumerate(mip);
-    const Outcome exact = testing_support::solve(mip.model, [](ZSolverSystem& s) {
-      s.publicSetting.integerTolerance = 0.0;
-    });
+    const Outcome exact = testing_support::solve(
+        mip.model,
+        [](ZSolverSystem& s) { s.publicSetting.integerTolerance = 0.0; });
     const Outcome gap = testing_support::solve(mip.model);
     ASSERT_EQ(exact.setup, InProgress);
     if (!truth.feasible) {

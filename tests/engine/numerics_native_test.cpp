@@ -43,7 +43,8 @@ struct Rng {
     return static_cast<std::uint32_t>(state >> 16);
   }
   int range(int lo, int hi) {  // inclusive
-    return lo + static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo + 1));
+    return lo +
+           static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo + 1));
   }
   bool chance(int percent) { return range(1, 100) <= percent; }
   std::uint64_t state;
@@ -152,8 +153,10 @@ TestModel generateMip(std::uint64_t seed) {
     const int kind = rng.range(1, 3);
     rows.push_back(row);
     t.relations.push_back(static_cast<Rel>(kind));
-    const double slack = kind == ZSolverSetting::Equal ? 0.0 : rng.range(0, 6) / 2.0;
-    t.b.push_back(kind == ZSolverSetting::GreaterEqual ? lhs - slack : lhs + slack);
+    const double slack =
+        kind == ZSolverSetting::Equal ? 0.0 : rng.range(0, 6) / 2.0;
+    t.b.push_back(kind == ZSolverSetting::GreaterEqual ? lhs - slack
+                                                       : lhs + slack);
   }
   t.rows = static_cast<unsigned>(rows.size());
   for (const auto& row : rows) t.a.insert(t.a.end(), row.begin(), row.end());
@@ -231,8 +234,8 @@ SolveRun solve(const TestModel& t, bool safeguards, int maxIterations = 0) {
 bool sameBits(const SolveRun& a, const SolveRun& b) {
   return a.result == b.result && a.iterations == b.iterations &&
          a.subproblems == b.subproblems && a.x.size() == b.x.size() &&
-         (a.x.empty() ||
-          std::memcmp(a.x.data(), b.x.data(), a.x.size() * sizeof(double)) == 0) &&
+         (a.x.empty() || std::memcmp(a.x.data(), b.x.data(),
+                                     a.x.size() * sizeof(double)) == 0) &&
          std::memcmp(&a.objective, &b.objective, sizeof(double)) == 0;
 }
 

@@ -71,7 +71,8 @@ RandomLp generate(unsigned seed) {
 
   std::vector<double> x0(n);
   for (unsigned j = 0; j < n; ++j) {
-    x0[j] = r.free[j] ? uniform(-8, 8) / 2.0 : std::max(0, uniform(-2, 8)) / 2.0;
+    x0[j] =
+        r.free[j] ? uniform(-8, 8) / 2.0 : std::max(0, uniform(-2, 8)) / 2.0;
   }
   std::vector<double> y(m);
   for (unsigned i = 0; i < m; ++i) {
@@ -110,7 +111,8 @@ double glpkOptimum(const RandomLp& r) {
   params.msg_lev = GLP_MSG_OFF;
   glp_simplex(lp, &params);
   glp_exact(lp, &params);
-  EXPECT_EQ(glp_get_status(lp), GLP_OPT) << "GLPK disagrees with the construction";
+  EXPECT_EQ(glp_get_status(lp), GLP_OPT)
+      << "GLPK disagrees with the construction";
   const double value = glp_get_obj_val(lp);
   glp_delete_prob(lp);
   return value;
@@ -133,13 +135,14 @@ TEST_P(RandomLpTest, OptimumSatisfiesTheRowsAndMatchesGlpk) {
   out.result = system.NextStep();
   ASSERT_NE(out.result, IterationLimit) << "no end after 20000 passes";
   ASSERT_TRUE(out.result == Optimal || out.result == OptimalAlternative)
-      << "result " << out.result << " on a feasible, bounded model ("
-      << t.rows << " x " << t.cols << ")";
+      << "result " << out.result << " on a feasible, bounded model (" << t.rows
+      << " x " << t.cols << ")";
   out.x = system.GetSolution();
   out.objective = system.GetOptimalValue();
   ASSERT_EQ(out.x.size(), t.cols);
   EXPECT_LE(testing_support::maxViolation(t, out.x), 1e-6);
-  EXPECT_NEAR(out.objective, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+  EXPECT_NEAR(out.objective, expected,
+              1e-6 * std::max(1.0, std::fabs(expected)));
   EXPECT_NEAR(testing_support::objectiveOf(t, out.x), out.objective,
               1e-9 * std::max(1.0, std::fabs(expected)));
 }

@@ -94,8 +94,8 @@ std::vector<CountCase> countCases() {
       {"two_phases", lp(2, 2, {1, 1, 1, -1}, {4, 1}, {1, 0}, {EQ, GE}),
        OptimalAlternative, 5},
       {"klee_minty_5", kleeMinty(5), Optimal, 32},
-      {"unbounded_first_pass", lp(1, 2, {1, -1}, {1}, {1, 0}, {LE}),
-       Unbounded, 1},
+      {"unbounded_first_pass", lp(1, 2, {1, -1}, {1}, {1, 0}, {LE}), Unbounded,
+       1},
   };
 }
 
@@ -123,11 +123,10 @@ TEST_P(PassCount, StepEachPassMakesOnePassPerCall) {
   EXPECT_FALSE(rig.engine.IsRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, PassCount, ::testing::ValuesIn(countCases()),
-    [](const ::testing::TestParamInfo<CountCase>& info) {
-      return info.param.name;
-    });
+INSTANTIATE_TEST_SUITE_P(Models, PassCount, ::testing::ValuesIn(countCases()),
+                         [](const ::testing::TestParamInfo<CountCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(StepDriver, KleeMintySolution) {
   Rig rig(kleeMinty(5));
@@ -173,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"iterations_31", 31, 0, IterationLimit, 31},
         // The last pass gives a result: no limit test follows it.
         LimitCase{"iterations_32_never_fire", 32, 0, Optimal, 32},
-        LimitCase{"negative_iterations_fire_at_once", -1, 0, IterationLimit,
-                  1},
+        LimitCase{"negative_iterations_fire_at_once", -1, 0, IterationLimit, 1},
         LimitCase{"negative_time_fires_at_once", 0, -1, TimeLimit, 1}),
     [](const ::testing::TestParamInfo<LimitCase>& info) {
       return info.param.name;
@@ -201,7 +199,8 @@ TestModel unitBox(unsigned n) {
   t.rows = n;
   t.cols = n;
   t.a.assign(static_cast<std::size_t>(n) * n, 0.0);
-  for (unsigned i = 0; i < n; ++i) t.a[static_cast<std::size_t>(i) * n + i] = 2.0;
+  for (unsigned i = 0; i < n; ++i)
+    t.a[static_cast<std::size_t>(i) * n + i] = 2.0;
   t.b.assign(n, 2.0);
   t.c.assign(n, 1.0);
   t.relations.assign(n, LE);
@@ -212,8 +211,7 @@ double secondsToSolve(unsigned n) {
   Rig rig(unitBox(n));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(rig.engine.NextStep(), Optimal);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                       start)
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
       .count();
 }
 
@@ -275,8 +273,7 @@ TEST(StepDriver, NewEngine) {
   EXPECT_EQ(engine.GetEngineType(), 2);
   EXPECT_EQ(engine.Iterate(), Failed);
   EXPECT_EQ(engine.GetLastResult(), Infeasible);
-  for (const std::function<void()>& call :
-       std::vector<std::function<void()>>{
+  for (const std::function<void()>& call : std::vector<std::function<void()>>{
            [&] { engine.GetSolution(); }, [&] { engine.GetOptimalValue(); },
            [&] { engine.ObjectiveValue(); }}) {
     try {
@@ -321,13 +318,25 @@ TEST_P(RefusedStart, LeavesZerosAndTheConstant) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedStart,
     ::testing::Values(
-        RefusalCase{"lower_above_upper", {{1, 3}}, {{1, 2}}, {}, 1,
+        RefusalCase{
+            "lower_above_upper", {{1, 3}}, {{1, 2}}, {}, 1, BoundsConflict},
+        RefusalCase{"lower_above_upper_minimise",
+                    {{0, 3}},
+                    {{0, 2}},
+                    {},
+                    2,
                     BoundsConflict},
-        RefusalCase{"lower_above_upper_minimise", {{0, 3}}, {{0, 2}}, {}, 2,
-                    BoundsConflict},
-        RefusalCase{"binary_upper_below_0", {}, {{0, -1}}, {0}, 1,
+        RefusalCase{"binary_upper_below_0",
+                    {},
+                    {{0, -1}},
+                    {0},
+                    1,
                     BinaryBoundsConflict},
-        RefusalCase{"binary_lower_above_1", {{1, 2}}, {}, {1}, 2,
+        RefusalCase{"binary_lower_above_1",
+                    {{1, 2}},
+                    {},
+                    {1},
+                    2,
                     BinaryBoundsConflict}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) {
       return info.param.name;
@@ -483,12 +492,11 @@ TEST(Preprocessing, NonNegativityFlags) {
     std::map<unsigned, double> lower;
     std::vector<bool> expected;
   };
-  for (const Case& c :
-       {Case{true, {}, {true, true, true}},
-        // Any lower-bound entry makes its variable free, even a positive
-        // one; an entry past the variables is skipped.
-        Case{true, {{1, 2.0}, {9, 1.0}}, {true, false, true}},
-        Case{false, {}, {false, false, false}}}) {
+  for (const Case& c : {Case{true, {}, {true, true, true}},
+                        // Any lower-bound entry makes its variable free, even a
+                        // positive one; an entry past the variables is skipped.
+                        Case{true, {{1, 2.0}, {9, 1.0}}, {true, false, true}},
+                        Case{false, {}, {false, false, false}}}) {
     TestModel t = lp(1, 3, {1, 1, 1}, {4}, {1, 1, 1}, {LE});
     t.assumeNonNegative = c.assume;
     t.lower = c.lower;

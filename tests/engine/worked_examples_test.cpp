@@ -33,26 +33,44 @@ std::vector<Example> examples() {
   list.push_back({"cycling",
                   lp(3, 4, {0.25, -8, -1, 9, 0.5, -12, -0.5, 3, 0, 0, 1, 0},
                      {0, 0, 1}, {0.75, -20, 0.5, -6}, {LE, LE, LE}),
-                  Optimal, {1, 0, 1, 0}, 1.25});
+                  Optimal,
+                  {1, 0, 1, 0},
+                  1.25});
   // Both rows need artificials; the equality row's artificial ends
   // non-basic with reduced cost exactly 0.
   list.push_back({"two_phase_alternative",
                   lp(2, 2, {1, 1, 1, -1}, {4, 1}, {1, 0}, {EQ, GE}),
-                  OptimalAlternative, {4, 0}, 4.0});
-  list.push_back({"infeasible", lp(2, 2, {1, 1, 1, 1}, {1, 3}, {1, 1}, {LE, GE}),
-                  Infeasible, {}, 0.0});
+                  OptimalAlternative,
+                  {4, 0},
+                  4.0});
+  list.push_back({"infeasible",
+                  lp(2, 2, {1, 1, 1, 1}, {1, 3}, {1, 1}, {LE, GE}),
+                  Infeasible,
+                  {},
+                  0.0});
   list.push_back({"redundant_row",
-                  lp(2, 2, {1, 1, 2, 2}, {2, 4}, {0, 1}, {EQ, EQ}), Optimal,
-                  {0, 2}, 2.0});
-  list.push_back({"unbounded", lp(1, 2, {1, -1}, {1}, {1, 0}, {LE}), Unbounded,
-                  {}, 0.0});
-  list.push_back({"no_constraints", lp(0, 2, {}, {}, {-1, -2}, {}),
-                  OptimalAlternative, {0, 0}, 0.0});
-  list.push_back({"no_constraints_unbounded", lp(0, 2, {}, {}, {1, 2}, {}),
-                  Unbounded, {}, 0.0});
+                  lp(2, 2, {1, 1, 2, 2}, {2, 4}, {0, 1}, {EQ, EQ}),
+                  Optimal,
+                  {0, 2},
+                  2.0});
+  list.push_back(
+      {"unbounded", lp(1, 2, {1, -1}, {1}, {1, 0}, {LE}), Unbounded, {}, 0.0});
+  list.push_back({"no_constraints",
+                  lp(0, 2, {}, {}, {-1, -2}, {}),
+                  OptimalAlternative,
+                  {0, 0},
+                  0.0});
+  list.push_back({"no_constraints_unbounded",
+                  lp(0, 2, {}, {}, {1, 2}, {}),
+                  Unbounded,
+                  {},
+                  0.0});
   // Product mix: max 5x + 4y, 6x + 4y <= 24, x + 2y <= 6.
-  list.push_back({"product_mix", lp(2, 2, {6, 4, 1, 2}, {24, 6}, {5, 4}, {LE, LE}),
-                  Optimal, {3, 1.5}, 21.0});
+  list.push_back({"product_mix",
+                  lp(2, 2, {6, 4, 1, 2}, {24, 6}, {5, 4}, {LE, LE}),
+                  Optimal,
+                  {3, 1.5},
+                  21.0});
   {
     TestModel t = lp(2, 2, {6, 4, 1, 2}, {24, 6}, {5, 4}, {LE, LE});
     t.integers = {0, 1};
@@ -79,8 +97,8 @@ std::vector<Example> examples() {
     t.sense = 2;
     t.lower = {{0, 2.0}};
     t.constant = 1.5;
-    list.push_back({"lower_bound_frees_the_variable", t, OptimalAlternative,
-                    {-4}, -2.5});
+    list.push_back(
+        {"lower_bound_frees_the_variable", t, OptimalAlternative, {-4}, -2.5});
   }
   {
     // Every variable free: max x - y subject to x - y <= 3, x + y = 1.
@@ -165,14 +183,16 @@ TEST_P(WorkedExample, SameThroughTheFlatFunctions) {
   EXPECT_EQ(viaFlat.setup, viaClass.setup);
   EXPECT_EQ(viaFlat.result, viaClass.result);
   EXPECT_EQ(viaFlat.x, viaClass.x);
-  EXPECT_EQ(std::memcmp(&viaFlat.objective, &viaClass.objective,
-                        sizeof(double)), 0);
+  EXPECT_EQ(
+      std::memcmp(&viaFlat.objective, &viaClass.objective, sizeof(double)), 0);
   EXPECT_EQ(viaFlat.iterations, viaClass.iterations);
   EXPECT_EQ(viaFlat.subproblems, viaClass.subproblems);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, WorkedExample, ::testing::ValuesIn(examples()),
-    [](const ::testing::TestParamInfo<Example>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Examples, WorkedExample,
+                         ::testing::ValuesIn(examples()),
+                         [](const ::testing::TestParamInfo<Example>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

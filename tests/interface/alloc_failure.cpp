@@ -168,14 +168,30 @@ TEST(AllocationFailure, SettersSwallowTheFailure) {
   for (int which = 0; which < 8; ++which) {
     arm(0);
     switch (which) {
-      case 0: SolverSetMatrixA(h, 2, 2, values); break;
-      case 1: SolverSetMatrixB(h, 2, values); break;
-      case 2: SolverSetMatrixC(h, 2, values); break;
-      case 3: SolverSetRelations(h, 2, rel); break;
-      case 4: SolverSetIntVariables(h, 2, indices); break;
-      case 5: SolverSetBinVariables(h, 2, indices); break;
-      case 6: SolverSetUpperBound(h, 0, 1.0); break;
-      default: SolverSetLowerBound(h, 0, 1.0); break;
+      case 0:
+        SolverSetMatrixA(h, 2, 2, values);
+        break;
+      case 1:
+        SolverSetMatrixB(h, 2, values);
+        break;
+      case 2:
+        SolverSetMatrixC(h, 2, values);
+        break;
+      case 3:
+        SolverSetRelations(h, 2, rel);
+        break;
+      case 4:
+        SolverSetIntVariables(h, 2, indices);
+        break;
+      case 5:
+        SolverSetBinVariables(h, 2, indices);
+        break;
+      case 6:
+        SolverSetUpperBound(h, 0, 1.0);
+        break;
+      default:
+        SolverSetLowerBound(h, 0, 1.0);
+        break;
     }
     EXPECT_TRUE(fired) << which;
     disarm();

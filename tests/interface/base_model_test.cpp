@@ -1,8 +1,6 @@
 // BaseModel, the problem store: the array rule on each of the six array
 // setters, SetMatrixA's dimensions, tighten-only bounds (NaN included), the
 // dimension check with its 32-bit overflow refusal, and ResetBaseModel.
-#include "interface/BaseModel.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/BaseModel.h"
 #include "zsolver/ZSolverSystem.h"
 
 namespace {
@@ -48,9 +47,9 @@ ArrayField field(const char* name, Setter setter,
     // A non-null pointer even for an empty list: the rule keys on the
     // pointer, not on the count.
     static const T anchor{};
-    (m.*setter)(count, values == nullptr ? nullptr
-                                         : (typed.empty() ? &anchor
-                                                          : typed.data()));
+    (m.*setter)(count, values == nullptr
+                           ? nullptr
+                           : (typed.empty() ? &anchor : typed.data()));
   };
   f.get = [member](const BaseModel& m) { return asDoubles(m.*member); };
   return f;

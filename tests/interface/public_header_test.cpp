@@ -1,8 +1,10 @@
 // The public C++ header compiles on its own (it is this file's first
 // include) under the project's warning flags, and its interface values and
 // layouts hold on the target being built.
+// clang-format off: the header stays first.
 #include "zsolver/ZSolverSystem.h"
 #include "zsolver/ZSolverSystem.h"  // include guard
+// clang-format on
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +17,9 @@ static_assert(sizeof(ZSolverResult) == 4, "32-bit result");
 static_assert(sizeof(ZSolverSetting::RelationType) == 4, "32-bit relation");
 static_assert(InProgress == 0 && Optimal == 1 && OptimalAlternative == 2 &&
                   Infeasible == 3 && Unbounded == 4 && IterationLimit == 5 &&
-                  TimeLimit == 6 && SubproblemLimit == 7 &&
-                  InvalidModel == 8 && Failed == 9 && OutOfMemory == 10 &&
-                  BoundsConflict == 11 && BinaryBoundsConflict == 12,
+                  TimeLimit == 6 && SubproblemLimit == 7 && InvalidModel == 8 &&
+                  Failed == 9 && OutOfMemory == 10 && BoundsConflict == 11 &&
+                  BinaryBoundsConflict == 12,
               "result codes");
 static_assert(ZSolverSetting::LessEqual == 1 && ZSolverSetting::Equal == 2 &&
                   ZSolverSetting::GreaterEqual == 3,
@@ -46,8 +48,8 @@ static_assert(offsetof(NonlinearSetting, padding60) == 60 &&
               "padding 60..63");
 static_assert(sizeof(PublicSetting) == 4 + 4 + 8 + 4 * 6 + 8 + 4 + 4 + 8,
               "no hidden padding in PublicSetting");
-static_assert(sizeof(NonlinearSetting) == 8 + 1 + 7 + 8 + 8 + 4 * 3 + 1 + 3 +
-                                              4 * 3 + 4 + 8,
+static_assert(sizeof(NonlinearSetting) ==
+                  8 + 1 + 7 + 8 + 8 + 4 * 3 + 1 + 3 + 4 * 3 + 4 + 8,
               "no hidden padding in NonlinearSetting");
 
 // SensitivityItem: three doubles in the order value, increase, decrease.

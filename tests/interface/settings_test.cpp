@@ -37,37 +37,37 @@ void putDouble(Bytes& image, std::size_t offset, double value) {
 // `padding`.
 Bytes publicDefaults(std::uint8_t padding) {
   Bytes b(64, padding);
-  putInt32(b, 0, 1);         // objectiveSense
-  putDouble(b, 8, 0.0);      // targetValue
-  putInt32(b, 16, 2);        // method
-  putInt32(b, 20, 0);        // variableCount
-  putInt32(b, 24, 100);      // maxIterations
-  putInt32(b, 28, 0);        // reserved28
-  putInt32(b, 32, 8000);     // maxSubproblems
-  putInt32(b, 36, 0);        // maxTimeSeconds
+  putInt32(b, 0, 1);           // objectiveSense
+  putDouble(b, 8, 0.0);        // targetValue
+  putInt32(b, 16, 2);          // method
+  putInt32(b, 20, 0);          // variableCount
+  putInt32(b, 24, 100);        // maxIterations
+  putInt32(b, 28, 0);          // reserved28
+  putInt32(b, 32, 8000);       // maxSubproblems
+  putInt32(b, 36, 0);          // maxTimeSeconds
   putDouble(b, 40, 0.000001);  // reserved40
-  b[48] = 0;                 // ignoreIntegers
-  b[49] = 1;                 // reserved49
-  b[50] = 0;                 // stepEachPass
-  b[51] = 1;                 // assumeNonNegative
-  putDouble(b, 56, 0.01);    // integerTolerance
+  b[48] = 0;                   // ignoreIntegers
+  b[49] = 1;                   // reserved49
+  b[50] = 0;                   // stepEachPass
+  b[51] = 1;                   // assumeNonNegative
+  putDouble(b, 56, 0.01);      // integerTolerance
   return b;
 }
 
 Bytes nonlinearDefaults(std::uint8_t padding) {
   Bytes b(72, padding);
-  putDouble(b, 0, 0.0001);   // option0
-  b[8] = 1;                  // option8
-  putDouble(b, 16, 0.0);     // option16
-  putDouble(b, 24, 100.0);   // option24
-  putInt32(b, 32, 1);        // option32
-  putInt32(b, 36, 1);        // option36
-  putInt32(b, 40, 1);        // option40
-  b[44] = 0;                 // option44
-  putInt32(b, 48, 0);        // acceptAnyMethod
-  putInt32(b, 52, 0);        // option52
-  putInt32(b, 56, 30);       // option56
-  putDouble(b, 64, 0.075);   // option64
+  putDouble(b, 0, 0.0001);  // option0
+  b[8] = 1;                 // option8
+  putDouble(b, 16, 0.0);    // option16
+  putDouble(b, 24, 100.0);  // option24
+  putInt32(b, 32, 1);       // option32
+  putInt32(b, 36, 1);       // option36
+  putInt32(b, 40, 1);       // option40
+  b[44] = 0;                // option44
+  putInt32(b, 48, 0);       // acceptAnyMethod
+  putInt32(b, 52, 0);       // option52
+  putInt32(b, 56, 30);      // option56
+  putDouble(b, 64, 0.075);  // option64
   return b;
 }
 
@@ -163,8 +163,8 @@ struct SolveRun {
   double objective = 0.0;
   std::vector<double> x;
   bool operator==(const SolveRun& o) const {
-    return setup == o.setup && result == o.result &&
-           objective == o.objective && x == o.x;
+    return setup == o.setup && result == o.result && objective == o.objective &&
+           x == o.x;
   }
 };
 
@@ -224,7 +224,7 @@ TEST(Settings, CopyAssignmentGivesTheTargetAStoreOfItsOwnAndNoEngine) {
 
   target = *source;
   EXPECT_TRUE(sameBlocks(target, *source));
-  EXPECT_EQ(target.GetLastResult(), Failed);  // its engine is gone
+  EXPECT_EQ(target.GetLastResult(), Failed);            // its engine is gone
   EXPECT_EQ(source->GetLastResult(), expected.result);  // the source's stays
   EXPECT_EQ(target.GetOriginMatrixA(), source->GetOriginMatrixA());
   EXPECT_EQ(target.GetOriginMatrixB(), source->GetOriginMatrixB());

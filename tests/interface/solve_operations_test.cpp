@@ -76,35 +76,35 @@ TEST_P(Setup, RefusalKeepsTheOldEngine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Setup,
-    ::testing::Values(
-        SetupCase{"again", [](ZSolverSystem&) {}, InProgress},
-        SetupCase{"relations_short",
-                  [](ZSolverSystem& s) {
-                    const Rel one[] = {LE};
-                    s.SetRelations(1, one);
-                  },
-                  InvalidModel},
-        SetupCase{"relations_long",
-                  [](ZSolverSystem& s) {
-                    const Rel three[] = {LE, LE, GE};
-                    s.SetRelations(3, three);
-                  },
-                  InvalidModel},
-        SetupCase{"b_short",
-                  [](ZSolverSystem& s) {
-                    const double b[] = {24};
-                    s.SetMatrixB(1, b);
-                  },
-                  InvalidModel},
-        SetupCase{"other_method",
-                  [](ZSolverSystem& s) { s.publicSetting.method = 1; },
-                  InvalidModel},
-        SetupCase{"other_method_accepted",
-                  [](ZSolverSystem& s) {
-                    s.publicSetting.method = 1;
-                    s.nonlinearSetting.acceptAnyMethod = 1;
-                  },
-                  InProgress}),
+    ::testing::Values(SetupCase{"again", [](ZSolverSystem&) {}, InProgress},
+                      SetupCase{"relations_short",
+                                [](ZSolverSystem& s) {
+                                  const Rel one[] = {LE};
+                                  s.SetRelations(1, one);
+                                },
+                                InvalidModel},
+                      SetupCase{"relations_long",
+                                [](ZSolverSystem& s) {
+                                  const Rel three[] = {LE, LE, GE};
+                                  s.SetRelations(3, three);
+                                },
+                                InvalidModel},
+                      SetupCase{"b_short",
+                                [](ZSolverSystem& s) {
+                                  const double b[] = {24};
+                                  s.SetMatrixB(1, b);
+                                },
+                                InvalidModel},
+                      SetupCase{
+                          "other_method",
+                          [](ZSolverSystem& s) { s.publicSetting.method = 1; },
+                          InvalidModel},
+                      SetupCase{"other_method_accepted",
+                                [](ZSolverSystem& s) {
+                                  s.publicSetting.method = 1;
+                                  s.nonlinearSetting.acceptAnyMethod = 1;
+                                },
+                                InProgress}),
     [](const ::testing::TestParamInfo<SetupCase>& info) {
       return info.param.name;
     });

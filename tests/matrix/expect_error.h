@@ -49,7 +49,8 @@ struct Snapshot {
       : rows(m.rowCount()),
         cols(m.colCount()),
         storage(m.storage()),
-        values(m.storage(), m.storage() + (m.storage() ? m.elementCount() : 0)) {}
+        values(m.storage(),
+               m.storage() + (m.storage() ? m.elementCount() : 0)) {}
   bool operator==(const Snapshot& o) const {
     return rows == o.rows && cols == o.cols && storage == o.storage &&
            values.size() == o.values.size() &&

@@ -22,16 +22,16 @@ TEST(Tolerance, UnaryPredicatesAtTheirEdges) {
       // x          isZero isPositive isNegative isBelowEpsilon
       {0.0, true, false, false, true},
       {-0.0, true, false, false, true},
-      {1e-12, true, false, false, false},   // isZero not strict, others strict
+      {1e-12, true, false, false, false},  // isZero not strict, others strict
       {-1e-12, true, false, false, true},
       {1.5e-12, false, true, false, false},
       {-1.5e-12, false, false, true, true},
       {1e-13, true, false, false, true},
-      {-5.0, false, false, true, true},     // every negative is below epsilon
+      {-5.0, false, false, true, true},  // every negative is below epsilon
       {5.0, false, true, false, false},
       {kInf, false, true, false, false},
       {-kInf, false, false, true, true},
-      {kNaN, false, false, false, false},   // a NaN is nothing
+      {kNaN, false, false, false, false},  // a NaN is nothing
       {-kNaN, false, false, false, false},
   };
   for (const UnaryCase& c : cases) {
@@ -50,17 +50,11 @@ TEST(Tolerance, NearlyEqualIsStrictAbsoluteAndOrdered) {
   };
   const Case cases[] = {
       {1e-12, 0.0, false},  // exactly at the tolerance: not nearly equal
-      {0.0, 1e-12, false},
-      {9e-13, 0.0, true},
-      {1.0, 1.0 + 1e-13, true},
+      {0.0, 1e-12, false},       {9e-13, 0.0, true},   {1.0, 1.0 + 1e-13, true},
       {1e20, 1e20 + 1e5, false},  // absolute: no scaling by magnitude
-      {1e20, 1e20, true},
-      {kInf, kInf, false},  // inf - inf is NaN
-      {-kInf, -kInf, false},
-      {kInf, 1e308, false},
-      {kNaN, kNaN, false},
-      {kNaN, 0.0, false},
-      {0.0, kNaN, false},
+      {1e20, 1e20, true},        {kInf, kInf, false},  // inf - inf is NaN
+      {-kInf, -kInf, false},     {kInf, 1e308, false}, {kNaN, kNaN, false},
+      {kNaN, 0.0, false},        {0.0, kNaN, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);

@@ -123,10 +123,10 @@ TEST(ZMatrix, ShapesBeyondThirtyTwoBitsAreRefusedBeforeAllocating) {
     unsigned rows, cols;
   };
   const Shape shapes[] = {
-      {65536u, 65536u},         // count wraps to exactly 0
-      {65537u, 65537u},         // count wraps to 131073
-      {0x80000000u, 2u},        // count wraps to 0
-      {1u << 29, 1u},           // count fits, byte size 2^32 does not
+      {65536u, 65536u},   // count wraps to exactly 0
+      {65537u, 65537u},   // count wraps to 131073
+      {0x80000000u, 2u},  // count wraps to 0
+      {1u << 29, 1u},     // count fits, byte size 2^32 does not
       {1u, 0xFFFFFFFFu},
   };
   for (const Shape& s : shapes) {
@@ -205,9 +205,8 @@ TEST(ZMatrix, ResizeKeepsTheCommonBlockAndFillsTheRest) {
     for (unsigned oldCols = 0; oldCols <= 3; ++oldCols) {
       for (unsigned newRows = 0; newRows <= 3; ++newRows) {
         for (unsigned newCols = 0; newCols <= 3; ++newCols) {
-          SCOPED_TRACE(testing::Message() << oldRows << "x" << oldCols
-                                          << " -> " << newRows << "x"
-                                          << newCols);
+          SCOPED_TRACE(testing::Message() << oldRows << "x" << oldCols << " -> "
+                                          << newRows << "x" << newCols);
           ZMatrix m(oldRows, oldCols);
           for (unsigned i = 0; i < oldRows; ++i) {
             for (unsigned j = 0; j < oldCols; ++j) m.at(i, j) = 10.0 * i + j;
@@ -421,10 +420,8 @@ TEST(ZMatrix, MaxValInColTakesTheLargestByStrictOrderedComparison) {
     double expected;
   };
   const Case cases[] = {
-      {{-3, 4, 4, 1}, 4.0},
-      {{-7}, -7.0},
-      {{-kInf, -DBL_MAX}, -DBL_MAX},
-      {{5, kNaN, 2}, 5.0},  // a NaN after row 0 is never taken
+      {{-3, 4, 4, 1}, 4.0}, {{-7}, -7.0}, {{-kInf, -DBL_MAX}, -DBL_MAX},
+      {{5, kNaN, 2}, 5.0},   // a NaN after row 0 is never taken
       {{kNaN, 5, 7}, kNaN},  // a NaN in row 0 is kept
       {{-0.0, 0.0}, -0.0},   // 0.0 is not greater than -0.0
   };

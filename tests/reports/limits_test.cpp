@@ -1,6 +1,8 @@
 // The limits report: the one-variable ratio test over the host's rows, and
 // the report as the host receives it (objective in host terms, recomputed
 // from the live problem store on every call).
+#include "reports/limits.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "interface/BaseModel.h"
-#include "reports/limits.h"
 #include "support/engine_harness.h"
 #include "support/solve.h"
 
@@ -37,30 +38,90 @@ TEST(LimitsReport, VariableLimitsOfOneVariable) {
   const LimitCase cases[] = {
       {"in no row", {{0, 1}}, {9}, {LE}, {2, 4}, false, -inf, inf},
       {"in no row, non-negative", {{0, 1}}, {9}, {LE}, {2, 4}, true, 0, inf},
-      {"x0 + x1 <= 10 with x1 = 4", {{1, 1}}, {10}, {LE}, {2, 4}, false, -inf,
+      {"x0 + x1 <= 10 with x1 = 4",
+       {{1, 1}},
+       {10},
+       {LE},
+       {2, 4},
+       false,
+       -inf,
        6},
-      {"-x0 <= -2 counts as x0 >= 2", {{-1, 0}}, {-2}, {LE}, {2, 4}, false, 2,
+      {"-x0 <= -2 counts as x0 >= 2",
+       {{-1, 0}},
+       {-2},
+       {LE},
+       {2, 4},
+       false,
+       2,
        inf},
-      {"-x0 >= -5 counts as x0 <= 5", {{-1, 0}}, {-5}, {GE}, {2, 4}, false,
-       -inf, 5},
-      {"tightest rows win", {{1, 1}, {1, 0}, {1, 0}, {2, 0}}, {10, 8, 1, 3},
-       {LE, LE, GE, GE}, {2, 4}, false, 1.5, 6},
+      {"-x0 >= -5 counts as x0 <= 5",
+       {{-1, 0}},
+       {-5},
+       {GE},
+       {2, 4},
+       false,
+       -inf,
+       5},
+      {"tightest rows win",
+       {{1, 1}, {1, 0}, {1, 0}, {2, 0}},
+       {10, 8, 1, 3},
+       {LE, LE, GE, GE},
+       {2, 4},
+       false,
+       1.5,
+       6},
       // Counted, this row would give x0 <= 4.
-      {"coefficient under 1e-12 ignored", {{5e-13, 1}}, {4 + 2e-12}, {LE},
-       {2, 4}, false, -inf, inf},
-      {"coefficient of 1e-12 counts", {{1e-12, 0}}, {3e-12}, {LE}, {2, 4},
-       false, -inf, 3},
+      {"coefficient under 1e-12 ignored",
+       {{5e-13, 1}},
+       {4 + 2e-12},
+       {LE},
+       {2, 4},
+       false,
+       -inf,
+       inf},
+      {"coefficient of 1e-12 counts",
+       {{1e-12, 0}},
+       {3e-12},
+       {LE},
+       {2, 4},
+       false,
+       -inf,
+       3},
       // The Equal row ends the scan: neither the later row nor the
       // non-negativity setting applies.
-      {"Equal row", {{1, 0}, {1, 1}, {1, 0}}, {5, 6, 100}, {LE, EQ, GE},
-       {-1, 7}, true, -1, -1},
-      {"crossed limits collapse", {{1, 0}, {1, 0}}, {1, 3}, {LE, GE}, {2, 4},
-       true, 2, 2},
+      {"Equal row",
+       {{1, 0}, {1, 1}, {1, 0}},
+       {5, 6, 100},
+       {LE, EQ, GE},
+       {-1, 7},
+       true,
+       -1,
+       -1},
+      {"crossed limits collapse",
+       {{1, 0}, {1, 0}},
+       {1, 3},
+       {LE, GE},
+       {2, 4},
+       true,
+       2,
+       2},
       // Collapse first, then the non-negativity setting lifts the lower end.
-      {"collapse below zero", {{1, 0}, {1, 0}}, {-2, 0}, {LE, GE}, {-1, 4},
-       true, 0, -1},
-      {"unknown relation ignored", {{1, 0}}, {1},
-       {static_cast<Rel>(7)}, {2, 4}, false, -inf, inf},
+      {"collapse below zero",
+       {{1, 0}, {1, 0}},
+       {-2, 0},
+       {LE, GE},
+       {-1, 4},
+       true,
+       0,
+       -1},
+      {"unknown relation ignored",
+       {{1, 0}},
+       {1},
+       {static_cast<Rel>(7)},
+       {2, 4},
+       false,
+       -inf,
+       inf},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.name);

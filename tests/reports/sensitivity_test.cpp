@@ -68,7 +68,9 @@ std::vector<Worked> worked() {
   {
     TestModel t = lp(2, 3, {1, 1, 1, 1, 3, 1}, {4, 6}, {2, 3, 5}, {GE, GE});
     t.sense = 2;
-    list.push_back({"minimize", t, {3, 1, 0},
+    list.push_back({"minimize",
+                    t,
+                    {3, 1, 0},
                     {{0, 1, 1}, {0, 3, 1}, {3, kNone, 3}},
                     {{1.5, 2, 2}, {0.5, 6, 2}}});
   }
@@ -100,7 +102,9 @@ std::vector<Worked> worked() {
     TestModel t = lp(3, 3, {1, 1, 0, 1, -1, 0, 0, 0, -1}, {4, 2, 3}, {2, 1, -1},
                      {LE, LE, LE});
     t.lower = {{0, -100.0}, {2, -100.0}};
-    list.push_back({"free variables", t, {3, 1, -3},
+    list.push_back({"free variables",
+                    t,
+                    {3, 1, -3},
                     {{0, 0, 1}, {0, 1, 3}, {0, 0, kNone}},
                     {{1.5, kNone, 2}, {0.5, 2, 6}, {1, kNone, 3}}});
   }
@@ -178,8 +182,10 @@ void expectSameReport(const SensitivityReportData& a,
   for (std::size_t i = 0; i < a.variables.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "variable " << i);
     EXPECT_EQ(a.variables[i].value, b.variables[i].value);
-    EXPECT_EQ(a.variables[i].allowableIncrease, b.variables[i].allowableIncrease);
-    EXPECT_EQ(a.variables[i].allowableDecrease, b.variables[i].allowableDecrease);
+    EXPECT_EQ(a.variables[i].allowableIncrease,
+              b.variables[i].allowableIncrease);
+    EXPECT_EQ(a.variables[i].allowableDecrease,
+              b.variables[i].allowableDecrease);
   }
   for (std::size_t i = 0; i < a.constraints.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "constraint " << i);

@@ -99,14 +99,21 @@ double maxViolation(const TestModel& model, const std::vector<double>& x) {
     scale = std::max(scale, std::fabs(model.b[i]));
     double v = 0.0;
     switch (model.relations[i]) {
-      case ZSolverSetting::LessEqual: v = lhs - model.b[i]; break;
-      case ZSolverSetting::GreaterEqual: v = model.b[i] - lhs; break;
-      default: v = std::fabs(lhs - model.b[i]); break;
+      case ZSolverSetting::LessEqual:
+        v = lhs - model.b[i];
+        break;
+      case ZSolverSetting::GreaterEqual:
+        v = model.b[i] - lhs;
+        break;
+      default:
+        v = std::fabs(lhs - model.b[i]);
+        break;
     }
     worst = std::max(worst, v / scale);
   }
   for (unsigned j = 0; j < model.cols && j < x.size(); ++j) {
-    const bool nonNegative = model.assumeNonNegative && model.lower.count(j) == 0;
+    const bool nonNegative =
+        model.assumeNonNegative && model.lower.count(j) == 0;
     if (nonNegative) worst = std::max(worst, -x[j]);
   }
   return worst;

@@ -24,11 +24,14 @@ struct Value {
   bool has(const std::string& key) const { return members.count(key) != 0; }
   const Value& operator[](const std::string& key) const {
     auto it = members.find(key);
-    if (kind != Object || it == members.end()) throw std::runtime_error("no key " + key);
+    if (kind != Object || it == members.end())
+      throw std::runtime_error("no key " + key);
     return it->second;
   }
   const Value& operator[](std::size_t i) const { return items.at(i); }
-  std::size_t size() const { return kind == Array ? items.size() : members.size(); }
+  std::size_t size() const {
+    return kind == Array ? items.size() : members.size();
+  }
 };
 
 class Parser {
@@ -43,10 +46,13 @@ class Parser {
 
  private:
   [[noreturn]] void fail(const std::string& what) const {
-    throw std::runtime_error("JSON: " + what + " at byte " + std::to_string(p_));
+    throw std::runtime_error("JSON: " + what + " at byte " +
+                             std::to_string(p_));
   }
   void skip() {
-    while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\n' || s_[p_] == '\r' || s_[p_] == '\t')) ++p_;
+    while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\n' ||
+                              s_[p_] == '\r' || s_[p_] == '\t'))
+      ++p_;
   }
   bool take(const char* word) {
     const std::string w(word);
@@ -56,7 +62,8 @@ class Parser {
   }
   void expect(char ch) {
     skip();
-    if (p_ >= s_.size() || s_[p_] != ch) fail(std::string("expected '") + ch + "'");
+    if (p_ >= s_.size() || s_[p_] != ch)
+      fail(std::string("expected '") + ch + "'");
     ++p_;
   }
   std::string parseString() {
@@ -64,13 +71,17 @@ class Parser {
     std::string out;
     while (p_ < s_.size() && s_[p_] != '"') {
       char ch = s_[p_++];
-      if (static_cast<unsigned char>(ch) < 0x20) fail("control character in string");
+      if (static_cast<unsigned char>(ch) < 0x20)
+        fail("control character in string");
       if (ch == '\\') {
         if (p_ >= s_.size()) fail("bad escape");
         const char e = s_[p_++];
-        if (e == 'n') ch = '\n';
-        else if (e == 't') ch = '\t';
-        else if (e == '"' || e == '\\' || e == '/') ch = e;
+        if (e == 'n')
+          ch = '\n';
+        else if (e == 't')
+          ch = '\t';
+        else if (e == '"' || e == '\\' || e == '/')
+          ch = e;
         else if (e == 'u') {
           if (p_ + 4 > s_.size()) fail("bad \\u escape");
           const long code = std::strtol(s_.substr(p_, 4).c_str(), nullptr, 16);
@@ -150,7 +161,8 @@ class Parser {
     const char* start = s_.c_str() + p_;
     char* end = nullptr;
     v.number = std::strtod(start, &end);
-    if (end == start || (ch != '-' && (ch < '0' || ch > '9'))) fail("bad value");
+    if (end == start || (ch != '-' && (ch < '0' || ch > '9')))
+      fail("bad value");
     v.kind = Value::Number;
     p_ += static_cast<std::size_t>(end - start);
     return v;
@@ -160,7 +172,9 @@ class Parser {
   std::size_t p_ = 0;
 };
 
-inline Value parse(const std::string& text) { return Parser(text).parseDocument(); }
+inline Value parse(const std::string& text) {
+  return Parser(text).parseDocument();
+}
 
 }  // namespace testjson
 

@@ -25,7 +25,8 @@ HostModel read(const std::string& file, ModelFormat format = ModelFormat::Auto,
                const zsolve::ReadOptions& options = {}) {
   HostModel model;
   std::string error;
-  EXPECT_TRUE(zsolve::readModelFile(kData + "/" + file, format, model, error, options))
+  EXPECT_TRUE(
+      zsolve::readModelFile(kData + "/" + file, format, model, error, options))
       << error;
   return model;
 }
@@ -64,9 +65,12 @@ struct Oracle {
     glp_term_out(GLP_OFF);
     const std::string path = kData + "/" + file;
     int rc = 1;
-    if (format == ModelFormat::FixedMps) rc = glp_read_mps(prob, GLP_MPS_DECK, nullptr, path.c_str());
-    if (format == ModelFormat::FreeMps) rc = glp_read_mps(prob, GLP_MPS_FILE, nullptr, path.c_str());
-    if (format == ModelFormat::CplexLp) rc = glp_read_lp(prob, nullptr, path.c_str());
+    if (format == ModelFormat::FixedMps)
+      rc = glp_read_mps(prob, GLP_MPS_DECK, nullptr, path.c_str());
+    if (format == ModelFormat::FreeMps)
+      rc = glp_read_mps(prob, GLP_MPS_FILE, nullptr, path.c_str());
+    if (format == ModelFormat::CplexLp)
+      rc = glp_read_lp(prob, nullptr, path.c_str());
     if (format == ModelFormat::MathProg) {
       glp_tran* tran = glp_mpl_alloc_wksp();
       rc = glp_mpl_read_model(tran, path.c_str(), 0);
@@ -97,12 +101,15 @@ struct Oracle {
   double violation(const std::vector<double>& x) const {
     double worst = 0.0;
     auto check = [&worst](int type, double lb, double ub, double v) {
-      if (type == GLP_LO || type == GLP_DB || type == GLP_FX) worst = std::max(worst, lb - v);
-      if (type == GLP_UP || type == GLP_DB || type == GLP_FX) worst = std::max(worst, v - ub);
+      if (type == GLP_LO || type == GLP_DB || type == GLP_FX)
+        worst = std::max(worst, lb - v);
+      if (type == GLP_UP || type == GLP_DB || type == GLP_FX)
+        worst = std::max(worst, v - ub);
     };
     const int n = glp_get_num_cols(prob);
     for (int j = 1; j <= n; ++j) {
-      check(glp_get_col_type(prob, j), glp_get_col_lb(prob, j), glp_get_col_ub(prob, j), x[j - 1]);
+      check(glp_get_col_type(prob, j), glp_get_col_lb(prob, j),
+            glp_get_col_ub(prob, j), x[j - 1]);
     }
     std::vector<int> ind(n + 1);
     std::vector<double> val(n + 1);
@@ -110,7 +117,8 @@ struct Oracle {
       const int len = glp_get_mat_row(prob, i, ind.data(), val.data());
       double activity = 0.0;
       for (int k = 1; k <= len; ++k) activity += val[k] * x[ind[k] - 1];
-      check(glp_get_row_type(prob, i), glp_get_row_lb(prob, i), glp_get_row_ub(prob, i), activity);
+      check(glp_get_row_type(prob, i), glp_get_row_lb(prob, i),
+            glp_get_row_ub(prob, i), activity);
     }
     return worst;
   }
@@ -146,8 +154,10 @@ TEST_P(EachFormat, TranslationKeepsTheModelsOptimum) {
   ASSERT_EQ(mip.result, Optimal);
   EXPECT_NEAR(mip.objective, oracle.mip(), 1e-9);
   EXPECT_LT(oracle.violation(mip.x), 1e-9);
-  for (unsigned j : model.integerVariables) EXPECT_EQ(mip.x[j], std::round(mip.x[j]));
-  for (unsigned j : model.binaryVariables) EXPECT_TRUE(mip.x[j] == 0.0 || mip.x[j] == 1.0);
+  for (unsigned j : model.integerVariables)
+    EXPECT_EQ(mip.x[j], std::round(mip.x[j]));
+  for (unsigned j : model.binaryVariables)
+    EXPECT_TRUE(mip.x[j] == 0.0 || mip.x[j] == 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"mix.mod", ModelFormat::MathProg}),
     [](const testing::TestParamInfo<FormatCase>& info) {
       std::string name = info.param.file;
-      for (char& ch : name) if (ch == '.') ch = '_';
+      for (char& ch : name)
+        if (ch == '.') ch = '_';
       return name;
     });
 
@@ -167,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Translation, RowsAndBoundEntriesFollowTheColumnsBounds) {
   const HostModel m = read("mix.mps");
   ASSERT_EQ(m.columnCount, 7u);
-  EXPECT_EQ(m.columnNames, (std::vector<std::string>{"X", "Y", "Z", "W", "B", "K", "V"}));
+  EXPECT_EQ(m.columnNames,
+            (std::vector<std::string>{"X", "Y", "Z", "W", "B", "K", "V"}));
   EXPECT_EQ(m.objectiveSense, 2);
   EXPECT_EQ(m.objectiveConstant, -5.0);
   EXPECT_TRUE(m.assumeNonNegative);
@@ -220,8 +232,10 @@ TEST(Translation, RowsAndBoundEntriesFollowTheColumnsBounds) {
   // bound has one, X (lower bound 0) and the binary B have none.
   const double inf = std::numeric_limits<double>::infinity();
   using Entry = std::pair<unsigned, double>;
-  EXPECT_EQ(m.lowerBounds, (std::vector<Entry>{{1, 1.5}, {2, -2.0}, {3, -inf}, {6, 2.0}}));
-  EXPECT_EQ(m.upperBounds, (std::vector<Entry>{{0, 4.0}, {2, 3.0}, {5, 5.0}, {6, 2.0}}));
+  EXPECT_EQ(m.lowerBounds,
+            (std::vector<Entry>{{1, 1.5}, {2, -2.0}, {3, -inf}, {6, 2.0}}));
+  EXPECT_EQ(m.upperBounds,
+            (std::vector<Entry>{{0, 4.0}, {2, 3.0}, {5, 5.0}, {6, 2.0}}));
 }
 
 // With freeVariables a lower bound of 0 is no bound: the column is free.
@@ -238,7 +252,8 @@ TEST(Translation, FreeVariablesTreatsZeroLowerBoundsAsNone) {
   EXPECT_FALSE(loose.assumeNonNegative);
   EXPECT_TRUE(loose.lowerBounds.empty());
   s = solveWithLibrary(loose);
-  EXPECT_TRUE(s.result == Optimal || s.result == OptimalAlternative) << s.result;
+  EXPECT_TRUE(s.result == Optimal || s.result == OptimalAlternative)
+      << s.result;
   EXPECT_EQ(s.objective, -4.0);
   EXPECT_EQ(s.x, (std::vector<double>{-4.0, 1.0}));
 }
@@ -272,9 +287,12 @@ TEST(Translation, ParseErrorsCarryGlpksMessageAndLine) {
     const char* message;
   };
   const Case cases[] = {
-      {"broken.mps", ModelFormat::FixedMps, "broken.mps:6: row 'NOSUCHRO' not found"},
-      {"broken.lp", ModelFormat::CplexLp, "broken.lp:5: missing right-hand side"},
-      {"broken.mod", ModelFormat::MathProg, "broken.mod:3: undeclared not defined"},
+      {"broken.mps", ModelFormat::FixedMps,
+       "broken.mps:6: row 'NOSUCHRO' not found"},
+      {"broken.lp", ModelFormat::CplexLp,
+       "broken.lp:5: missing right-hand side"},
+      {"broken.mod", ModelFormat::MathProg,
+       "broken.mod:3: undeclared not defined"},
       {"mix.lp", ModelFormat::FixedMps, "mix.lp:1:"},
   };
   for (const Case& c : cases) {
@@ -283,7 +301,8 @@ TEST(Translation, ParseErrorsCarryGlpksMessageAndLine) {
     std::string error;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(zsolve::readModelFile(kData + "/" + c.file, c.format, model, error));
+    EXPECT_FALSE(
+        zsolve::readModelFile(kData + "/" + c.file, c.format, model, error));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
@@ -295,7 +314,9 @@ TEST(Translation, CheckReadableNamesThePathAndReason) {
   std::string error;
   EXPECT_TRUE(zsolve::checkReadable(kData + "/mix.lp", error));
   EXPECT_FALSE(zsolve::checkReadable(kData + "/no-such.lp", error));
-  EXPECT_NE(error.find("no-such.lp: No such file or directory"), std::string::npos) << error;
+  EXPECT_NE(error.find("no-such.lp: No such file or directory"),
+            std::string::npos)
+      << error;
   EXPECT_FALSE(zsolve::checkReadable(kData, error));
   EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
 }

@@ -46,7 +46,8 @@ std::string slurp(const std::string& path) {
 // place.
 Ran runZsolve(const std::vector<std::string>& args, bool interrupt = false) {
   static int counter = 0;
-  const std::string base = testing::TempDir() + "zsolve_run_" + std::to_string(getpid()) + "_" +
+  const std::string base = testing::TempDir() + "zsolve_run_" +
+                           std::to_string(getpid()) + "_" +
                            std::to_string(counter++);
   const std::string outPath = base + ".out";
   const std::string errPath = base + ".err";
@@ -58,17 +59,21 @@ Ran runZsolve(const std::vector<std::string>& args, bool interrupt = false) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   Ran run;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) !=
+      0) {
     ADD_FAILURE() << "cannot start " << argv[0];
     return run;
   }
   posix_spawn_file_actions_destroy(&actions);
   if (interrupt) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (slurp(errPath).find("pass 1:") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -101,7 +106,8 @@ testjson::Value runJson(std::vector<std::string> args, int expectedCode = 0) {
 
 // The whitespace-separated fields of the first line of section (a line of
 // its own) whose first field is name.
-std::vector<std::string> lineFields(const std::string& text, const std::string& section,
+std::vector<std::string> lineFields(const std::string& text,
+                                    const std::string& section,
                                     const std::string& name) {
   std::istringstream in(text.substr(text.find("\n" + section + "\n") + 1));
   std::string line;
@@ -123,19 +129,27 @@ TEST(Zsolve, BuiltInExamplePrintsTheThreeReports) {
   const Ran run = runZsolve({});
   ASSERT_EQ(run.code, 0) << run.err;
   const std::string t = "\n" + run.out;
-  for (const char* heading : {"Answer Report", "Variables", "Constraints", "Sensitivity Report",
-                              "Limits Report"}) {
-    EXPECT_NE(t.find(std::string("\n") + heading + "\n"), std::string::npos) << heading;
+  for (const char* heading : {"Answer Report", "Variables", "Constraints",
+                              "Sensitivity Report", "Limits Report"}) {
+    EXPECT_NE(t.find(std::string("\n") + heading + "\n"), std::string::npos)
+        << heading;
   }
-  EXPECT_NE(t.find("Result:      Optimal: an optimal solution was found [result 1 Optimal]"),
+  EXPECT_NE(t.find("Result:      Optimal: an optimal solution was found "
+                   "[result 1 Optimal]"),
             std::string::npos);
   EXPECT_NE(t.find("Objective:   3155  (maximise)"), std::string::npos);
-  EXPECT_NE(t.find("Prices and ranges are those of the linear relaxation at the root"), std::string::npos);
+  EXPECT_NE(
+      t.find(
+          "Prices and ranges are those of the linear relaxation at the root"),
+      std::string::npos);
   using F = std::vector<std::string>;
-  EXPECT_EQ(lineFields(t, "Variables", "tables"), (F{"tables", "14", "integer"}));
-  EXPECT_EQ(lineFields(t, "Constraints", "wood"), (F{"wood", "376", "<=", "400", "Not", "binding", "24"}));
-  EXPECT_EQ(lineFields(t, "Constraints", "chairs"),
-            (F{"chairs", "(bound)", "29.5", "<=", "30", "Not", "binding", "0.5"}));
+  EXPECT_EQ(lineFields(t, "Variables", "tables"),
+            (F{"tables", "14", "integer"}));
+  EXPECT_EQ(lineFields(t, "Constraints", "wood"),
+            (F{"wood", "376", "<=", "400", "Not", "binding", "24"}));
+  EXPECT_EQ(
+      lineFields(t, "Constraints", "chairs"),
+      (F{"chairs", "(bound)", "29.5", "<=", "30", "Not", "binding", "0.5"}));
   // Root relaxation: wood has slack, so no price and an unlimited increase.
   F wood = lineFields(t, "Sensitivity Report", "wood");
   ASSERT_EQ(wood.size(), 6u);
@@ -157,10 +171,13 @@ TEST(Zsolve, JsonReportsOfEachFormatAreConsistent) {
     const std::string path = kData + "/" + file;
     zsolve::HostModel model;
     std::string error;
-    ASSERT_TRUE(zsolve::readModelFile(path, zsolve::ModelFormat::Auto, model, error)) << error;
+    ASSERT_TRUE(
+        zsolve::readModelFile(path, zsolve::ModelFormat::Auto, model, error))
+        << error;
     const testjson::Value r = runJson({path, "--int-tolerance", "0"});
-    for (const char* key : {"status", "result", "objective", "iterations", "subproblems",
-                            "variables", "constraints", "sensitivity", "limits"}) {
+    for (const char* key :
+         {"status", "result", "objective", "iterations", "subproblems",
+          "variables", "constraints", "sensitivity", "limits"}) {
       EXPECT_TRUE(r.has(key)) << key;
     }
     EXPECT_EQ(r["status"].text, "Optimal");
@@ -185,19 +202,23 @@ TEST(Zsolve, JsonReportsOfEachFormatAreConsistent) {
     ASSERT_EQ(rows.size(), model.rowCount);
     for (unsigned i = 0; i < model.rowCount; ++i) {
       double ax = 0.0;
-      for (unsigned j = 0; j < model.columnCount; ++j) ax += model.a[i * model.columnCount + j] * x[j];
+      for (unsigned j = 0; j < model.columnCount; ++j)
+        ax += model.a[i * model.columnCount + j] * x[j];
       EXPECT_NEAR(num(rows[i]["value"]), ax, 1e-9);
       EXPECT_EQ(num(rows[i]["rhs"]), model.b[i]);
       EXPECT_EQ(rows[i]["bound"].boolean, bool(model.boundRows[i]));
       const double slack = num(rows[i]["slack"]);
       EXPECT_GE(slack, -1e-9);
-      EXPECT_EQ(rows[i]["binding"].boolean, std::fabs(slack) <= 1e-9 * std::max(1.0, std::fabs(model.b[i])));
+      EXPECT_EQ(
+          rows[i]["binding"].boolean,
+          std::fabs(slack) <= 1e-9 * std::max(1.0, std::fabs(model.b[i])));
     }
     // The library's tableau: the model's rows, then two rows per binary.
     const auto& sens = r["sensitivity"];
     EXPECT_TRUE(sens["relaxation"].boolean);
     EXPECT_EQ(sens["variables"].size(), model.columnCount);
-    ASSERT_EQ(sens["constraints"].size(), model.rowCount + 2 * model.binaryVariables.size());
+    ASSERT_EQ(sens["constraints"].size(),
+              model.rowCount + 2 * model.binaryVariables.size());
     EXPECT_TRUE(sens["constraints"][model.rowCount]["addedByLibrary"].boolean);
     EXPECT_EQ(r["limits"].size(), model.columnCount);
   }
@@ -220,7 +241,8 @@ struct LpOracle {
   }
   double withRhs(int row, double rhs) {
     const int type = glp_get_row_type(prob, row);
-    const double old = type == GLP_UP ? glp_get_row_ub(prob, row) : glp_get_row_lb(prob, row);
+    const double old =
+        type == GLP_UP ? glp_get_row_ub(prob, row) : glp_get_row_lb(prob, row);
     glp_set_row_bnds(prob, row, type, rhs, rhs);
     const double value = solve();
     glp_set_row_bnds(prob, row, type, old, old);
@@ -240,7 +262,8 @@ TEST(Zsolve, ShadowPricesAndRangesAreForTheRowsAsWritten) {
     const double base = oracle.solve();
     EXPECT_NEAR(num(r["objective"]), base, 1e-9);
     const auto& rows = r["sensitivity"]["constraints"];
-    ASSERT_EQ(rows.size(), static_cast<std::size_t>(glp_get_num_rows(oracle.prob)));
+    ASSERT_EQ(rows.size(),
+              static_cast<std::size_t>(glp_get_num_rows(oracle.prob)));
     bool sawNegated = false;
     for (int i = 1; i <= glp_get_num_rows(oracle.prob); ++i) {
       const auto& row = rows[static_cast<std::size_t>(i - 1)];
@@ -256,7 +279,9 @@ TEST(Zsolve, ShadowPricesAndRangesAreForTheRowsAsWritten) {
         const double allowance = unlimited ? 100.0 : num(row[key]);
         // Inside the allowance the objective moves at the shadow price ...
         const double inside = sign * 0.5 * allowance;
-        EXPECT_NEAR(oracle.withRhs(i, rhs + inside), base + price * inside, 1e-9) << key;
+        EXPECT_NEAR(oracle.withRhs(i, rhs + inside), base + price * inside,
+                    1e-9)
+            << key;
         // ... and a little beyond a finite one it no longer does.
         if (!unlimited && allowance > 0) {
           const double beyond = sign * 1.5 * allowance;
@@ -264,7 +289,8 @@ TEST(Zsolve, ShadowPricesAndRangesAreForTheRowsAsWritten) {
           glp_set_row_bnds(oracle.prob, i, type, rhs + beyond, rhs + beyond);
           glpkSimplex(oracle.prob);
           const bool stillLinear = glp_get_status(oracle.prob) == GLP_OPT &&
-                                   std::fabs(glp_get_obj_val(oracle.prob) - (base + price * beyond)) < 1e-9;
+                                   std::fabs(glp_get_obj_val(oracle.prob) -
+                                             (base + price * beyond)) < 1e-9;
           glp_set_row_bnds(oracle.prob, i, type, rhs, rhs);
           EXPECT_FALSE(stillLinear) << key;
         }
@@ -292,8 +318,14 @@ TEST(Zsolve, OptionsChangeTheSolve) {
       {{kData + "/infeasible.lp"}, 1, "Infeasible", NAN},
       {{kData + "/unbounded.lp"}, 2, "Unbounded", NAN},
       {{"--max-iterations", "2"}, 3, "IterationLimit", NAN},
-      {{kData + "/parity.lp", "--max-subproblems", "5"}, 3, "SubproblemLimit", NAN},
-      {{kData + "/parity.lp", "--max-subproblems=3"}, 3, "SubproblemLimit", NAN},
+      {{kData + "/parity.lp", "--max-subproblems", "5"},
+       3,
+       "SubproblemLimit",
+       NAN},
+      {{kData + "/parity.lp", "--max-subproblems=3"},
+       3,
+       "SubproblemLimit",
+       NAN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -302,7 +334,8 @@ TEST(Zsolve, OptionsChangeTheSolve) {
     // The free.lp optimum is unique with --free; with the library's
     // alternative-optimum flag either optimal result is right.
     if (std::string(c.status) == "Optimal") {
-      EXPECT_TRUE(status == "Optimal" || status == "OptimalAlternative") << status;
+      EXPECT_TRUE(status == "Optimal" || status == "OptimalAlternative")
+          << status;
     } else {
       EXPECT_EQ(status, c.status);
     }
@@ -311,7 +344,8 @@ TEST(Zsolve, OptionsChangeTheSolve) {
     }
   }
   // The subproblem limit stops at the count given.
-  const testjson::Value r = runJson({kData + "/parity.lp", "--max-subproblems", "5"}, 3);
+  const testjson::Value r =
+      runJson({kData + "/parity.lp", "--max-subproblems", "5"}, 3);
   EXPECT_EQ(num(r["subproblems"]), 5.0);
   EXPECT_EQ(num(r["result"]), 7.0);
 }
@@ -320,16 +354,18 @@ TEST(Zsolve, OptionsChangeTheSolve) {
 // Ctrl-C ends a solve with the reports of the solution at hand.
 TEST(Zsolve, TimeLimitAndInterruptStopALongSearch) {
   const auto start = std::chrono::steady_clock::now();
-  const testjson::Value r =
-      runJson({kData + "/parity.lp", "--max-subproblems", "0", "--time-limit", "1"}, 3);
+  const testjson::Value r = runJson(
+      {kData + "/parity.lp", "--max-subproblems", "0", "--time-limit", "1"}, 3);
   const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
   EXPECT_EQ(r["status"].text, "TimeLimit");
   EXPECT_GE(num(r["time"]), 1.0);
   EXPECT_LT(seconds, 20.0);
 
-  const Ran run = runZsolve(
-      {kData + "/parity.lp", "--max-subproblems", "0", "--format", "json", "--step"}, true);
+  const Ran run = runZsolve({kData + "/parity.lp", "--max-subproblems", "0",
+                             "--format", "json", "--step"},
+                            true);
   EXPECT_EQ(run.code, 130) << run.err;
   EXPECT_NE(run.err.find("interrupted after"), std::string::npos) << run.err;
   const testjson::Value j = testjson::parse(run.out);
@@ -342,12 +378,16 @@ TEST(Zsolve, CsvHasOneTablePerReport) {
   const Ran run = runZsolve({"--format", "csv"});
   ASSERT_EQ(run.code, 0) << run.err;
   for (const char* line :
-       {"answer,value\n", "status,Optimal\n", "objective,3155\n", "variable,value,kind\n",
-        "tables,14,integer\n", "constraint,bound,value,relation,rhs,binding,slack\n",
+       {"answer,value\n", "status,Optimal\n", "objective,3155\n",
+        "variable,value,kind\n", "tables,14,integer\n",
+        "constraint,bound,value,relation,rhs,binding,slack\n",
         "\nwood,false,376.0000000000000",  // full precision: A.x as computed
-        "sensitivity variable,value,reduced cost,objective coefficient,allowable increase,allowable decrease\n",
-        "sensitivity constraint,value,shadow price,rhs,allowable increase,allowable decrease,negated\n",
-        "limits variable,value,lower limit,objective at lower,upper limit,objective at upper\n"}) {
+        "sensitivity variable,value,reduced cost,objective "
+        "coefficient,allowable increase,allowable decrease\n",
+        "sensitivity constraint,value,shadow price,rhs,allowable "
+        "increase,allowable decrease,negated\n",
+        "limits variable,value,lower limit,objective at lower,upper "
+        "limit,objective at upper\n"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line;
   }
 }

@@ -75,8 +75,8 @@ Model lp(std::string name, unsigned m, unsigned n, std::vector<double> a,
 std::vector<Model> fixedModels() {
   std::vector<Model> list;
   list.push_back(lp("cycling", 3, 4,
-                    {0.25, -8, -1, 9, 0.5, -12, -0.5, 3, 0, 0, 1, 0},
-                    {0, 0, 1}, {0.75, -20, 0.5, -6}, {LE, LE, LE}));
+                    {0.25, -8, -1, 9, 0.5, -12, -0.5, 3, 0, 0, 1, 0}, {0, 0, 1},
+                    {0.75, -20, 0.5, -6}, {LE, LE, LE}));
   list.push_back(lp("two_phase_alternative", 2, 2, {1, 1, 1, -1}, {4, 1},
                     {1, 0}, {EQ, GE}));
   list.push_back(
@@ -100,8 +100,8 @@ std::vector<Model> fixedModels() {
     list.push_back(t);
   }
   {
-    Model t = lp("target_value", 2, 2, {1, 1, 1, -1}, {10, 2}, {3, 1},
-                 {LE, LE});
+    Model t =
+        lp("target_value", 2, 2, {1, 1, 1, -1}, {10, 2}, {3, 1}, {LE, LE});
     t.sense = ZSOLVER_TARGET_VALUE;
     t.target = 12.5;
     t.constant = 0.5;
@@ -168,7 +168,8 @@ class Generator {
   }
   // A whole number in [lo, hi].
   int range(int lo, int hi) {
-    return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1));
+    return lo +
+           static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1));
   }
   bool chance(int percent) { return range(0, 99) < percent; }
 
@@ -215,7 +216,8 @@ Model randomLp(Generator& g, int index) {
   }
   if (g.chance(30)) t.constant = tenths(g, -20, 20);
   if (g.chance(8)) t.assumeNonNegative = false;
-  if (g.chance(10)) t.lower[static_cast<unsigned>(g.range(0, t.cols - 1))] = 0.0;
+  if (g.chance(10))
+    t.lower[static_cast<unsigned>(g.range(0, t.cols - 1))] = 0.0;
   return t;
 }
 
@@ -283,7 +285,8 @@ std::string items(const std::vector<SensitivityItem>& list) {
 
 template <typename T>
 void writeAt(void* block, std::size_t offset, T value) {
-  std::memcpy(static_cast<unsigned char*>(block) + offset, &value, sizeof value);
+  std::memcpy(static_cast<unsigned char*>(block) + offset, &value,
+              sizeof value);
 }
 
 void load(ZSolverHandle h, const Model& t) {

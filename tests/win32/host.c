@@ -6,12 +6,11 @@
  * expects moves it, which is how a convention mismatch shows.
  *
  * Usage: zsolver_win32_host [path of zsolver.dll]   (exit status 0: all ok) */
-#include <windows.h>
-
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <windows.h>
 
 #include "zsolver/zsolver.h"
 
@@ -26,8 +25,7 @@ typedef void(__stdcall* SetMatrixAFn)(ZSolverHandle, unsigned, unsigned,
 typedef void(__stdcall* SetDoublesFn)(ZSolverHandle, unsigned, const double*);
 typedef void(__stdcall* SetRelationsFn)(ZSolverHandle, unsigned,
                                         const int32_t*);
-typedef void(__stdcall* SetIndicesFn)(ZSolverHandle, unsigned,
-                                      const unsigned*);
+typedef void(__stdcall* SetIndicesFn)(ZSolverHandle, unsigned, const unsigned*);
 typedef void(__stdcall* SetBoundFn)(ZSolverHandle, unsigned, double);
 typedef void(__cdecl* SetConstantFn)(ZSolverHandle, double);
 typedef int32_t(__stdcall* ResultFn)(ZSolverHandle);
@@ -38,7 +36,7 @@ typedef double(__stdcall* GetTotalTimeFn)(ZSolverHandle);
 
 /* The header's declarations must have the same types, conventions included
  * (GCC treats a differing convention attribute as an incompatible type). */
-#define SAME_TYPE(fn, type)                                         \
+#define SAME_TYPE(fn, type)                                           \
   _Static_assert(__builtin_types_compatible_p(__typeof__(&fn), type), \
                  #fn " is declared with another type")
 SAME_TYPE(CreateInstance, CreateInstanceFn);
@@ -113,17 +111,17 @@ static int closeTo(double a, double b) { return fabs(a - b) <= 1e-9; }
 
 /* Runs `call`, which makes exactly one call through an api pointer, and
  * checks that the stack pointer is the same afterwards. */
-#define CALL(name, call)                                                    \
-  do {                                                                      \
-    uintptr_t before_, after_;                                              \
-    READ_ESP(before_);                                                      \
-    call;                                                                   \
-    READ_ESP(after_);                                                       \
-    if (before_ != after_) {                                                \
-      printf("FAIL: %s moved the stack pointer by %ld bytes\n", name,      \
-             (long)(after_ - before_));                                     \
-      ++failures;                                                           \
-    }                                                                       \
+#define CALL(name, call)                                              \
+  do {                                                                \
+    uintptr_t before_, after_;                                        \
+    READ_ESP(before_);                                                \
+    call;                                                             \
+    READ_ESP(after_);                                                 \
+    if (before_ != after_) {                                          \
+      printf("FAIL: %s moved the stack pointer by %ld bytes\n", name, \
+             (long)(after_ - before_));                               \
+      ++failures;                                                     \
+    }                                                                 \
   } while (0)
 
 /* The probe itself: a stdcall function called as cdecl has its argument
@@ -152,14 +150,14 @@ static __attribute__((noinline)) long misCallCdeclAsStdcall(void) {
 
 static int resolveAll(HMODULE dll) {
   int missing = 0;
-#define RESOLVE(fn)                                                     \
-  do {                                                                  \
-    FARPROC p_ = GetProcAddress(dll, #fn);                              \
-    if (p_ == NULL) {                                                   \
-      printf("FAIL: GetProcAddress(\"%s\") found nothing\n", #fn);      \
-      ++missing;                                                        \
-    }                                                                   \
-    api.fn = (__typeof__(api.fn))(void (*)(void))p_;                    \
+#define RESOLVE(fn)                                                \
+  do {                                                             \
+    FARPROC p_ = GetProcAddress(dll, #fn);                         \
+    if (p_ == NULL) {                                              \
+      printf("FAIL: GetProcAddress(\"%s\") found nothing\n", #fn); \
+      ++missing;                                                   \
+    }                                                              \
+    api.fn = (__typeof__(api.fn))(void (*)(void))p_;               \
   } while (0)
   RESOLVE(CreateInstance);
   RESOLVE(ReleaseInstance);
@@ -308,7 +306,8 @@ static void settingsBlocks(void) {
   CALL("SetPublicSetting", api.SetPublicSetting(h, copy));
   check(memcmp(pub, copy, 64) == 0, "SetPublicSetting copies 64 bytes");
   CALL("SetPublicSetting", api.SetPublicSetting(h, NULL));
-  check(memcmp(pub, copy, 64) == 0, "SetPublicSetting(h, null) changes nothing");
+  check(memcmp(pub, copy, 64) == 0,
+        "SetPublicSetting(h, null) changes nothing");
   CALL("SolverReset", api.SolverReset(h));
   memcpy(&i32, pub + 24, 4);
   check(i32 == 100 && pub[4] == 0xAB,
@@ -405,8 +404,9 @@ static void smallMip(void) {
   r = solveToEnd(h);
   check(r == ZSOLVER_OPTIMAL, "MIP: result 1 (optimal)");
   CALL("SolverGetSolution", n = api.SolverGetSolution(h, 3, x));
-  check(n == 3 && closeTo(x[0], 2.0) && closeTo(x[1], 2.0) && closeTo(x[2], 1.0),
-        "MIP: x = (2, 2, 1)");
+  check(
+      n == 3 && closeTo(x[0], 2.0) && closeTo(x[1], 2.0) && closeTo(x[2], 1.0),
+      "MIP: x = (2, 2, 1)");
   CALL("GetOptimalValue", value = api.GetOptimalValue(h));
   check(closeTo(value, 21.0), "MIP: optimal value 21");
   CALL("GetSubproblemCount", subproblems = api.GetSubproblemCount(h));

@@ -66,9 +66,11 @@ int exitCodeFor(ZSolverResult r) {
 }
 
 void refusal(ZSolverResult r, const zsolve::HostModel& model) {
-  std::cerr << "zsolve: the library refused the model: result " << static_cast<int>(r) << " ("
-            << zsolve::resultName(r) << "): " << zsolve::resultWords(r);
-  if (r == InvalidModel && model.columnCount == 0) std::cerr << " (the model has no variables)";
+  std::cerr << "zsolve: the library refused the model: result "
+            << static_cast<int>(r) << " (" << zsolve::resultName(r)
+            << "): " << zsolve::resultWords(r);
+  if (r == InvalidModel && model.columnCount == 0)
+    std::cerr << " (the model has no variables)";
   std::cerr << '\n';
 }
 
@@ -81,9 +83,11 @@ class Progress {
     const Clock::time_point now = Clock::now();
     if (now - last_ < std::chrono::seconds(1)) return;
     last_ = now;
-    std::fprintf(stderr, "\rzsolve: %.0f s, %d iterations, %d subproblems, %d sub-iterations\033[K",
-                 system.GetTotalTime(), system.GetIteration(), system.GetSubproblemCount(),
-                 system.GetSubIteration());
+    std::fprintf(stderr,
+                 "\rzsolve: %.0f s, %d iterations, %d subproblems, %d "
+                 "sub-iterations\033[K",
+                 system.GetTotalTime(), system.GetIteration(),
+                 system.GetSubproblemCount(), system.GetSubIteration());
     std::fflush(stderr);
     shown_ = true;
   }
@@ -107,9 +111,11 @@ void showPass(int pass, ZSolverResult r, const ZSolverSystem& system) {
     objective = buf;
   } catch (const std::exception&) {
   }
-  std::fprintf(stderr, "pass %d: result %d, iteration %d, subproblems %d, objective %s\n", pass,
-               static_cast<int>(r), system.GetIteration(), system.GetSubproblemCount(),
-               objective.c_str());
+  std::fprintf(
+      stderr,
+      "pass %d: result %d, iteration %d, subproblems %d, objective %s\n", pass,
+      static_cast<int>(r), system.GetIteration(), system.GetSubproblemCount(),
+      objective.c_str());
 }
 
 }  // namespace
@@ -130,7 +136,8 @@ int main(int argc, char** argv) {
   std::string source;
   if (options.modelPath.empty()) {
     if (!options.dataPath.empty()) {
-      std::cerr << "zsolve: --data needs a MathProg model file\nTry 'zsolve --help'.\n";
+      std::cerr << "zsolve: --data needs a MathProg model file\nTry 'zsolve "
+                   "--help'.\n";
       return kExitUsage;
     }
     model = zsolve::builtinExample();
@@ -141,15 +148,18 @@ int main(int argc, char** argv) {
       std::cerr << "zsolve: cannot read " << error << '\n';
       return kExitNoInput;
     }
-    if (!options.dataPath.empty() && !zsolve::checkReadable(options.dataPath, error)) {
+    if (!options.dataPath.empty() &&
+        !zsolve::checkReadable(options.dataPath, error)) {
       std::cerr << "zsolve: cannot read " << error << '\n';
       return kExitNoInput;
     }
     zsolve::ReadOptions read;
     read.freeVariables = options.freeVariables;
     read.dataFile = options.dataPath;
-    if (!zsolve::readModelFile(options.modelPath, options.modelFormat, model, error, read)) {
-      std::cerr << "zsolve: " << options.modelPath << " is not a valid model:\n" << error << '\n';
+    if (!zsolve::readModelFile(options.modelPath, options.modelFormat, model,
+                               error, read)) {
+      std::cerr << "zsolve: " << options.modelPath << " is not a valid model:\n"
+                << error << '\n';
       return kExitParse;
     }
     source = options.modelPath;
@@ -220,13 +230,14 @@ int main(int argc, char** argv) {
   zsolve::writeReports(std::cout, options.format, model, outcome);
   std::cout.flush();
   if (stopped) {
-    std::cerr << "zsolve: interrupted after " << outcome.iterations << " iterations and "
-              << outcome.subproblems << " subproblems; the reports show the solution at hand\n";
+    std::cerr << "zsolve: interrupted after " << outcome.iterations
+              << " iterations and " << outcome.subproblems
+              << " subproblems; the reports show the solution at hand\n";
     return kExitInterrupted;
   }
   if (result == Failed || result == OutOfMemory) {
-    std::cerr << "zsolve: the solve failed: result " << static_cast<int>(result) << " ("
-              << zsolve::resultName(result) << ")\n";
+    std::cerr << "zsolve: the solve failed: result " << static_cast<int>(result)
+              << " (" << zsolve::resultName(result) << ")\n";
   }
   return exitCodeFor(result);
 }

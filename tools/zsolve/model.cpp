@@ -1,5 +1,6 @@
 #include "model.h"
 
+#include <glpk.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,8 +12,6 @@
 #include <memory>
 #include <new>
 #include <sstream>
-
-#include <glpk.h>
 
 namespace zsolve {
 namespace {
@@ -57,8 +56,10 @@ std::string glpkMessage(const std::string& text) {
     if (line.rfind("Reading ", 0) == 0 || line.rfind("Generating ", 0) == 0 ||
         line.rfind("Model has been successfully", 0) == 0 ||
         endsWith(line, " were read") || endsWith(line, " was read") ||
-        line.rfind("Objective:", 0) == 0 || line.rfind("Parameter(s)", 0) == 0 ||
-        line.rfind("Pattern(s)", 0) == 0 || line.rfind("Memory used:", 0) == 0) {
+        line.rfind("Objective:", 0) == 0 ||
+        line.rfind("Parameter(s)", 0) == 0 ||
+        line.rfind("Pattern(s)", 0) == 0 ||
+        line.rfind("Memory used:", 0) == 0) {
       continue;
     }
     if (!message.empty()) message += '\n';
@@ -98,7 +99,8 @@ bool readWithGlpk(glp_prob* prob, const std::string& path, ModelFormat format,
       break;
     case ModelFormat::MathProg:
       tran = glp_mpl_alloc_wksp();
-      rc = glp_mpl_read_model(tran, path.c_str(), options.dataFile.empty() ? 0 : 1);
+      rc = glp_mpl_read_model(tran, path.c_str(),
+                              options.dataFile.empty() ? 0 : 1);
       if (rc == 0 && !options.dataFile.empty()) {
         rc = glp_mpl_read_data(tran, options.dataFile.c_str());
       }
@@ -206,7 +208,8 @@ bool translate(glp_prob* prob, const ReadOptions& options, HostModel& out,
     const int len = glp_get_mat_row(prob, i, index.data(), value.data());
     for (int k = 1; k <= len; ++k) row[index[k] - 1] = value[k];
     const char* rowName = glp_get_row_name(prob, i);
-    const std::string name = rowName != nullptr ? rowName : "R" + std::to_string(i);
+    const std::string name =
+        rowName != nullptr ? rowName : "R" + std::to_string(i);
     const double lb = glp_get_row_lb(prob, i);
     const double ub = glp_get_row_ub(prob, i);
     const unsigned source = static_cast<unsigned>(i - 1);
@@ -262,7 +265,8 @@ ModelFormat formatFromPath(const std::string& path) {
   if (endsWith(p, ".mod") || endsWith(p, ".mpl") || endsWith(p, ".math")) {
     return ModelFormat::MathProg;
   }
-  if (endsWith(p, ".fmps") || endsWith(p, ".freemps")) return ModelFormat::FreeMps;
+  if (endsWith(p, ".fmps") || endsWith(p, ".freemps"))
+    return ModelFormat::FreeMps;
   return ModelFormat::FixedMps;
 }
 
@@ -311,8 +315,9 @@ void applyModel(const HostModel& model, ZSolverSystem& system) {
                     model.b.empty() ? nullptr : model.b.data());
   system.SetMatrixC(static_cast<unsigned>(model.c.size()),
                     model.c.empty() ? nullptr : model.c.data());
-  system.SetRelations(static_cast<unsigned>(model.relations.size()),
-                      model.relations.empty() ? nullptr : model.relations.data());
+  system.SetRelations(
+      static_cast<unsigned>(model.relations.size()),
+      model.relations.empty() ? nullptr : model.relations.data());
   system.SetIntegerVariables(
       static_cast<unsigned>(model.integerVariables.size()),
       model.integerVariables.empty() ? nullptr : model.integerVariables.data());

@@ -70,7 +70,7 @@ struct HostModel {
   std::int32_t objectiveSense = 2;  // 1 maximise, 2 minimise
   bool assumeNonNegative = true;    // false with ReadOptions::freeVariables
   std::vector<std::string> rowNames;
-  std::vector<bool> boundRows;   // true: a row the translation added
+  std::vector<bool> boundRows;      // true: a row the translation added
   std::vector<unsigned> rowSource;  // file row, or column for a bound row
   std::vector<std::string> columnNames;
 };
@@ -89,7 +89,8 @@ bool checkReadable(const std::string& path, std::string& error);
 // then unspecified. Not reentrant: GLPK's environment is per thread and the
 // message capture uses it.
 bool readModelFile(const std::string& path, ModelFormat format, HostModel& out,
-                   std::string& error, const ReadOptions& options = ReadOptions());
+                   std::string& error,
+                   const ReadOptions& options = ReadOptions());
 
 // Fills the system's problem store and the objective sense and
 // assumeNonNegative settings from the model, after ResetBaseModel (bounds

@@ -126,18 +126,22 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.hasTarget = true;
     } else if (arg == "--max-iterations") {
       if (!takeValue()) return false;
-      if (!parseInt(value, options.maxIterations)) return bad("a count (0 or more)");
+      if (!parseInt(value, options.maxIterations))
+        return bad("a count (0 or more)");
     } else if (arg == "--time-limit") {
       if (!takeValue()) return false;
-      if (!parseInt(value, options.timeLimit)) return bad("a whole number of seconds");
+      if (!parseInt(value, options.timeLimit))
+        return bad("a whole number of seconds");
       options.hasTimeLimit = true;
     } else if (arg == "--max-subproblems") {
       if (!takeValue()) return false;
-      if (!parseInt(value, options.maxSubproblems)) return bad("a count (0 or more)");
+      if (!parseInt(value, options.maxSubproblems))
+        return bad("a count (0 or more)");
       options.hasMaxSubproblems = true;
     } else if (arg == "--int-tolerance") {
       if (!takeValue()) return false;
-      if (!parseDouble(value, options.intTolerance) || options.intTolerance < 0.0) {
+      if (!parseDouble(value, options.intTolerance) ||
+          options.intTolerance < 0.0) {
         return bad("a tolerance (0 or more)");
       }
       options.hasIntTolerance = true;

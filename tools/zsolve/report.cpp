@@ -109,13 +109,16 @@ std::string csvField(const std::string& s) {
 // A text table: left-aligned first column, the others right-aligned.
 class Table {
  public:
-  explicit Table(std::vector<std::string> header) { rows_.push_back(std::move(header)); }
+  explicit Table(std::vector<std::string> header) {
+    rows_.push_back(std::move(header));
+  }
   void add(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
   void write(std::ostream& out) const {
     std::vector<std::size_t> width;
     for (const auto& row : rows_) {
       if (width.size() < row.size()) width.resize(row.size(), 0);
-      for (std::size_t k = 0; k < row.size(); ++k) width[k] = std::max(width[k], row[k].size());
+      for (std::size_t k = 0; k < row.size(); ++k)
+        width[k] = std::max(width[k], row[k].size());
     }
     for (std::size_t r = 0; r < rows_.size(); ++r) {
       std::string line = "  ";
@@ -149,8 +152,9 @@ std::string timeText(double seconds) {
 }
 
 std::string resultLine(const SolveOutcome& o) {
-  std::string s = o.interrupted ? std::string("Interrupted (Ctrl-C): the solve was stopped")
-                                : std::string(resultWords(o.result));
+  std::string s =
+      o.interrupted ? std::string("Interrupted (Ctrl-C): the solve was stopped")
+                    : std::string(resultWords(o.result));
   return s + " [result " + std::to_string(static_cast<int>(o.result)) + " " +
          resultName(o.result) + "]";
 }
@@ -161,10 +165,13 @@ std::string solutionNote(const SolveOutcome& o) {
   if (!o.haveSolution) return "no solution is available";
   if (optimal && !o.interrupted) return "";
   if (o.integerSearch && o.subproblems > 0) {
-    return "the solution at hand is the one the library last stepped (during the "
-           "integer search: the last subproblem's), not necessarily feasible or integral";
+    return "the solution at hand is the one the library last stepped (during "
+           "the "
+           "integer search: the last subproblem's), not necessarily feasible "
+           "or integral";
   }
-  return "the solution at hand is the simplex method's current point, not necessarily "
+  return "the solution at hand is the simplex method's current point, not "
+         "necessarily "
          "feasible";
 }
 
@@ -177,8 +184,8 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "  Time:        " << timeText(o.seconds) << '\n';
   std::string objective = senseWords(o.sense);
   if (o.sense == 3) objective += " " + num(o.target);
-  out << "  Objective:   " << (o.haveSolution ? num(o.objective) : "-") << "  (" << objective
-      << ")\n";
+  out << "  Objective:   " << (o.haveSolution ? num(o.objective) : "-") << "  ("
+      << objective << ")\n";
   if (o.haveSolution) {
     out << "  Largest row violation: " << num(o.rowViolation);
     if (!m.integerVariables.empty() || !m.binaryVariables.empty()) {
@@ -186,9 +193,11 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
     }
     out << '\n';
   }
-  if (o.haveSolution && (o.result == Optimal || o.result == OptimalAlternative) &&
+  if (o.haveSolution &&
+      (o.result == Optimal || o.result == OptimalAlternative) &&
       !(o.rowViolation <= 1e-6)) {
-    out << "  Warning: the library reports an optimum, but this solution violates the\n"
+    out << "  Warning: the library reports an optimum, but this solution "
+           "violates the\n"
            "  model's rows by up to "
         << num(o.rowViolation) << ": do not trust it.\n";
   }
@@ -198,20 +207,25 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "\nVariables\n";
   Table vars({"Name", "Value", "Kind"});
   for (unsigned j = 0; j < m.columnCount; ++j) {
-    vars.add({m.columnNames[j], o.haveSolution ? num(o.x[j]) : "-", kindOf(m, j)});
+    vars.add(
+        {m.columnNames[j], o.haveSolution ? num(o.x[j]) : "-", kindOf(m, j)});
   }
   vars.write(out);
 
   out << "\nConstraints\n";
-  Table rows({"Name", "Value", "Relation", "Right-hand side", "Status", "Slack"});
+  Table rows(
+      {"Name", "Value", "Relation", "Right-hand side", "Status", "Slack"});
   for (unsigned i = 0; i < m.rowCount; ++i) {
     if (!o.haveSolution) {
-      rows.add({rowLabel(m, i), "-", relationText(m.relations[i]), num(m.b[i]), "-", "-"});
+      rows.add({rowLabel(m, i), "-", relationText(m.relations[i]), num(m.b[i]),
+                "-", "-"});
       continue;
     }
     const double slack = slackOf(m.relations[i], o.rowActivity[i], m.b[i]);
-    rows.add({rowLabel(m, i), num(o.rowActivity[i]), relationText(m.relations[i]), num(m.b[i]),
-              isBinding(slack, m.b[i]) ? "Binding" : "Not binding", num(slack)});
+    rows.add({rowLabel(m, i), num(o.rowActivity[i]),
+              relationText(m.relations[i]), num(m.b[i]),
+              isBinding(slack, m.b[i]) ? "Binding" : "Not binding",
+              num(slack)});
   }
   rows.write(out);
 
@@ -220,33 +234,40 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
     out << "  (not available: the library built no tableau for this solve)\n";
   } else {
     if (o.integerSearch) {
-      out << "  Prices and ranges are those of the linear relaxation at the root of the\n"
+      out << "  Prices and ranges are those of the linear relaxation at the "
+             "root of the\n"
              "  integer search; the values are the integer solution's.\n";
     }
-    if (!(o.result == Optimal || o.result == OptimalAlternative) || o.interrupted) {
-      out << "  The solve did not end optimal: these numbers describe the last tableau.\n";
+    if (!(o.result == Optimal || o.result == OptimalAlternative) ||
+        o.interrupted) {
+      out << "  The solve did not end optimal: these numbers describe the last "
+             "tableau.\n";
     }
-    Table sv({"Variable", "Value", "Reduced cost", "Objective coefficient", "Allowable increase",
-              "Allowable decrease"});
-    for (unsigned j = 0; j < m.columnCount && j < o.variableSensitivity.size(); ++j) {
+    Table sv({"Variable", "Value", "Reduced cost", "Objective coefficient",
+              "Allowable increase", "Allowable decrease"});
+    for (unsigned j = 0; j < m.columnCount && j < o.variableSensitivity.size();
+         ++j) {
       const SensitivityItem& s = o.variableSensitivity[j];
-      sv.add({m.columnNames[j], o.haveSolution ? num(o.x[j]) : "-", num(s.value), num(m.c[j]),
-              num(s.allowableIncrease), num(s.allowableDecrease)});
+      sv.add({m.columnNames[j], o.haveSolution ? num(o.x[j]) : "-",
+              num(s.value), num(m.c[j]), num(s.allowableIncrease),
+              num(s.allowableDecrease)});
     }
     sv.write(out);
     out << '\n';
-    Table sr({"Constraint", "Value", "Shadow price", "Right-hand side", "Allowable increase",
-              "Allowable decrease"});
+    Table sr({"Constraint", "Value", "Shadow price", "Right-hand side",
+              "Allowable increase", "Allowable decrease"});
     bool anyNegated = false;
     for (const SensitivityRow& r : o.rowSensitivity) {
       anyNegated = anyNegated || r.negated;
-      sr.add({r.name + (r.negated ? " *" : ""), o.haveSolution ? num(r.activity) : "-",
-              num(r.item.value), num(r.rhs), num(r.item.allowableIncrease),
+      sr.add({r.name + (r.negated ? " *" : ""),
+              o.haveSolution ? num(r.activity) : "-", num(r.item.value),
+              num(r.rhs), num(r.item.allowableIncrease),
               num(r.item.allowableDecrease)});
     }
     sr.write(out);
     if (anyNegated) {
-      out << "  * negative right-hand side: the library ranges this row multiplied by -1;\n"
+      out << "  * negative right-hand side: the library ranges this row "
+             "multiplied by -1;\n"
              "    shown here for the row as written.\n";
     }
   }
@@ -260,20 +281,24 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << (m.assumeNonNegative ? " and x >= 0.\n" : ".\n");
   std::string belowZero;
   for (const auto& [j, lower] : m.lowerBounds) {
-    if (lower < 0 && j < m.columnCount) belowZero += (belowZero.empty() ? "" : ", ") + m.columnNames[j];
+    if (lower < 0 && j < m.columnCount)
+      belowZero += (belowZero.empty() ? "" : ", ") + m.columnNames[j];
   }
   if (m.assumeNonNegative && !belowZero.empty()) {
-    out << "  The library cuts every lower limit at 0 while variables are assumed\n"
+    out << "  The library cuts every lower limit at 0 while variables are "
+           "assumed\n"
            "  non-negative, also for those that may go below 0 here: "
         << belowZero << ".\n";
   }
-  Table lt({"Variable", "Value", "Lower limit", "Objective there", "Upper limit",
-            "Objective there"});
-  for (unsigned j = 0; j < m.columnCount && j < o.limits.lowerLimit.size(); ++j) {
+  Table lt({"Variable", "Value", "Lower limit", "Objective there",
+            "Upper limit", "Objective there"});
+  for (unsigned j = 0; j < m.columnCount && j < o.limits.lowerLimit.size();
+       ++j) {
     const bool lowOpen = isUnlimited(o.limits.lowerLimit[j]);
     const bool highOpen = isUnlimited(o.limits.upperLimit[j]);
     lt.add({m.columnNames[j], num(o.x[j]), num(o.limits.lowerLimit[j]),
-            lowOpen ? "-" : num(o.limits.objectiveAtLower[j]), num(o.limits.upperLimit[j]),
+            lowOpen ? "-" : num(o.limits.objectiveAtLower[j]),
+            num(o.limits.upperLimit[j]),
             highOpen ? "-" : num(o.limits.objectiveAtUpper[j])});
   }
   lt.write(out);
@@ -287,12 +312,13 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "  \"result\": " << static_cast<int>(o.result) << ",\n";
   out << "  \"interrupted\": " << (o.interrupted ? "true" : "false") << ",\n";
   out << "  \"sense\": " << jsonString(senseWords(o.sense)) << ",\n";
-  out << "  \"objective\": " << (o.haveSolution ? jsonNumber(o.objective) : "null") << ",\n";
+  out << "  \"objective\": "
+      << (o.haveSolution ? jsonNumber(o.objective) : "null") << ",\n";
   out << "  \"iterations\": " << o.iterations << ",\n";
   out << "  \"subproblems\": " << o.subproblems << ",\n";
   out << "  \"time\": " << jsonNumber(o.seconds) << ",\n";
-  out << "  \"rowViolation\": " << (o.haveSolution ? jsonNumber(o.rowViolation) : "null")
-      << ",\n";
+  out << "  \"rowViolation\": "
+      << (o.haveSolution ? jsonNumber(o.rowViolation) : "null") << ",\n";
   out << "  \"variables\": [";
   for (unsigned j = 0; j < m.columnCount; ++j) {
     out << sep << "\n    {\"name\": " << jsonString(m.columnNames[j])
@@ -313,8 +339,10 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
       out << ", \"binding\": " << (isBinding(slack, m.b[i]) ? "true" : "false")
           << ", \"slack\": " << jsonNumber(slack) << "}";
     } else {
-      out << ", \"value\": null, \"relation\": " << jsonString(relationText(m.relations[i]))
-          << ", \"rhs\": " << jsonNumber(m.b[i]) << ", \"binding\": null, \"slack\": null}";
+      out << ", \"value\": null, \"relation\": "
+          << jsonString(relationText(m.relations[i]))
+          << ", \"rhs\": " << jsonNumber(m.b[i])
+          << ", \"binding\": null, \"slack\": null}";
     }
     sep = ",";
   }
@@ -325,21 +353,24 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
     out << "{\n    \"relaxation\": " << (o.integerSearch ? "true" : "false")
         << ",\n    \"variables\": [";
     sep = "";
-    for (unsigned j = 0; j < m.columnCount && j < o.variableSensitivity.size(); ++j) {
+    for (unsigned j = 0; j < m.columnCount && j < o.variableSensitivity.size();
+         ++j) {
       const SensitivityItem& s = o.variableSensitivity[j];
       out << sep << "\n      {\"name\": " << jsonString(m.columnNames[j])
           << ", \"value\": " << (o.haveSolution ? jsonNumber(o.x[j]) : "null")
           << ", \"reducedCost\": " << jsonNumber(s.value)
           << ", \"objectiveCoefficient\": " << jsonNumber(m.c[j])
           << ", \"allowableIncrease\": " << jsonNumber(s.allowableIncrease)
-          << ", \"allowableDecrease\": " << jsonNumber(s.allowableDecrease) << "}";
+          << ", \"allowableDecrease\": " << jsonNumber(s.allowableDecrease)
+          << "}";
       sep = ",";
     }
     out << "\n    ],\n    \"constraints\": [";
     sep = "";
     for (const SensitivityRow& r : o.rowSensitivity) {
       out << sep << "\n      {\"name\": " << jsonString(r.name)
-          << ", \"value\": " << (o.haveSolution ? jsonNumber(r.activity) : "null")
+          << ", \"value\": "
+          << (o.haveSolution ? jsonNumber(r.activity) : "null")
           << ", \"shadowPrice\": " << jsonNumber(r.item.value)
           << ", \"rhs\": " << jsonNumber(r.rhs)
           << ", \"allowableIncrease\": " << jsonNumber(r.item.allowableIncrease)
@@ -356,7 +387,8 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   } else {
     out << "[";
     sep = "";
-    for (unsigned j = 0; j < m.columnCount && j < o.limits.lowerLimit.size(); ++j) {
+    for (unsigned j = 0; j < m.columnCount && j < o.limits.lowerLimit.size();
+         ++j) {
       const bool lowOpen = isUnlimited(o.limits.lowerLimit[j]);
       const bool highOpen = isUnlimited(o.limits.upperLimit[j]);
       out << sep << "\n    {\"name\": " << jsonString(m.columnNames[j])
@@ -366,7 +398,8 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
           << (lowOpen ? "null" : jsonNumber(o.limits.objectiveAtLower[j]))
           << ", \"upper\": " << jsonNumber(o.limits.upperLimit[j])
           << ", \"objectiveAtUpper\": "
-          << (highOpen ? "null" : jsonNumber(o.limits.objectiveAtUpper[j])) << "}";
+          << (highOpen ? "null" : jsonNumber(o.limits.objectiveAtUpper[j]))
+          << "}";
       sep = ",";
     }
     out << "\n  ]";
@@ -388,16 +421,18 @@ void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "time," << n(o.seconds) << '\n';
   out << "\nvariable,value,kind\n";
   for (unsigned j = 0; j < m.columnCount; ++j) {
-    out << csvField(m.columnNames[j]) << ',' << (o.haveSolution ? n(o.x[j]) : "") << ','
-        << kindOf(m, j) << '\n';
+    out << csvField(m.columnNames[j]) << ','
+        << (o.haveSolution ? n(o.x[j]) : "") << ',' << kindOf(m, j) << '\n';
   }
   out << "\nconstraint,bound,value,relation,rhs,binding,slack\n";
   for (unsigned i = 0; i < m.rowCount; ++i) {
-    out << csvField(m.rowNames[i]) << ',' << (m.boundRows[i] ? "true" : "false") << ',';
+    out << csvField(m.rowNames[i]) << ',' << (m.boundRows[i] ? "true" : "false")
+        << ',';
     if (o.haveSolution) {
       const double slack = slackOf(m.relations[i], o.rowActivity[i], m.b[i]);
-      out << n(o.rowActivity[i]) << ',' << relationText(m.relations[i]) << ',' << n(m.b[i])
-          << ',' << (isBinding(slack, m.b[i]) ? "true" : "false") << ',' << n(slack) << '\n';
+      out << n(o.rowActivity[i]) << ',' << relationText(m.relations[i]) << ','
+          << n(m.b[i]) << ',' << (isBinding(slack, m.b[i]) ? "true" : "false")
+          << ',' << n(slack) << '\n';
     } else {
       out << ',' << relationText(m.relations[i]) << ',' << n(m.b[i]) << ",,\n";
     }
@@ -405,24 +440,28 @@ void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   if (o.haveSensitivity) {
     out << "\nsensitivity variable,value,reduced cost,objective coefficient,"
            "allowable increase,allowable decrease\n";
-    for (unsigned j = 0; j < m.columnCount && j < o.variableSensitivity.size(); ++j) {
+    for (unsigned j = 0; j < m.columnCount && j < o.variableSensitivity.size();
+         ++j) {
       const SensitivityItem& s = o.variableSensitivity[j];
-      out << csvField(m.columnNames[j]) << ',' << (o.haveSolution ? n(o.x[j]) : "") << ','
-          << n(s.value) << ',' << n(m.c[j]) << ',' << n(s.allowableIncrease) << ','
+      out << csvField(m.columnNames[j]) << ','
+          << (o.haveSolution ? n(o.x[j]) : "") << ',' << n(s.value) << ','
+          << n(m.c[j]) << ',' << n(s.allowableIncrease) << ','
           << n(s.allowableDecrease) << '\n';
     }
     out << "\nsensitivity constraint,value,shadow price,rhs,allowable increase,"
            "allowable decrease,negated\n";
     for (const SensitivityRow& r : o.rowSensitivity) {
-      out << csvField(r.name) << ',' << (o.haveSolution ? n(r.activity) : "") << ','
-          << n(r.item.value) << ',' << n(r.rhs) << ',' << n(r.item.allowableIncrease) << ','
-          << n(r.item.allowableDecrease) << ',' << (r.negated ? "true" : "false") << '\n';
+      out << csvField(r.name) << ',' << (o.haveSolution ? n(r.activity) : "")
+          << ',' << n(r.item.value) << ',' << n(r.rhs) << ','
+          << n(r.item.allowableIncrease) << ',' << n(r.item.allowableDecrease)
+          << ',' << (r.negated ? "true" : "false") << '\n';
     }
   }
   if (o.haveLimits) {
     out << "\nlimits variable,value,lower limit,objective at lower,upper limit,"
            "objective at upper\n";
-    for (unsigned j = 0; j < m.columnCount && j < o.limits.lowerLimit.size(); ++j) {
+    for (unsigned j = 0; j < m.columnCount && j < o.limits.lowerLimit.size();
+         ++j) {
       const bool lowOpen = isUnlimited(o.limits.lowerLimit[j]);
       const bool highOpen = isUnlimited(o.limits.upperLimit[j]);
       out << csvField(m.columnNames[j]) << ',' << n(o.x[j]) << ','
@@ -438,39 +477,65 @@ void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
 
 const char* resultName(ZSolverResult result) {
   switch (result) {
-    case InProgress: return "InProgress";
-    case Optimal: return "Optimal";
-    case OptimalAlternative: return "OptimalAlternative";
-    case Infeasible: return "Infeasible";
-    case Unbounded: return "Unbounded";
-    case IterationLimit: return "IterationLimit";
-    case TimeLimit: return "TimeLimit";
-    case SubproblemLimit: return "SubproblemLimit";
-    case InvalidModel: return "InvalidModel";
-    case Failed: return "Failed";
-    case OutOfMemory: return "OutOfMemory";
-    case BoundsConflict: return "BoundsConflict";
-    case BinaryBoundsConflict: return "BinaryBoundsConflict";
+    case InProgress:
+      return "InProgress";
+    case Optimal:
+      return "Optimal";
+    case OptimalAlternative:
+      return "OptimalAlternative";
+    case Infeasible:
+      return "Infeasible";
+    case Unbounded:
+      return "Unbounded";
+    case IterationLimit:
+      return "IterationLimit";
+    case TimeLimit:
+      return "TimeLimit";
+    case SubproblemLimit:
+      return "SubproblemLimit";
+    case InvalidModel:
+      return "InvalidModel";
+    case Failed:
+      return "Failed";
+    case OutOfMemory:
+      return "OutOfMemory";
+    case BoundsConflict:
+      return "BoundsConflict";
+    case BinaryBoundsConflict:
+      return "BinaryBoundsConflict";
   }
   return "Unknown";
 }
 
 const char* resultWords(ZSolverResult result) {
   switch (result) {
-    case InProgress: return "In progress: the solve has not ended";
-    case Optimal: return "Optimal: an optimal solution was found";
+    case InProgress:
+      return "In progress: the solve has not ended";
+    case Optimal:
+      return "Optimal: an optimal solution was found";
     case OptimalAlternative:
-      return "Optimal: an optimal solution was found; other optimal solutions exist";
-    case Infeasible: return "Infeasible: no feasible solution was found";
-    case Unbounded: return "Unbounded: the objective improves without limit";
-    case IterationLimit: return "Stopped at the iteration limit";
-    case TimeLimit: return "Stopped at the time limit";
-    case SubproblemLimit: return "Stopped at the subproblem limit";
-    case InvalidModel: return "Refused: the model's dimensions do not agree";
-    case Failed: return "Failed: the solve could not run";
-    case OutOfMemory: return "Failed: memory ran out";
-    case BoundsConflict: return "Refused: a lower bound exceeds its upper bound";
-    case BinaryBoundsConflict: return "Refused: a binary variable's bounds leave neither 0 nor 1";
+      return "Optimal: an optimal solution was found; other optimal solutions "
+             "exist";
+    case Infeasible:
+      return "Infeasible: no feasible solution was found";
+    case Unbounded:
+      return "Unbounded: the objective improves without limit";
+    case IterationLimit:
+      return "Stopped at the iteration limit";
+    case TimeLimit:
+      return "Stopped at the time limit";
+    case SubproblemLimit:
+      return "Stopped at the subproblem limit";
+    case InvalidModel:
+      return "Refused: the model's dimensions do not agree";
+    case Failed:
+      return "Failed: the solve could not run";
+    case OutOfMemory:
+      return "Failed: memory ran out";
+    case BoundsConflict:
+      return "Refused: a lower bound exceeds its upper bound";
+    case BinaryBoundsConflict:
+      return "Refused: a binary variable's bounds leave neither 0 nor 1";
   }
   return "Unknown result";
 }
@@ -506,7 +571,8 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
     for (unsigned j = 0; j < n; ++j) s += m.a[i * n + j] * o.x[j];
     o.rowActivity[i] = s;
     const double slack = slackOf(m.relations[i], s, m.b[i]);
-    const double violation = m.relations[i] == ZSolverSetting::Equal ? slack : -slack;
+    const double violation =
+        m.relations[i] == ZSolverSetting::Equal ? slack : -slack;
     o.rowViolation = std::max(o.rowViolation, violation);
   }
   if (m.assumeNonNegative) {
@@ -518,10 +584,12 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
     }
   }
   for (unsigned j : m.integerVariables) {
-    o.integrality = std::max(o.integrality, std::fabs(o.x[j] - std::round(o.x[j])));
+    o.integrality =
+        std::max(o.integrality, std::fabs(o.x[j] - std::round(o.x[j])));
   }
   for (unsigned j : m.binaryVariables) {
-    o.integrality = std::max(o.integrality, std::fabs(o.x[j] - std::round(o.x[j])));
+    o.integrality =
+        std::max(o.integrality, std::fabs(o.x[j] - std::round(o.x[j])));
   }
 
   try {
@@ -540,30 +608,53 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
     // rows per binary variable (x >= 0, x <= 1), as the library appends them.
     std::vector<SensitivityRow> rows;
     for (unsigned i = 0; i < m.rowCount; ++i) {
-      rows.push_back({rowLabel(m, i), o.rowActivity[i], m.b[i], m.relations[i], {}, false, false});
+      rows.push_back({rowLabel(m, i),
+                      o.rowActivity[i],
+                      m.b[i],
+                      m.relations[i],
+                      {},
+                      false,
+                      false});
     }
     if (o.sense == 3) {
       double value = m.objectiveConstant;
       for (unsigned j = 0; j < n; ++j) value += m.c[j] * o.x[j];
       // The library's target row is c . x = target - constant; shown with
       // the constant on the left, as the objective the user sees.
-      rows.push_back({"objective = target", value, o.target, ZSolverSetting::Equal, {}, false,
+      rows.push_back({"objective = target",
+                      value,
+                      o.target,
+                      ZSolverSetting::Equal,
+                      {},
+                      false,
                       true});
     }
     for (unsigned j : m.binaryVariables) {
       const std::string name = j < n ? m.columnNames[j] : std::to_string(j);
       const double v = j < n ? o.x[j] : 0.0;
-      rows.push_back({name + " (binary >= 0)", v, 0.0, ZSolverSetting::GreaterEqual, {}, false,
+      rows.push_back({name + " (binary >= 0)",
+                      v,
+                      0.0,
+                      ZSolverSetting::GreaterEqual,
+                      {},
+                      false,
                       true});
-      rows.push_back({name + " (binary <= 1)", v, 1.0, ZSolverSetting::LessEqual, {}, false,
+      rows.push_back({name + " (binary <= 1)",
+                      v,
+                      1.0,
+                      ZSolverSetting::LessEqual,
+                      {},
+                      false,
                       true});
     }
-    for (std::size_t i = 0; i < rows.size() && i < sens.constraints.size(); ++i) {
+    for (std::size_t i = 0; i < rows.size() && i < sens.constraints.size();
+         ++i) {
       SensitivityRow& r = rows[i];
       SensitivityItem item = sens.constraints[i];
       // The tableau row's right-hand side as the library built it.
-      const double tableauRhs =
-          (o.sense == 3 && i == m.rowCount) ? o.target - m.objectiveConstant : r.rhs;
+      const double tableauRhs = (o.sense == 3 && i == m.rowCount)
+                                    ? o.target - m.objectiveConstant
+                                    : r.rhs;
       if (tableauRhs < 0) {
         // The library stores such a row times -1 (so its rhs is positive)
         // and reports price and ranges of that row: a rise of its rhs is a
@@ -579,8 +670,8 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
   return o;
 }
 
-void writeReports(std::ostream& out, ReportFormat format, const HostModel& model,
-                  const SolveOutcome& outcome) {
+void writeReports(std::ostream& out, ReportFormat format,
+                  const HostModel& model, const SolveOutcome& outcome) {
   switch (format) {
     case ReportFormat::Text:
       writeText(out, model, outcome);

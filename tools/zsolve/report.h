@@ -20,9 +20,9 @@ struct SensitivityRow {
   double activity = 0.0;  // row . x
   double rhs = 0.0;
   ZSolverSetting::RelationType relation = ZSolverSetting::LessEqual;
-  SensitivityItem item;   // shadow price and allowances for this rhs
-  bool negated = false;   // the library's tableau held the row times -1
-  bool added = false;     // a row the library adds (target, binary rows)
+  SensitivityItem item;  // shadow price and allowances for this rhs
+  bool negated = false;  // the library's tableau held the row times -1
+  bool added = false;    // a row the library adds (target, binary rows)
 };
 
 struct SolveOutcome {
@@ -59,8 +59,8 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& model,
 const char* resultName(ZSolverResult result);
 const char* resultWords(ZSolverResult result);
 
-void writeReports(std::ostream& out, ReportFormat format, const HostModel& model,
-                  const SolveOutcome& outcome);
+void writeReports(std::ostream& out, ReportFormat format,
+                  const HostModel& model, const SolveOutcome& outcome);
 
 }  // namespace zsolve
 
