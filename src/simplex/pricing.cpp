@@ -1,6 +1,7 @@
 // Pricing (the entering column) and the ratio test (the leaving row).
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <iostream>
 #include <new>
 #include <stdexcept>
@@ -66,14 +67,43 @@ int SimplexTableau::computeSigmaBody(int& enteringColumn) {
     throw std::out_of_range(zmatrix_messages::kRowIndex);
   }
   const double* s = static_cast<const RowVector&>(sigma).storage();
+  // isEligible, with the set looked up only when it holds a column.
+  const std::uint32_t* kinds = columnKinds.data();
+  const bool artificialsOut = phaseTwo;
+  const bool noneRejected = rejectedColumns.empty();
+  auto eligible = [&](unsigned j) {
+    return !(artificialsOut && kinds[j] == Artificial) &&
+           (noneRejected || rejectedColumns.count(j) == 0);
+  };
 
-  // Largest eligible reduced cost; the lowest index among equals.
-  double best = -DBL_MAX;
+  // Largest eligible reduced cost; the lowest index among equals. Four
+  // interleaved scans (columns j = l mod 4) each keep the first column of
+  // their largest value; of the four, the lowest column with the largest
+  // value is the one a single scan from the left would keep. (A NaN never
+  // enters any scan; equal values, zeros of either sign included, keep
+  // the lower column.)
+  double best[4] = {-DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+  int first[4] = {-1, -1, -1, -1};
+  auto scan = [&](unsigned l, unsigned j) {
+    const double v = s[j];
+    const bool take = (v > best[l]) & eligible(j);
+    best[l] = take ? v : best[l];
+    first[l] = take ? static_cast<int>(j) : first[l];
+  };
+  unsigned j4 = 0;
+  for (; j4 + 4 <= n; j4 += 4) {
+    scan(0, j4);
+    scan(1, j4 + 1);
+    scan(2, j4 + 2);
+    scan(3, j4 + 3);
+  }
+  for (unsigned l = 0; j4 + l < n; ++l) scan(l, j4 + l);
   int chosen = -1;
-  for (unsigned j = 0; j < n; ++j) {
-    if (isEligible(j) && s[j] > best) {
-      best = s[j];
-      chosen = static_cast<int>(j);
+  for (unsigned l = 0; l < 4; ++l) {
+    if (first[l] < 0) continue;
+    const double v = best[l];
+    if (chosen < 0 || v > s[chosen] || (v == s[chosen] && first[l] < chosen)) {
+      chosen = first[l];
     }
   }
   if (chosen < 0) throw std::out_of_range(zmatrix_messages::kRowIndex);
@@ -85,19 +115,23 @@ int SimplexTableau::computeSigmaBody(int& enteringColumn) {
   if (matrixA.rowCount() == 0) {
     throw std::out_of_range(zmatrix_messages::kAtConst);
   }
-  int result = 0;
-  enteringColumn = -1;
-  for (unsigned j = 0; j < n; ++j) {
-    if (!isEligible(j) || !isPositive(s[j])) continue;
-    const double top = columnMax[j];
-    if (degenerate && enteringColumn == -1 && isPositive(top)) {
-      chosen = static_cast<int>(j);
-      enteringColumn = static_cast<int>(j);
+  const double* tops = columnMax.data();
+  if (degenerate) {
+    for (unsigned j = 0; j < n; ++j) {
+      if (eligible(j) && isPositive(s[j]) && isPositive(tops[j])) {
+        chosen = static_cast<int>(j);
+        break;
+      }
     }
-    if (isNegative(top) || nearlyEqual(top, 0)) result = 2;
+  }
+  bool unbounded = false;
+  for (unsigned j = 0; j < n; ++j) {
+    const double top = tops[j];
+    unbounded |= isPositive(s[j]) & (isNegative(top) | nearlyEqual(top, 0)) &&
+                 eligible(j);
   }
   enteringColumn = chosen;
-  return result;
+  return unbounded ? 2 : 0;
 }
 
 int SimplexTableau::computeSigma(int& enteringColumn) {
@@ -121,14 +155,25 @@ void SimplexTableau::computeTheta(int enteringColumn, int& leavingRow) {
     }
   }
 
+  // Row i reads matrixA.at(i, c) and writes theta[i]; their range checks
+  // are made once here, and a row that would fail raises the same error
+  // as the checked loop, after the rows before it have been written.
   const unsigned rowsB = matrixB.rowCount();
-  for (unsigned i = 0; i < rowsB; ++i) {
-    const double a = matrixA.at(i, c);
-    if (!nearlyEqual(a, 0) && !(a < 0)) {
-      theta[i] = matrixB[i] / a;
-    } else {
-      theta[i] = DBL_MAX;
-    }
+  const ZMatrix& a = matrixA;
+  const unsigned n = a.colCount();
+  const unsigned rowsA = c < n ? a.rowCount() : 0;
+  const unsigned rowsTheta = theta.rowCount();
+  const unsigned safe = std::min(rowsB, std::min(rowsA, rowsTheta));
+  const double* column = safe != 0 ? a.storage() + c : nullptr;
+  const double* b = static_cast<const ColVector&>(matrixB).storage();
+  double* ratio = theta.storage();
+  for (unsigned i = 0; i < safe; ++i) {
+    const double entry = column[static_cast<std::size_t>(i) * n];
+    ratio[i] = !nearlyEqual(entry, 0) && !(entry < 0) ? b[i] / entry : DBL_MAX;
+  }
+  if (safe < rowsB) {
+    throw std::out_of_range(safe >= rowsA ? zmatrix_messages::kAt
+                                          : zmatrix_messages::kColIndex);
   }
   unsigned r = theta.minRowInCol(0);
 

@@ -677,6 +677,65 @@ TEST_P(KernelDifferential, WritesAfterAPivotReachThePricing) {
   }
 }
 
+// The kernels check their ranges once, before their loops; a bad index
+// must still raise the error of the first checked access that would have
+// failed, after the rows before it have been written.
+TEST_P(KernelDifferential, BadShapesRaiseTheCheckedAccessErrors) {
+  struct Case {
+    const char* name;
+    void (*spoil)(SimplexTableau&);
+    int entering;  // -1: computeSigma, else computeTheta on this column
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      // matrixB longer than matrixA: row 3 of the entering column is the
+      // first at() that fails.
+      {"theta_rhs_longer", [](SimplexTableau& t) { t.matrixB.resize(4, 1, 1.0); }, 0,
+       zmatrix_messages::kAt},
+      {"theta_column_past_the_end", [](SimplexTableau&) {}, 6, zmatrix_messages::kAt},
+      // rowCount below the rows of matrixB: theta is too short.
+      {"theta_short", [](SimplexTableau& t) { t.rowCount = 2; }, 0, zmatrix_messages::kColIndex},
+      {"sigma_kinds_short", [](SimplexTableau& t) { t.columnKinds.resize(2); }, -1,
+       zmatrix_messages::kRowIndex},
+      {"sigma_costs_not_a_column", [](SimplexTableau& t) { t.basicCosts.resize(3, 2, 0.0); }, -1,
+       zmatrix_messages::kRowSetMatrix},
+      {"sigma_costs_short", [](SimplexTableau& t) { t.basicCosts.resize(2, 1, 0.0); }, -1,
+       zmatrix_messages::kMultiply},
+      {"sigma_objective_short", [](SimplexTableau& t) { t.matrixC.resize(1, 5, 0.0); }, -1,
+       zmatrix_messages::kSubtract},
+  };
+  const TestModel model =
+      lp(3, 3, {1, 2, 1, 3, 1, 2, 1, 1, 4}, {10, 12, 9}, {3, 2, 4},
+         {ZSolverSetting::LessEqual, ZSolverSetting::LessEqual, ZSolverSetting::LessEqual});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineHarness rig(model);
+    Mirror ref;
+    bool firstPhase = false;
+    ASSERT_TRUE(start(*rig.engine, ref, firstPhase));
+    SimplexTableau& t = *rig.engine->tableau;
+    int column = 0;
+    ASSERT_EQ(t.computeSigma(column), 0);  // a valid pass first: sums cached
+    c.spoil(t);
+    std::string what;
+    try {
+      int out = 0;
+      if (c.entering < 0) {
+        t.computeSigma(out);
+      } else {
+        t.computeTheta(c.entering, out);
+      }
+    } catch (const std::exception& e) {
+      what = e.what();
+    }
+    EXPECT_EQ(what, c.message);
+    if (std::string(c.name) == "theta_rhs_longer") {
+      // Rows 0 to 2 were written before row 3 failed: 10/1, 12/3, 9/1.
+      EXPECT_TRUE(sameValues("theta", {10.0, 4.0, 9.0}, valuesOf(t.theta)));
+    }
+  }
+}
+
 // The subproblem the search builds for node, written out plainly: the
 // owner's model plus one row per bound, lower bounds first.
 void expectSubproblemModel(const ZLinearEngine& owner, const BranchNode& node,
