@@ -244,6 +244,28 @@ ZSOLVER_KERNEL void eliminateRows(double* a, unsigned m, unsigned n,
   }
 }
 
+// scaleRow: x - x is 0 for a finite x and NaN otherwise, so the lanes of
+// finite sum them to 0 exactly when every element is finite.
+template <class V>
+ZSOLVER_KERNEL bool scaleLanes(double* x, unsigned n, double k) {
+  constexpr unsigned L = sizeof(V) / sizeof(double);
+  V finite{};
+  unsigned j = 0;
+  for (; j + L <= n; j += L) {
+    const V v = load<V>(x + j) * k;
+    store(x + j, v);
+    finite += v - v;
+  }
+  double rest = 0.0;
+  for (; j < n; ++j) {
+    x[j] = x[j] * k;
+    rest += x[j] - x[j];
+  }
+  bool ok = rest == 0.0;
+  for (unsigned l = 0; l < L; ++l) ok = ok && finite[l] == 0.0;
+  return ok;
+}
+
 // The baseline strip: on x86-64 sixteen SSE2 registers hold a strip of 8
 // columns with its sums and maxima; 32-bit x86 has eight, and takes 4.
 #if defined(__x86_64__) || !defined(__i386__)
@@ -312,6 +334,11 @@ __attribute__((target("avx2"))) void eliminateWide(
     eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, j);
   }
 }
+
+__attribute__((target("avx2"))) bool scaleWide(double* x, unsigned n,
+                                               double k) {
+  return scaleLanes<Vec4>(x, n, k);
+}
 #endif
 
 }  // namespace
@@ -350,10 +377,11 @@ void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
   eliminateBase(a, m, n, r, f, update, cb, z, top);
 }
 
-bool allFinite(const double* x, unsigned n) {
-  int bad = 0;
-  for (unsigned j = 0; j < n; ++j) bad |= !(std::fabs(x[j]) <= DBL_MAX);
-  return bad == 0;
+bool scaleRow(double* x, unsigned n, double k) {
+#ifdef ZSOLVER_HAVE_AVX2_KERNELS
+  if (wideVectors) return scaleWide(x, n, k);
+#endif
+  return scaleLanes<Vec2>(x, n, k);
 }
 
 }  // namespace tableau_kernels

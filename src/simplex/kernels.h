@@ -37,8 +37,9 @@ void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
                const unsigned char* update, const double* cb, double* z,
                double* top);
 
-// No element of x[0 .. n-1] is infinite or NaN.
-bool allFinite(const double* x, unsigned n);
+// x[j] := x[j] * k for j = 0 .. n-1 (constMulRow's arithmetic); true when
+// no element of the result is infinite or NaN.
+bool scaleRow(double* x, unsigned n, double k);
 
 }  // namespace tableau_kernels
 

@@ -24,10 +24,13 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
   basis.at(row) = column;
   basicCosts[row] = matrixC[column];
 
-  // The pivot row is multiplied by the reciprocal, not divided by p.
+  // The pivot row is multiplied by the reciprocal, not divided by p (the
+  // row of matrixA exists: at(row, column) has just read it).
   const double k = 1.0 / p;
   matrixB.constMulRow(row, k);
-  matrixA.constMulRow(row, k);
+  const bool rowFinite = tableau_kernels::scaleRow(
+      matrixA.storage() + static_cast<std::size_t>(row) * matrixA.colCount(),
+      matrixA.colCount(), k);
 
   // Every other row i: row_i := 1.0 * row_i + f * row_r with f = -A(i, c)
   // read before row i changes.
@@ -46,14 +49,12 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
   double* a = matrixA.storage();
   double* b = matrixB.storage();
   const unsigned bCols = matrixB.colCount();
-  const double* pivotRow = a + static_cast<std::size_t>(row) * n;
   const double* pivotB = b + static_cast<std::size_t>(row) * bCols;
   // A row of matrixA whose factor is exactly 0 (either sign) is left
   // alone: t + 0 * s is t unless s is infinite or NaN (0 * inf is NaN), and
   // only the sign of a zero t could change. So rows are skipped only when
-  // the pivot row is finite, which one look at it per pivot settles.
+  // the pivot row is finite, which its scaling has found out.
   // matrixB, one value a row, is updated in every row as it always was.
-  const bool rowFinite = tableau_kernels::allFinite(pivotRow, n);
   pivotFactors.resize(m);
   pivotUpdates.resize(m);
   for (unsigned i = 0; i < m; ++i) {
