@@ -127,7 +127,10 @@ int SimplexTableau::computeSigmaBody(int& enteringColumn) {
   bool unbounded = false;
   for (unsigned j = 0; j < n; ++j) {
     const double top = tops[j];
-    unbounded |= isPositive(s[j]) & (isNegative(top) | nearlyEqual(top, 0)) &&
+    // Bitwise on purpose: no branch per column.
+    const unsigned noEntry = static_cast<unsigned>(isNegative(top)) |
+                             static_cast<unsigned>(nearlyEqual(top, 0));
+    unbounded |= (static_cast<unsigned>(isPositive(s[j])) & noEntry) != 0 &&
                  eligible(j);
   }
   enteringColumn = chosen;
