@@ -43,7 +43,17 @@ bool SimplexTableau::hasAlternativeOptimum() const {
 
 void SimplexTableau::getColumnValues(std::vector<double>& values) const {
   values.assign(columnCount, 0.0);
-  for (std::size_t i = 0; i < basis.size(); ++i) {
+  // matrixB[i] checked once for the rows it has; rows past them (a
+  // tableau out of shape) go through the checked access and its error.
+  const std::size_t rows = basis.size() < matrixB.rowCount()
+                               ? basis.size()
+                               : matrixB.rowCount();
+  const double* b = matrixB.storage();
+  double* out = values.data();
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (basis[i] < columnCount) out[basis[i]] = b[i];
+  }
+  for (std::size_t i = rows; i < basis.size(); ++i) {
     if (basis[i] < columnCount) {
       values[basis[i]] = matrixB[static_cast<unsigned>(i)];
     }
