@@ -24,9 +24,11 @@ namespace {
 
 #define ZSOLVER_KERNEL inline __attribute__((always_inline))
 
-#if defined(__GNUC__) && !defined(__clang__)
 // 256-bit vectors pass between the helpers below, which are always inlined
 // into their callers: no call with the differing vector ABI ever exists.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
