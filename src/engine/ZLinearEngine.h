@@ -170,12 +170,17 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   int WatchProgress();
   void ResetProgress();
   int ProgressKey() const;
+  void RefreshGuardedSigma();
+  // Rebuilds the tableau (Recover's fallback included); false once the
+  // restarts are used up.
+  bool RebuildGuarded();
   void Restart();
   void ModelDirection(unsigned column, std::vector<double>& direction) const;
   void ModelDuals(std::vector<double>& duals) const;
 
   double progressBest = 0.0;
   int progressState = -1;
+  int guardedState = -1;  // the phase of the last guarded sigma
   int stallPasses = 0;
   bool lowestIndexRule = false;
   std::unordered_map<unsigned long long, int> seenBases;  // visits per basis

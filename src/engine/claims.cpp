@@ -352,41 +352,73 @@ int ZLinearEngine::WatchProgress() {
   return stallPasses > numerics::kStallPasses ? 2 : 1;
 }
 
+void ZLinearEngine::RefreshGuardedSigma() {
+  tableau->refreshReducedCosts();
+  tableau->sigmaTracked = true;
+  tableau->passesSinceSigma = 0;
+  guardedState = run.state;
+}
+
+bool ZLinearEngine::RebuildGuarded() {
+  SimplexTableau& t = *tableau;
+  if (t.refactor() && t.basisFitsPhase()) return true;
+  // The basis is numerically singular, or its values have drifted out of
+  // the phase's feasible set: start again from the starting basis.
+  if (restarts >= 3) return false;
+  Restart();
+  ResetProgress();
+  return true;
+}
+
 ZSolverResult ZLinearEngine::GuardedPass() {
   SimplexTableau& t = *tableau;
   if (t.needsRefactor || t.passesSinceRefactor >= numerics::kRefactorInterval) {
-    if (!t.refactor() || !t.basisFitsPhase()) {
-      if (restarts >= 3) return Failed;
-      Restart();
-      ResetProgress();
-    }
+    if (!RebuildGuarded()) return Failed;
   }
-  t.refreshReducedCosts();
-  const double tolerance = run.state == PhaseOne
-                               ? 2.0 * numerics::kDualTolerance
-                               : t.dualTolerance;
-  std::vector<char> excluded(t.sigma.colCount(), 0);
+  std::vector<char> excluded;
   for (;;) {
-    const int c = t.guardedEntering(excluded, lowestIndexRule, tolerance);
-    if (c < 0) {
+    const double tolerance = run.state == PhaseOne
+                                 ? 2.0 * numerics::kDualTolerance
+                                 : t.dualTolerance;
+    // sigma follows the guarded pivots; it is recomputed in full at a new
+    // phase, after a rebuild, every kSigmaInterval passes and before the
+    // phase ends.
+    if (!t.sigmaTracked || guardedState != run.state ||
+        t.passesSinceSigma >= numerics::kSigmaInterval) {
+      RefreshGuardedSigma();
+    }
+    excluded.assign(t.sigma.colCount(), 0);
+    int c = t.guardedEntering(excluded, lowestIndexRule, tolerance);
+    int row = -1;
+    for (; c >= 0; c = t.guardedEntering(excluded, lowestIndexRule, tolerance)) {
+      row = t.guardedLeaving(static_cast<unsigned>(c), lowestIndexRule);
+      if (row >= 0) break;
+      // No acceptable pivot: a ray if it holds against the model, else a
+      // column of noise that is passed over in this pass.
+      if (run.state == PhaseTwo && t.passesSinceRefactor == 0 &&
+          RayHolds(static_cast<unsigned>(c))) {
+        break;
+      }
+      excluded[static_cast<unsigned>(c)] = 1;
+    }
+    if (row < 0) {
+      // The phase ends here (or with a ray). Every such decision is made on
+      // a tableau freshly rebuilt from the model.
+      if (t.passesSinceRefactor > 0 || t.passesSinceSigma > 0) {
+        if (t.passesSinceRefactor > 0 && !RebuildGuarded()) return Failed;
+        RefreshGuardedSigma();
+        continue;
+      }
+      if (c >= 0) {
+        claimColumn = c;
+        return SettleClaim(Unbounded);
+      }
       if (t.hasNonZeroArtificial()) return SettleClaim(Infeasible);
       if (run.state == PhaseOne) return Optimal;
       return SettleClaim(t.hasGuardedAlternative() ? OptimalAlternative
                                                     : Optimal);
     }
-    const unsigned column = static_cast<unsigned>(c);
-    const int row = t.guardedLeaving(column, lowestIndexRule);
-    if (row < 0) {
-      // No acceptable pivot: a ray if it holds against the model, else a
-      // column of noise that is passed over in this pass.
-      if (run.state == PhaseTwo && RayHolds(column)) {
-        claimColumn = c;
-        return SettleClaim(Unbounded);
-      }
-      excluded[column] = 1;
-      continue;
-    }
-    t.pivot(static_cast<unsigned>(row), column);
+    t.guardedPivot(static_cast<unsigned>(row), static_cast<unsigned>(c));
     ++t.passesSinceRefactor;
     const int progress = WatchProgress();
     if (progress == 0) lowestIndexRule = false;

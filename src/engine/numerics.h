@@ -41,8 +41,11 @@ constexpr double kPrimalTolerance = 1e-9;
 constexpr double kDualTolerance = 1e-9;
 // Claim checks: relative tolerance against the working model.
 constexpr double kCheckTolerance = 1e-7;
-// Guarded rules: the tableau is rebuilt at least this often (passes).
-constexpr int kRefactorInterval = 100;
+// Guarded rules: the tableau is rebuilt at least this often (passes), and
+// before every decision that ends a phase; the reduced costs, which follow
+// the pivots in between, are recomputed every kSigmaInterval passes.
+constexpr int kRefactorInterval = 500;
+constexpr int kSigmaInterval = 50;
 // Cycle watch: without progress of the phase objective, a basis met this
 // many times is a cycle; so is a stall of kStallPasses passes.
 constexpr int kCycleVisits = 3;

@@ -156,12 +156,19 @@ class SimplexTableau : public ZLinearModel {
   int guardedLeaving(unsigned column, bool lowestIndex) const;
   // Guarded: some non-basic column has |sigma| <= dualTolerance.
   bool hasGuardedAlternative() const;
+  // Guarded pivot: the same basis change as pivot, with the elimination
+  // restricted to the rows and columns it changes, the basic column set to
+  // an exact unit column, and sigma updated from the pivot row while
+  // sigmaTracked holds.
+  void guardedPivot(unsigned row, unsigned column);
   bool columnEligible(unsigned j) const { return isEligible(j); }
 
   bool guarded = false;           // the guarded rules are on
   bool needsRefactor = false;     // rebuild before the next guarded pass
   bool tinyPivotRefused = false;  // pivot refused a tiny element (plain rules)
   int passesSinceRefactor = 0;
+  bool sigmaTracked = false;  // sigma follows the guarded pivots
+  int passesSinceSigma = 0;   // guarded pivots since sigma was recomputed
   double primalTolerance = 0.0;
   double dualTolerance = 0.0;
   ZMatrix standardA;     // standard form (the tableau as initialize built it)
@@ -188,6 +195,7 @@ class SimplexTableau : public ZLinearModel {
   std::vector<double> pivotFactors;          // scratch: -A(i, c) of a pivot
   std::vector<unsigned char> pivotUpdates;   // scratch: rows a pivot changes
   void buildStandardForm();
+  std::vector<unsigned> guardedNonZeros;  // scratch of guardedPivot
 };
 
 #endif  // ZSOLVER_SIMPLEX_SIMPLEXTABLEAU_H

@@ -16,6 +16,7 @@ void SimplexTableau::initialize() {
   needsRefactor = false;
   tinyPivotRefused = false;
   passesSinceRefactor = 0;
+  sigmaTracked = false;
   standardA = ZMatrix();
   standardB = ColVector();
   rejectedColumns.clear();

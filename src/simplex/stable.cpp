@@ -84,6 +84,7 @@ void SimplexTableau::enterGuardedMode() {
 
 bool SimplexTableau::refactor() {
   pricedValid = false;  // the pricing sums of the last pivot no longer hold
+  sigmaTracked = false;
   const unsigned m = static_cast<unsigned>(rowCount);
   const unsigned n = columnCount;
   if (standardA.rowCount() != m || standardA.colCount() != n) {
@@ -198,7 +199,12 @@ int SimplexTableau::guardedEntering(const std::vector<char>& excluded,
 
 int SimplexTableau::guardedLeaving(unsigned column, bool lowestIndex) const {
   const unsigned m = static_cast<unsigned>(rowCount);
-  const double top = columnAbsMax(matrixA, column);
+  const unsigned n = matrixA.colCount();
+  const double* entries = matrixA.storage() + column;
+  const double* values = matrixB.storage();
+  auto entry = [&](unsigned i) { return entries[static_cast<std::size_t>(i) * n]; };
+  double top = 0.0;
+  for (unsigned i = 0; i < m; ++i) top = std::max(top, std::fabs(entry(i)));
   const double tolerance =
       std::max(numerics::kPivotRelative * top, numerics::kPivotAbsolute);
 
@@ -209,7 +215,7 @@ int SimplexTableau::guardedLeaving(unsigned column, bool lowestIndex) const {
     double best = 0.0;
     for (unsigned i = 0; i < m; ++i) {
       if (columnKinds[basis[i]] != Artificial) continue;
-      const double a = std::fabs(matrixA.at(i, column));
+      const double a = std::fabs(entry(i));
       if (a > tolerance && a > best) {
         best = a;
         pick = static_cast<int>(i);
@@ -223,18 +229,18 @@ int SimplexTableau::guardedLeaving(unsigned column, bool lowestIndex) const {
   // the largest pivot (or the lowest basic column index).
   double step = DBL_MAX;
   for (unsigned i = 0; i < m; ++i) {
-    const double a = matrixA.at(i, column);
+    const double a = entry(i);
     if (!(a > tolerance)) continue;
-    const double b = std::max(matrixB[i], 0.0);
+    const double b = std::max(values[i], 0.0);
     step = std::min(step, (b + primalTolerance) / a);
   }
   if (step == DBL_MAX) return -1;
   int pick = -1;
   double best = 0.0;
   for (unsigned i = 0; i < m; ++i) {
-    const double a = matrixA.at(i, column);
+    const double a = entry(i);
     if (!(a > tolerance)) continue;
-    const double b = std::max(matrixB[i], 0.0);
+    const double b = std::max(values[i], 0.0);
     if (b / a > step) continue;
     if (pick < 0) {
       pick = static_cast<int>(i);
@@ -258,4 +264,44 @@ bool SimplexTableau::hasGuardedAlternative() const {
     if (!isBasic[j] && std::fabs(sigma[j]) <= dualTolerance) return true;
   }
   return false;
+}
+
+void SimplexTableau::guardedPivot(unsigned row, unsigned column) {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  const unsigned n = matrixA.colCount();
+  double* a = matrixA.storage();
+  double* b = matrixB.storage();
+  double* pivotRow = a + static_cast<std::size_t>(row) * n;
+  rejectedColumns.clear();
+  basis[row] = column;
+  basicCosts[row] = matrixC[column];
+  const double k = 1.0 / pivotRow[column];
+  guardedNonZeros.clear();
+  for (unsigned j = 0; j < n; ++j) {
+    if (pivotRow[j] != 0.0) {
+      pivotRow[j] *= k;
+      guardedNonZeros.push_back(j);
+    }
+  }
+  pivotRow[column] = 1.0;
+  b[row] *= k;
+  const double pivotValue = b[row];
+  for (unsigned i = 0; i < m; ++i) {
+    if (i == row) continue;
+    double* target = a + static_cast<std::size_t>(i) * n;
+    const double f = target[column];
+    if (f == 0.0) continue;
+    for (unsigned j : guardedNonZeros) target[j] -= f * pivotRow[j];
+    target[column] = 0.0;
+    b[i] -= f * pivotValue;
+  }
+  if (sigmaTracked && sigma.colCount() == n) {
+    double* s = sigma.storage();
+    const double d = s[column];
+    for (unsigned j : guardedNonZeros) s[j] -= d * pivotRow[j];
+    s[column] = 0.0;
+    ++passesSinceSigma;
+  } else {
+    sigmaTracked = false;
+  }
 }
