@@ -90,9 +90,11 @@ bool SimplexTableau::refactor() {
   if (standardA.rowCount() != m || standardA.colCount() != n) {
     buildStandardForm();
   }
-  // work = [standardA | standardB]; Gauss-Jordan on the basic columns in
-  // basis order, the pivot row chosen by the largest magnitude among the
-  // rows not yet used.
+  // work = [standardA | standardB]; Gauss-Jordan on the basic columns, the
+  // pivot row of each chosen by the largest magnitude among the rows not yet
+  // used. A basic column with a single entry in a free row (a slack,
+  // surplus or artificial column, mostly) needs no elimination: its row is
+  // only scaled, and is taken first.
   const unsigned w = n + 1;
   std::vector<double> work(static_cast<std::size_t>(m) * w);
   for (unsigned i = 0; i < m; ++i) {
@@ -102,15 +104,39 @@ bool SimplexTableau::refactor() {
   }
   std::vector<unsigned> rowOfPosition(m, 0);
   std::vector<char> used(m, 0);
+  std::vector<char> placed(m, 0);
+  std::vector<double> scale(m, 0.0);
+  const double* standard = standardA.storage();
+  for (unsigned k = 0; k < m; ++k) {
+    const unsigned col = basis[k];
+    unsigned entries = 0;
+    unsigned at = 0;
+    for (unsigned i = 0; i < m; ++i) {
+      const double v = standard[static_cast<std::size_t>(i) * n + col];
+      if (v == 0.0) continue;
+      ++entries;
+      at = i;
+      scale[k] = std::max(scale[k], std::fabs(v));
+    }
+    if (entries != 1 || used[at]) continue;
+    used[at] = 1;
+    placed[k] = 1;
+    rowOfPosition[k] = at;
+    double* prow = work.data() + static_cast<std::size_t>(at) * w;
+    const double inv = 1.0 / prow[col];
+    for (unsigned j = 0; j < w; ++j) {
+      if (prow[j] != 0.0) prow[j] *= inv;
+    }
+    prow[col] = 1.0;
+  }
   std::vector<unsigned> nonZeros;
   nonZeros.reserve(w);
   for (unsigned k = 0; k < m; ++k) {
+    if (placed[k]) continue;
     const unsigned col = basis[k];
     double best = 0.0;
     unsigned pick = m;
-    double scale = 0.0;
     for (unsigned i = 0; i < m; ++i) {
-      scale = std::max(scale, std::fabs(standardA.at(i, col)));
       if (used[i]) continue;
       const double v = std::fabs(work[static_cast<std::size_t>(i) * w + col]);
       if (v > best) {
@@ -118,7 +144,7 @@ bool SimplexTableau::refactor() {
         pick = i;
       }
     }
-    if (pick == m || !(best > 1e-11 * scale)) return false;
+    if (pick == m || !(best > 1e-11 * scale[k])) return false;
     used[pick] = 1;
     rowOfPosition[k] = pick;
     double* prow = work.data() + static_cast<std::size_t>(pick) * w;
@@ -148,21 +174,24 @@ bool SimplexTableau::refactor() {
   }
   // Exact unit columns for the basis, and the exact negation for the other
   // half of a split free variable whose one half is basic.
+  std::vector<char> isBasic(n, 0);
+  for (unsigned col : basis) isBasic[col] = 1;
+  double* body = matrixA.storage();
+  auto setColumn = [&](unsigned col, unsigned row, double value) {
+    for (unsigned i = 0; i < m; ++i) {
+      body[static_cast<std::size_t>(i) * n + col] = i == row ? value : 0.0;
+    }
+  };
   for (unsigned k = 0; k < m; ++k) {
     const unsigned col = basis[k];
-    for (unsigned i = 0; i < m; ++i) matrixA.at(i, col) = i == k ? 1.0 : 0.0;
+    setColumn(col, k, 1.0);
     unsigned partner = n;
     if (columnKinds[col] == NegativePart && col > 0) {
       partner = col - 1;
     } else if (col + 1 < n && columnKinds[col + 1] == NegativePart) {
       partner = col + 1;
     }
-    if (partner < n &&
-        std::find(basis.begin(), basis.end(), partner) == basis.end()) {
-      for (unsigned i = 0; i < m; ++i) {
-        matrixA.at(i, partner) = i == k ? -1.0 : 0.0;
-      }
-    }
+    if (partner < n && !isBasic[partner]) setColumn(partner, k, -1.0);
   }
   for (unsigned k = 0; k < m; ++k) basicCosts[k] = matrixC[basis[k]];
   passesSinceRefactor = 0;
