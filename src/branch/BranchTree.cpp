@@ -64,9 +64,7 @@ int BranchTree::GetSubIteration() const {
   }
 }
 
-ColVector BranchTree::GetCurrentSolution() const {
-  return state == BranchIdle ? bestSolution : currentSolution;
-}
+ColVector BranchTree::GetCurrentSolution() const { return CurrentSolution(); }
 
 ZSolverResult BranchTree::Step() {
   if (state != BranchIdle) {

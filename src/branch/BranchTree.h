@@ -57,6 +57,11 @@ class BranchTree {
   int GetSubIteration() const;
   // The subproblem stepped last while searching; the best solution after.
   ColVector GetCurrentSolution() const;
+  // The vector GetCurrentSolution copies, by reference (valid until the
+  // next Step).
+  const ColVector& CurrentSolution() const {
+    return state == BranchIdle ? bestSolution : currentSolution;
+  }
 
   void PushNode(BranchNode* node) { openNodes.push(node); }
   void PopNode() { openNodes.pop(); }

@@ -12,7 +12,8 @@ constexpr const char* kNoResult = "no result";
 
 void ZLinearEngine::RefreshSolution() {
   if (run.state == BranchAndBound) {
-    const ColVector current = branchTree->GetCurrentSolution();
+    // The tree's vector itself, not a copy of it.
+    const ColVector& current = branchTree->CurrentSolution();
     const double* values = current.storage();
     run.solution.assign(values, values + current.elementCount());
     return;
