@@ -347,19 +347,28 @@ __attribute__((target("avx2"))) bool scaleWide(double* x, unsigned n,
 
 bool wideVectorsSupported() {
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  static const bool supported = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return supported;
 #else
   return false;
 #endif
 }
 
-bool wideVectors = wideVectorsSupported();
+bool wideVectors = true;
+
+#ifdef ZSOLVER_HAVE_AVX2_KERNELS
+namespace {
+bool useWide() { return wideVectors && wideVectorsSupported(); }
+}  // namespace
+#endif
 
 void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
                   double* z, double* top) {
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
-  if (wideVectors) {
+  if (useWide()) {
     priceWide(a, m, n, cb, z, top);
     return;
   }
@@ -371,7 +380,7 @@ void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
                const unsigned char* update, const double* cb, double* z,
                double* top) {
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
-  if (wideVectors) {
+  if (useWide()) {
     eliminateWide(a, m, n, r, f, update, cb, z, top);
     return;
   }
@@ -381,7 +390,7 @@ void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
 
 bool scaleRow(double* x, unsigned n, double k) {
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
-  if (wideVectors) return scaleWide(x, n, k);
+  if (useWide()) return scaleWide(x, n, k);
 #endif
   return scaleLanes<Vec2>(x, n, k);
 }

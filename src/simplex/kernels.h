@@ -12,11 +12,12 @@
 
 namespace tableau_kernels {
 
-// Whether the sweeps use 256-bit AVX2 vectors; set at start-up when the
-// processor and the operating system support them (x86 only). Either way
-// the results are the same bits: the vectors only carry more columns at a
-// time and no instruction fuses a multiply into an add. Tests clear it to
-// run the baseline path.
+// The sweeps use 256-bit AVX2 vectors when wideVectors is set (the
+// default) and the processor and the operating system support them (x86
+// only; asked once, at the first sweep, not at load). Either way the
+// results are the same bits: the vectors only carry more columns at a
+// time and no instruction fuses a multiply into an add. Tests clear
+// wideVectors to run the baseline path.
 extern bool wideVectors;
 // The processor and the operating system support AVX2.
 bool wideVectorsSupported();
