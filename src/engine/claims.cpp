@@ -24,7 +24,8 @@ constexpr double kTol = numerics::kCheckTolerance;
 // Largest |c_j| of the working objective.
 double objectiveScale(const RowVector& c) {
   double top = 0.0;
-  for (unsigned j = 0; j < c.colCount(); ++j) top = std::max(top, std::fabs(c[j]));
+  for (unsigned j = 0; j < c.colCount(); ++j)
+    top = std::max(top, std::fabs(c[j]));
   return top;
 }
 
@@ -57,9 +58,15 @@ bool ZLinearEngine::PrimalHolds() {
     const double gap = lhs - matrixB[k];
     double violation = 0.0;
     switch (relations[k]) {
-      case ZSolverSetting::LessEqual: violation = gap; break;
-      case ZSolverSetting::GreaterEqual: violation = -gap; break;
-      default: violation = std::fabs(gap); break;
+      case ZSolverSetting::LessEqual:
+        violation = gap;
+        break;
+      case ZSolverSetting::GreaterEqual:
+        violation = -gap;
+        break;
+      default:
+        violation = std::fabs(gap);
+        break;
     }
     if (!(violation <= kTol * scale)) return false;
   }
@@ -390,7 +397,8 @@ ZSolverResult ZLinearEngine::GuardedPass() {
     excluded.assign(t.sigma.colCount(), 0);
     int c = t.guardedEntering(excluded, lowestIndexRule, tolerance);
     int row = -1;
-    for (; c >= 0; c = t.guardedEntering(excluded, lowestIndexRule, tolerance)) {
+    for (; c >= 0;
+         c = t.guardedEntering(excluded, lowestIndexRule, tolerance)) {
       row = t.guardedLeaving(static_cast<unsigned>(c), lowestIndexRule);
       if (row >= 0) break;
       // No acceptable pivot: a ray if it holds against the model, else a
@@ -416,7 +424,7 @@ ZSolverResult ZLinearEngine::GuardedPass() {
       if (t.hasNonZeroArtificial()) return SettleClaim(Infeasible);
       if (run.state == PhaseOne) return Optimal;
       return SettleClaim(t.hasGuardedAlternative() ? OptimalAlternative
-                                                    : Optimal);
+                                                   : Optimal);
     }
     t.guardedPivot(static_cast<unsigned>(row), static_cast<unsigned>(c));
     ++t.passesSinceRefactor;

@@ -167,7 +167,8 @@ bool SimplexTableau::refactor() {
     }
   }
   for (unsigned k = 0; k < m; ++k) {
-    const double* src = work.data() + static_cast<std::size_t>(rowOfPosition[k]) * w;
+    const double* src =
+        work.data() + static_cast<std::size_t>(rowOfPosition[k]) * w;
     double* dst = matrixA.storage() + static_cast<std::size_t>(k) * n;
     std::copy(src, src + n, dst);
     matrixB[k] = src[n];
@@ -204,7 +205,8 @@ bool SimplexTableau::basisFitsPhase() const {
   for (unsigned i = 0; i < m; ++i) {
     const double v = matrixB[i];
     if (!(v >= -primalTolerance)) return false;
-    if (phaseTwo && columnKinds[basis[i]] == Artificial && v > primalTolerance) {
+    if (phaseTwo && columnKinds[basis[i]] == Artificial &&
+        v > primalTolerance) {
       return false;
     }
   }
@@ -231,7 +233,9 @@ int SimplexTableau::guardedLeaving(unsigned column, bool lowestIndex) const {
   const unsigned n = matrixA.colCount();
   const double* entries = matrixA.storage() + column;
   const double* values = matrixB.storage();
-  auto entry = [&](unsigned i) { return entries[static_cast<std::size_t>(i) * n]; };
+  auto entry = [&](unsigned i) {
+    return entries[static_cast<std::size_t>(i) * n];
+  };
   double top = 0.0;
   for (unsigned i = 0; i < m; ++i) top = std::max(top, std::fabs(entry(i)));
   const double tolerance =

@@ -30,21 +30,25 @@
 namespace {
 
 const char* resultName(int r) {
-  static const char* names[] = {"InProgress", "Optimal", "OptimalAlternative",
-                                "Infeasible", "Unbounded", "IterationLimit",
-                                "TimeLimit", "SubproblemLimit", "InvalidModel",
-                                "Failed", "OutOfMemory", "BoundsConflict",
+  static const char* names[] = {"InProgress",          "Optimal",
+                                "OptimalAlternative",  "Infeasible",
+                                "Unbounded",           "IterationLimit",
+                                "TimeLimit",           "SubproblemLimit",
+                                "InvalidModel",        "Failed",
+                                "OutOfMemory",         "BoundsConflict",
                                 "BinaryBoundsConflict"};
   return r >= 0 && r <= 12 ? names[r] : "?";
 }
 
-bool expectedOptimum(const std::string& dir, const std::string& file, double& value) {
+bool expectedOptimum(const std::string& dir, const std::string& file,
+                     double& value) {
   std::ifstream in(dir + "/expected.tsv");
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream fields(line);
     std::string name, kind, optimum;
-    if (!std::getline(fields, name, '\t') || !std::getline(fields, kind, '\t') ||
+    if (!std::getline(fields, name, '\t') ||
+        !std::getline(fields, kind, '\t') ||
         !std::getline(fields, optimum, '\t')) {
       continue;
     }
@@ -90,9 +94,15 @@ double violation(const zsolve::HostModel& m, const std::vector<double>& x) {
     }
     double v = 0.0;
     switch (m.relations[i]) {
-      case ZSolverSetting::LessEqual: v = lhs - m.b[i]; break;
-      case ZSolverSetting::GreaterEqual: v = m.b[i] - lhs; break;
-      default: v = std::fabs(lhs - m.b[i]); break;
+      case ZSolverSetting::LessEqual:
+        v = lhs - m.b[i];
+        break;
+      case ZSolverSetting::GreaterEqual:
+        v = m.b[i] - lhs;
+        break;
+      default:
+        v = std::fabs(lhs - m.b[i]);
+        break;
     }
     worst = std::max(worst, v / scale);
   }
@@ -110,8 +120,10 @@ double violation(const zsolve::HostModel& m, const std::vector<double>& x) {
 
 double fractionality(const zsolve::HostModel& m, const std::vector<double>& x) {
   double worst = 0.0;
-  for (unsigned j : m.binaryVariables) worst = std::max(worst, std::fabs(x[j] - std::round(x[j])));
-  for (unsigned j : m.integerVariables) worst = std::max(worst, std::fabs(x[j] - std::round(x[j])));
+  for (unsigned j : m.binaryVariables)
+    worst = std::max(worst, std::fabs(x[j] - std::round(x[j])));
+  for (unsigned j : m.integerVariables)
+    worst = std::max(worst, std::fabs(x[j] - std::round(x[j])));
   return worst;
 }
 
@@ -119,7 +131,10 @@ double fractionality(const zsolve::HostModel& m, const std::vector<double>& x) {
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: %s DATA_DIR FILE lp|mip|relax TIME_LIMIT [--must-solve]\n", argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s DATA_DIR FILE lp|mip|relax TIME_LIMIT [--must-solve]\n",
+        argv[0]);
     return 2;
   }
   const std::string dir = argv[1];
@@ -138,7 +153,8 @@ int main(int argc, char** argv) {
   }
   zsolve::HostModel model;
   std::string error;
-  if (!zsolve::readModelFile(path, zsolve::ModelFormat::FixedMps, model, error)) {
+  if (!zsolve::readModelFile(path, zsolve::ModelFormat::FixedMps, model,
+                             error)) {
     std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
     return 2;
   }
@@ -156,15 +172,18 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const int r = system.NextStep();
   const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
   const std::vector<double> x = system.GetSolution();
   const double value = system.GetOptimalValue();
-  const double diff = std::fabs(value - expected) / std::max(1.0, std::fabs(expected));
+  const double diff =
+      std::fabs(value - expected) / std::max(1.0, std::fabs(expected));
 
   std::string verdict = "ok";
   if (r == Optimal || r == OptimalAlternative) {
     if (diff > 1e-6) verdict = "WRONG: optimum off by " + std::to_string(diff);
-    if (violation(model, x) > 1e-6) verdict = "WRONG: the optimum violates the model";
+    if (violation(model, x) > 1e-6)
+      verdict = "WRONG: the optimum violates the model";
     if (mode == "mip" && fractionality(model, x) > 1e-9) {
       verdict = "WRONG: the optimum is not integral";
     }
@@ -173,10 +192,11 @@ int main(int argc, char** argv) {
   } else if (mustSolve) {
     verdict = std::string("NOT SOLVED: ") + resultName(r);
   }
-  std::printf("%s mode=%s result=%s(%d) value=%.10g expected=%.10g reldiff=%.1e "
-              "passes=%d subproblems=%d time=%.2f %s\n",
-              file.c_str(), mode.c_str(), resultName(r), r, value, expected, diff,
-              system.GetIteration(), system.GetSubproblemCount(), seconds,
-              verdict.c_str());
+  std::printf(
+      "%s mode=%s result=%s(%d) value=%.10g expected=%.10g reldiff=%.1e "
+      "passes=%d subproblems=%d time=%.2f %s\n",
+      file.c_str(), mode.c_str(), resultName(r), r, value, expected, diff,
+      system.GetIteration(), system.GetSubproblemCount(), seconds,
+      verdict.c_str());
   return verdict == "ok" ? 0 : 1;
 }

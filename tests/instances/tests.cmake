@@ -49,13 +49,15 @@ foreach(stem ${zsolver_mips})
   zsolver_instance_test(mip/${stem}.mps relax 60 TRUE FALSE)
 endforeach()
 
-# Solved well inside the limit: flugpl in seconds, p0033 in under a minute.
+# Solved well inside the limit: flugpl in seconds, p0033 and stein27 in
+# under a minute. The others are checked for soundness only: misc03 and rgn
+# end inside the limit on a quiet machine, the rest at the time limit
+# (docs/numerics.md).
 zsolver_instance_test(mip/flugpl.mps mip 120 TRUE FALSE)
 zsolver_instance_test(mip/p0033.mps mip 120 TRUE TRUE)
-# The others end at the time limit for now (docs/numerics.md): they are
-# checked for soundness only.
+zsolver_instance_test(mip/stein27.mps mip 120 TRUE TRUE)
 foreach(stem ${zsolver_mips})
-  if(NOT stem STREQUAL "flugpl" AND NOT stem STREQUAL "p0033")
+  if(NOT stem MATCHES "^(flugpl|p0033|stein27)$")
     zsolver_instance_test(mip/${stem}.mps mip 120 FALSE TRUE)
   endif()
 endforeach()
