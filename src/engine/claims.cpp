@@ -184,12 +184,17 @@ bool ZLinearEngine::RayHolds(unsigned column) const {
     const double* row = a + static_cast<std::size_t>(k) * n;
     double ad = 0.0;
     double scale = 0.0;
+    double rowMax = 0.0;
     for (unsigned j = 0; j < n; ++j) {
       const double term = row[j] * d[j];
       ad += term;
       scale += std::fabs(term);
+      rowMax = std::max(rowMax, std::fabs(row[j]));
     }
-    const double limit = kTol * scale + 1e-14;
+    // The direction is scaled to largest component 1; components of
+    // rounding size (from entries that should be 0) are measured against the
+    // row's largest coefficient.
+    const double limit = kTol * (scale + rowMax);
     switch (relations[k]) {
       case ZSolverSetting::LessEqual:
         if (!(ad <= limit)) return false;
@@ -247,12 +252,17 @@ bool ZLinearEngine::FarkasHolds() const {
   for (unsigned v = 0; v < n && v < variableCount; ++v) {
     double g = 0.0;
     double scale = 0.0;
+    double columnMax = 0.0;
     for (unsigned k = 0; k < m; ++k) {
-      const double term = u[k] * a[static_cast<std::size_t>(k) * n + v];
+      const double entry = a[static_cast<std::size_t>(k) * n + v];
+      const double term = u[k] * entry;
       g += term;
       scale += std::fabs(term);
+      columnMax = std::max(columnMax, std::fabs(entry));
     }
-    const double limit = kTol * scale + 1e-14;
+    // The multipliers are scaled to largest 1; multipliers of rounding size
+    // are measured against the column's largest coefficient.
+    const double limit = kTol * (scale + columnMax);
     if (nonNegative[v] ? !(g >= -limit) : !(std::fabs(g) <= limit)) {
       return false;
     }

@@ -116,6 +116,49 @@ Lp generateLp(std::uint64_t seed) {
   return out;
 }
 
+// The same model made infeasible: a copy of one of its rows with the
+// relation turned and the right-hand side moved past the original.
+Lp withContradiction(std::uint64_t seed) {
+  Lp r = generateLp(seed);
+  TestModel& t = r.model;
+  Rng rng(seed + 77);
+  const unsigned i =
+      static_cast<unsigned>(rng.range(0, static_cast<int>(t.rows) - 1));
+  for (unsigned j = 0; j < t.cols; ++j) t.a.push_back(t.a[i * t.cols + j]);
+  const double shift = rng.range(1, 4) / 2.0;
+  if (t.relations[i] == ZSolverSetting::LessEqual) {
+    t.relations.push_back(ZSolverSetting::GreaterEqual);
+    t.b.push_back(t.b[i] + shift);
+  } else {
+    t.relations.push_back(ZSolverSetting::LessEqual);
+    t.b.push_back(t.b[i] - shift);
+  }
+  ++t.rows;
+  return r;
+}
+
+// The same model made unbounded: one more non-negative variable whose
+// column loosens every row it touches and whose objective improves.
+Lp withRay(std::uint64_t seed) {
+  Lp r = generateLp(seed);
+  TestModel& t = r.model;
+  Rng rng(seed + 99);
+  std::vector<double> a;
+  for (unsigned i = 0; i < t.rows; ++i) {
+    for (unsigned j = 0; j < t.cols; ++j) a.push_back(t.a[i * t.cols + j]);
+    const double v = rng.range(0, 3);
+    a.push_back(t.relations[i] == ZSolverSetting::LessEqual      ? -v
+                : t.relations[i] == ZSolverSetting::GreaterEqual ? v
+                                                                 : 0.0);
+  }
+  t.a = a;
+  ++t.cols;
+  r.free.push_back(!t.assumeNonNegative);
+  const double gain = rng.range(1, 4) / 4.0;
+  t.c.push_back(t.sense == 1 ? gain : -gain);
+  return r;
+}
+
 // Small integer programs: binaries, and general integers kept in a box by
 // rows of their own; every row holds at an integer point of the box.
 TestModel generateMip(std::uint64_t seed) {
@@ -163,8 +206,7 @@ TestModel generateMip(std::uint64_t seed) {
   return t;
 }
 
-// GLPK's optimal value (primal simplex, then the exact rational simplex).
-double glpkOptimum(const Lp& r) {
+glp_prob* glpkModel(const Lp& r) {
   const TestModel& t = r.model;
   glp_prob* lp = glp_create_prob();
   glp_set_obj_dir(lp, t.sense == 1 ? GLP_MAX : GLP_MIN);
@@ -193,6 +235,12 @@ double glpkOptimum(const Lp& r) {
   }
   glp_load_matrix(lp, static_cast<int>(ar.size()) - 1, ia.data(), ja.data(),
                   ar.data());
+  return lp;
+}
+
+// GLPK's optimal value (primal simplex, then the exact rational simplex).
+double glpkOptimum(const Lp& r) {
+  glp_prob* lp = glpkModel(r);
   glp_smcp params;
   glp_init_smcp(&params);
   params.msg_lev = GLP_MSG_OFF;
@@ -202,6 +250,27 @@ double glpkOptimum(const Lp& r) {
   const double value = glp_get_obj_val(lp);
   glp_delete_prob(lp);
   return value;
+}
+
+// GLPK's verdict as a result code: 3 infeasible, 4 unbounded, 1 optimal.
+int glpkVerdict(const Lp& r) {
+  glp_prob* lp = glpkModel(r);
+  glp_smcp params;
+  glp_init_smcp(&params);
+  params.msg_lev = GLP_MSG_OFF;
+  params.presolve = GLP_ON;  // its verdicts on infeasible and unbounded LPs
+  glp_simplex(lp, &params);
+  params.presolve = GLP_OFF;
+  glp_simplex(lp, &params);
+  glp_exact(lp, &params);
+  const int status = glp_get_status(lp);
+  const int verdict =
+      status == GLP_NOFEAS || glp_get_prim_stat(lp) == GLP_NOFEAS  ? Infeasible
+      : status == GLP_UNBND || glp_get_dual_stat(lp) == GLP_NOFEAS ? Unbounded
+      : status == GLP_OPT                                          ? Optimal
+                                                                   : -1;
+  glp_delete_prob(lp);
+  return verdict;
 }
 
 struct SolveRun {
@@ -273,6 +342,27 @@ TEST(Safeguards, LeaveSoundIntegerSearchesUnchanged) {
     const SolveRun plain = solve(t, false);
     const SolveRun guarded = solve(t, true);
     EXPECT_TRUE(sameBits(plain, guarded)) << "seed " << seed;
+  }
+}
+
+// Infeasible and unbounded variants of the same models: the checks must
+// let every true Infeasible and Unbounded of the plain rules through. Seed 51
+// of the unbounded variant is the one exception in this range: the plain
+// rules answer Unbounded from a first-phase reduced cost of 1.3e-12 (a noise
+// ray, mechanism 2 of docs/numerics.md); the model is unbounded through
+// another column, which the guarded rules find a few passes later.
+TEST(Safeguards, LeaveTrueInfeasibleAndUnboundedClaimsUnchanged) {
+  for (std::uint64_t seed = 0; seed < 500; ++seed) {
+    for (bool ray : {false, true}) {
+      const Lp r = ray ? withRay(seed) : withContradiction(seed);
+      const int verdict = glpkVerdict(r);
+      ASSERT_EQ(verdict, ray ? Unbounded : Infeasible) << "seed " << seed;
+      const SolveRun plain = solve(r.model, false, 5000);
+      const SolveRun guarded = solve(r.model, true, 5000);
+      EXPECT_EQ(guarded.result, verdict) << "seed " << seed << " ray " << ray;
+      if (sameBits(plain, guarded) || plain.result != verdict) continue;
+      EXPECT_TRUE(ray && seed == 51) << "seed " << seed << " ray " << ray;
+    }
   }
 }
 
