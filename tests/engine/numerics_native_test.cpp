@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "branch/BranchTree.h"
@@ -336,12 +337,31 @@ TEST(Safeguards, LeaveSoundLinearSolvesUnchanged) {
   EXPECT_GT(compared, 1490);
 }
 
+// Every pass of every subproblem: the number of NextStep calls with
+// stepEachPass set, and the result.
+std::pair<int, int> passByPass(const TestModel& t, bool safeguards) {
+  numerics::safeguards = safeguards;
+  ZSolverSystem system;
+  testing_support::load(system, t);
+  system.publicSetting.stepEachPass = 1;
+  system.publicSetting.integerTolerance = 0.0;
+  int steps = 0;
+  int r = system.SetupProblem();
+  while (r == InProgress && steps < 1000000) {
+    r = system.NextStep();
+    ++steps;
+  }
+  numerics::safeguards = true;
+  return {steps, r};
+}
+
 TEST(Safeguards, LeaveSoundIntegerSearchesUnchanged) {
   for (std::uint64_t seed = 0; seed < 400; ++seed) {
     const TestModel t = generateMip(seed);
     const SolveRun plain = solve(t, false);
     const SolveRun guarded = solve(t, true);
     EXPECT_TRUE(sameBits(plain, guarded)) << "seed " << seed;
+    EXPECT_EQ(passByPass(t, false), passByPass(t, true)) << "seed " << seed;
   }
 }
 
