@@ -364,8 +364,12 @@ int ZLinearEngine::WatchProgress() {
   ++stallPasses;
   // Rounding can steer the plain rules out of a basis met once more (a tie
   // between ratios of exactly 0 and of rounding size breaks differently), so
-  // a cycle needs one basis met kCycleVisits times.
-  if (++seenBases[tableau->basisHash()] >= numerics::kCycleVisits) return 2;
+  // a cycle needs one basis met kCycleVisits times. Short degenerate
+  // stretches, the common case, are not recorded at all.
+  if (stallPasses > numerics::kCycleWatchDelay &&
+      ++seenBases[tableau->basisHash()] >= numerics::kCycleVisits) {
+    return 2;
+  }
   return stallPasses > numerics::kStallPasses ? 2 : 1;
 }
 

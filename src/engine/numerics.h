@@ -49,6 +49,8 @@ constexpr int kSigmaInterval = 50;
 // Cycle watch: without progress of the phase objective, a basis met this
 // many times is a cycle; so is a stall of kStallPasses passes.
 constexpr int kCycleVisits = 3;
+// Bases are recorded only once a stall has lasted this many passes.
+constexpr int kCycleWatchDelay = 50;
 constexpr int kStallPasses = 20000;
 
 }  // namespace numerics
