@@ -27,7 +27,8 @@ class BranchNode {
   // absolute value (lowest index among equals), down gets x <= floor and up
   // gets x >= ceil. Returns 2, or 0 when no variable is fractional (then
   // nothing is written).
-  int Branch(BranchNode& down, BranchNode& up, const ZLinearEngine& engine) const;
+  int Branch(BranchNode& down, BranchNode& up,
+             const ZLinearEngine& engine) const;
 
   ColVector solution;
   std::map<unsigned, double> upperBounds;

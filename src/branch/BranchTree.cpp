@@ -14,7 +14,9 @@ bool isPending(ZSolverResult r) {
   return r == InProgress || r == IterationLimit || r == TimeLimit;
 }
 
-bool isOptimal(ZSolverResult r) { return r == Optimal || r == OptimalAlternative; }
+bool isOptimal(ZSolverResult r) {
+  return r == Optimal || r == OptimalAlternative;
+}
 
 }  // namespace
 
@@ -49,8 +51,9 @@ void BranchTree::ClearOpenNodes() {
 
 int BranchTree::GetSubIteration() const {
   auto count = [](ZLinearEngine* engine) {
-    return engine != nullptr ? static_cast<ISolverEngine*>(engine)->GetIteration()
-                             : 0;
+    return engine != nullptr
+               ? static_cast<ISolverEngine*>(engine)->GetIteration()
+               : 0;
   };
   switch (state) {
     case BranchSolveUp: {

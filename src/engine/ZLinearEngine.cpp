@@ -89,8 +89,8 @@ void ZLinearEngine::CopyModelFrom(const ZLinearEngine& source) {
 // made in one step, so that each matrix is allocated and copied once.
 void ZLinearEngine::LoadSubproblem(const BranchNode& node,
                                    ZLinearEngine& target) const {
-  const unsigned k = static_cast<unsigned>(node.upperBounds.size() +
-                                           node.lowerBounds.size());
+  const unsigned k =
+      static_cast<unsigned>(node.upperBounds.size() + node.lowerBounds.size());
   if (&target == this) {
     // Copying onto itself changes nothing; only the resize remains.
     target.matrixB.resize(matrixB.rowCount() + k, 1, 0.0);

@@ -54,7 +54,8 @@ bool ZLinearEngine::Preprocess() {
       return false;
     }
     const bool assume = settings->assumeNonNegative != 0;
-    for (std::size_t j = 0; j < nonNegative.size(); ++j) nonNegative[j] = assume;
+    for (std::size_t j = 0; j < nonNegative.size(); ++j)
+      nonNegative[j] = assume;
     for (const auto& entry : lowerBounds) {
       if (entry.first < variableCount) nonNegative[entry.first] = false;
     }

@@ -28,8 +28,8 @@ bool SimplexTableau::hasNonZeroArtificial() const {
 }
 
 bool SimplexTableau::hasAlternativeOptimum() const {
-  const unsigned n = columnCount < sigma.colCount() ? columnCount
-                                                    : sigma.colCount();
+  const unsigned n =
+      columnCount < sigma.colCount() ? columnCount : sigma.colCount();
   std::vector<bool> isBasic(n, false);
   for (unsigned column : basis) {
     if (column < n) isBasic[column] = true;
@@ -45,9 +45,8 @@ void SimplexTableau::getColumnValues(std::vector<double>& values) const {
   values.assign(columnCount, 0.0);
   // matrixB[i] checked once for the rows it has; rows past them (a
   // tableau out of shape) go through the checked access and its error.
-  const std::size_t rows = basis.size() < matrixB.rowCount()
-                               ? basis.size()
-                               : matrixB.rowCount();
+  const std::size_t rows =
+      basis.size() < matrixB.rowCount() ? basis.size() : matrixB.rowCount();
   const double* b = matrixB.storage();
   double* out = values.data();
   for (std::size_t i = 0; i < rows; ++i) {
@@ -116,8 +115,8 @@ void SimplexTableau::costRange(unsigned k, double& inc, double& dec,
 
 bool SimplexTableau::isConsistent() const {
   const unsigned m = static_cast<unsigned>(rowCount);
-  if (matrixA.rowCount() != m || matrixB.rowCount() != m ||
-      basis.size() != m || basicCosts.rowCount() != m) {
+  if (matrixA.rowCount() != m || matrixB.rowCount() != m || basis.size() != m ||
+      basicCosts.rowCount() != m) {
     return false;
   }
   if (matrixA.colCount() != columnCount || matrixC.colCount() != columnCount ||

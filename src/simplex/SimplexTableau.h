@@ -171,7 +171,7 @@ class SimplexTableau : public ZLinearModel {
   int passesSinceSigma = 0;   // guarded pivots since sigma was recomputed
   double primalTolerance = 0.0;
   double dualTolerance = 0.0;
-  ZMatrix standardA;     // standard form (the tableau as initialize built it)
+  ZMatrix standardA;  // standard form (the tableau as initialize built it)
   ColVector standardB;
 
  private:
@@ -192,8 +192,8 @@ class SimplexTableau : public ZLinearModel {
   bool pricedValid = false;
   unsigned long long pricedA = 0;
   unsigned long long pricedCosts = 0;
-  std::vector<double> pivotFactors;          // scratch: -A(i, c) of a pivot
-  std::vector<unsigned char> pivotUpdates;   // scratch: rows a pivot changes
+  std::vector<double> pivotFactors;         // scratch: -A(i, c) of a pivot
+  std::vector<unsigned char> pivotUpdates;  // scratch: rows a pivot changes
   void buildStandardForm();
   std::vector<unsigned> guardedNonZeros;  // scratch of guardedPivot
 };

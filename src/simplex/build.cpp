@@ -116,8 +116,7 @@ void SimplexTableau::splitFreeVariables(
 
   const unsigned m = matrixA.rowCount();
   const unsigned oldWidth = matrixC.colCount();
-  const unsigned width =
-      static_cast<unsigned>(freeVariables.size()) + oldWidth;
+  const unsigned width = static_cast<unsigned>(freeVariables.size()) + oldWidth;
 
   // Position of each old column in the new layout.
   std::vector<unsigned> position(oldWidth);

@@ -211,9 +211,8 @@ ZSOLVER_KERNEL void eliminateStrips(double* a, unsigned i0, unsigned i1,
 
 ZSOLVER_KERNEL void eliminateRest(double* a, unsigned i0, unsigned i1,
                                   unsigned n, unsigned r, const double* f,
-                                  const unsigned char* update,
-                                  const double* cb, double* z, double* top,
-                                  unsigned j) {
+                                  const unsigned char* update, const double* cb,
+                                  double* z, double* top, unsigned j) {
   for (; j < n; ++j) {
     const double p = a[static_cast<std::size_t>(r) * n + j];
     double sum = i0 == 0 ? 0.0 : z[j];
@@ -234,8 +233,8 @@ ZSOLVER_KERNEL void eliminateRest(double* a, unsigned i0, unsigned i1,
 }
 
 // Row by row, without the pricing sums.
-ZSOLVER_KERNEL void eliminateRows(double* a, unsigned m, unsigned n,
-                                  unsigned r, const double* f,
+ZSOLVER_KERNEL void eliminateRows(double* a, unsigned m, unsigned n, unsigned r,
+                                  const double* f,
                                   const unsigned char* update) {
   const double* pivot = a + static_cast<std::size_t>(r) * n;
   for (unsigned i = 0; i < m; ++i) {
@@ -297,8 +296,8 @@ void eliminateBase(double* a, unsigned m, unsigned n, unsigned r,
   for (unsigned i0 = 0; i0 < m; i0 += kRowBlock) {
     const unsigned i1 = m - i0 < kRowBlock ? m : i0 + kRowBlock;
     unsigned j = 0;
-    eliminateStrips<Vec2, kBaseVectors>(a, i0, i1, n, r, f, update, cb, z,
-                                        top, j);
+    eliminateStrips<Vec2, kBaseVectors>(a, i0, i1, n, r, f, update, cb, z, top,
+                                        j);
     eliminateStrips<Vec2, 1>(a, i0, i1, n, r, f, update, cb, z, top, j);
     eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, j);
   }

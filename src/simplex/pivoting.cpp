@@ -79,10 +79,9 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
     pricedZ.resize(n);
     columnMax.resize(n);
   }
-  tableau_kernels::eliminate(a, m, n, row, pivotFactors.data(),
-                             pivotUpdates.data(), cb.storage(),
-                             price ? pricedZ.data() : nullptr,
-                             price ? columnMax.data() : nullptr);
+  tableau_kernels::eliminate(
+      a, m, n, row, pivotFactors.data(), pivotUpdates.data(), cb.storage(),
+      price ? pricedZ.data() : nullptr, price ? columnMax.data() : nullptr);
   pricedValid = price;
   pricedA = matrixA.revision();
   pricedCosts = basicCosts.revision();

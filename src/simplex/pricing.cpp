@@ -130,8 +130,8 @@ int SimplexTableau::computeSigmaBody(int& enteringColumn) {
     // Bitwise on purpose: no branch per column.
     const unsigned noEntry = static_cast<unsigned>(isNegative(top)) |
                              static_cast<unsigned>(nearlyEqual(top, 0));
-    unbounded |= (static_cast<unsigned>(isPositive(s[j])) & noEntry) != 0 &&
-                 eligible(j);
+    unbounded |=
+        (static_cast<unsigned>(isPositive(s[j])) & noEntry) != 0 && eligible(j);
   }
   enteringColumn = chosen;
   return unbounded ? 2 : 0;

@@ -63,7 +63,9 @@ struct Mirror {
   std::map<unsigned, unsigned> artificialToSlack;
   bool degenerate = false, phaseTwo = false;
 
-  double& at(unsigned i, unsigned j) { return a[static_cast<std::size_t>(i) * n + j]; }
+  double& at(unsigned i, unsigned j) {
+    return a[static_cast<std::size_t>(i) * n + j];
+  }
 };
 
 std::vector<double> valuesOf(const ZMatrix& x) {
@@ -142,7 +144,8 @@ void refTheta(Mirror& t, unsigned c, int& leaving) {
   }
   for (unsigned i = 0; i < t.m; ++i) {
     const double a = t.at(i, c);
-    t.theta[i] = !(std::fabs(a - 0.0) < kEps) && !(a < 0) ? t.b[i] / a : DBL_MAX;
+    t.theta[i] =
+        !(std::fabs(a - 0.0) < kEps) && !(a < 0) ? t.b[i] / a : DBL_MAX;
   }
   double best = DBL_MAX;
   unsigned r = 0;
@@ -196,7 +199,8 @@ void refSecondPhase(Mirror& t) {
   t.phaseTwo = true;
   for (unsigned i = 0; i < t.m; ++i) {
     auto partner = t.artificialToSlack.find(t.basis[i]);
-    if (t.kinds[t.basis[i]] == Artificial && partner != t.artificialToSlack.end()) {
+    if (t.kinds[t.basis[i]] == Artificial &&
+        partner != t.artificialToSlack.end()) {
       refPivot(t, i, partner->second);
     }
   }
@@ -226,12 +230,15 @@ bool alternativeOptimum(const Mirror& t) {
 }
 
 // RefreshSolution: the variables' values in the host's terms.
-std::vector<double> solutionOf(const Mirror& t, const std::vector<bool>& nonNegative) {
+std::vector<double> solutionOf(const Mirror& t,
+                               const std::vector<bool>& nonNegative) {
   std::vector<double> columns(t.columnCount, 0.0);
   for (unsigned i = 0; i < t.m; ++i) {
     if (t.basis[i] < t.columnCount) columns[t.basis[i]] = t.b[i];
   }
-  auto value = [&](std::size_t k) { return k < columns.size() ? columns[k] : 0.0; };
+  auto value = [&](std::size_t k) {
+    return k < columns.size() ? columns[k] : 0.0;
+  };
   std::vector<double> x;
   std::size_t k = 0;
   for (bool plain : nonNegative) {
@@ -252,23 +259,27 @@ bool sameBits(double x, double y) {
   return bx == by;
 }
 
-::testing::AssertionResult sameValues(const char* what, const std::vector<double>& expected,
+::testing::AssertionResult sameValues(const char* what,
+                                      const std::vector<double>& expected,
                                       const std::vector<double>& actual) {
   if (expected.size() != actual.size()) {
     return ::testing::AssertionFailure()
-           << what << ": " << actual.size() << " values, expected " << expected.size();
+           << what << ": " << actual.size() << " values, expected "
+           << expected.size();
   }
   for (std::size_t k = 0; k < expected.size(); ++k) {
     if (!sameBits(expected[k], actual[k])) {
       return ::testing::AssertionFailure()
-             << what << "[" << k << "] is " << actual[k] << ", expected " << expected[k]
-             << " (difference " << actual[k] - expected[k] << ")";
+             << what << "[" << k << "] is " << actual[k] << ", expected "
+             << expected[k] << " (difference " << actual[k] - expected[k]
+             << ")";
     }
   }
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult sameTableau(const Mirror& expected, const SimplexTableau& t) {
+::testing::AssertionResult sameTableau(const Mirror& expected,
+                                       const SimplexTableau& t) {
   const Mirror actual = snapshot(t);
   for (auto [what, e, a] :
        {std::make_tuple("matrixA", &expected.a, &actual.a),
@@ -278,11 +289,13 @@ bool sameBits(double x, double y) {
     ::testing::AssertionResult same = sameValues(what, *e, *a);
     if (!same) return same;
   }
-  if (expected.basis != actual.basis) return ::testing::AssertionFailure() << "basis differs";
+  if (expected.basis != actual.basis)
+    return ::testing::AssertionFailure() << "basis differs";
   if (expected.rejected != actual.rejected) {
     return ::testing::AssertionFailure() << "rejectedColumns differ";
   }
-  if (expected.degenerate != actual.degenerate || expected.phaseTwo != actual.phaseTwo) {
+  if (expected.degenerate != actual.degenerate ||
+      expected.phaseTwo != actual.phaseTwo) {
     return ::testing::AssertionFailure() << "degenerate or phaseTwo differs";
   }
   return ::testing::AssertionSuccess();
@@ -337,7 +350,8 @@ int pass(Mirror& ref, bool firstPhase, SimplexTableau* t, Between between) {
   if (expected == 2) return Unbounded;
   int expectedRow = -7, row = -7;
   refTheta(ref, static_cast<unsigned>(expectedColumn), expectedRow);
-  refPivot(ref, static_cast<unsigned>(expectedRow), static_cast<unsigned>(expectedColumn));
+  refPivot(ref, static_cast<unsigned>(expectedRow),
+           static_cast<unsigned>(expectedColumn));
   if (t != nullptr) {
     t->computeTheta(column, row);
     EXPECT_EQ(row, expectedRow);
@@ -365,7 +379,8 @@ int step(Mirror& ref, bool& firstPhase, SimplexTableau* t, Between between,
     t->getColumnValues(values);
     std::vector<double> expectedValues(ref.columnCount, 0.0);
     for (unsigned i = 0; i < ref.m; ++i) {
-      if (ref.basis[i] < ref.columnCount) expectedValues[ref.basis[i]] = ref.b[i];
+      if (ref.basis[i] < ref.columnCount)
+        expectedValues[ref.basis[i]] = ref.b[i];
     }
     if (!sameValues("column values", expectedValues, values)) {
       ADD_FAILURE() << "getColumnValues after pass " << out.passes;
@@ -381,7 +396,8 @@ int step(Mirror& ref, bool& firstPhase, SimplexTableau* t, Between between,
       EXPECT_TRUE(same) << "after setPhase(false)";
       if (!same) return -1;
     }
-    if ((r == Optimal || r == OptimalAlternative) && !artificialBasic(ref, true)) {
+    if ((r == Optimal || r == OptimalAlternative) &&
+        !artificialBasic(ref, true)) {
       firstPhase = false;
       return InProgress;
     }
@@ -414,7 +430,8 @@ bool mirroredSolve(ZLinearEngine& engine, Between between, Track& out) {
     return false;
   }
   for (int k = 0; k < 5000; ++k) {
-    const int r = step(ref, firstPhase, engine.tableau, between, engine.nonNegative, out);
+    const int r =
+        step(ref, firstPhase, engine.tableau, between, engine.nonNegative, out);
     if (r < 0) return false;
     if (r != InProgress) return true;
   }
@@ -433,7 +450,8 @@ struct Rng {
     return static_cast<std::uint32_t>(state >> 16);
   }
   int range(int lo, int hi) {
-    return lo + static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo + 1));
+    return lo +
+           static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo + 1));
   }
   bool chance(int percent) { return range(1, 100) <= percent; }
   std::uint64_t state;
@@ -469,12 +487,14 @@ TestModel randomLp(std::uint64_t seed) {
   };
   for (unsigned i = 0; i < t.rows; ++i) {
     std::vector<double> row;
-    for (unsigned j = 0; j < t.cols; ++j) row.push_back(coefficient(rng, zeros));
+    for (unsigned j = 0; j < t.cols; ++j)
+      row.push_back(coefficient(rng, zeros));
     const int kind = rng.range(1, 10);
     const bool negative = rng.chance(20);
     addRow(row,
-           kind <= 5 ? ZSolverSetting::LessEqual
-                     : kind <= 8 ? ZSolverSetting::GreaterEqual : ZSolverSetting::Equal,
+           kind <= 5   ? ZSolverSetting::LessEqual
+           : kind <= 8 ? ZSolverSetting::GreaterEqual
+                       : ZSolverSetting::Equal,
            negative ? -rng.range(0, 12) : rng.range(0, kind <= 5 ? 30 : 8));
   }
   for (unsigned j = 0; j < t.cols; ++j) {
@@ -488,7 +508,8 @@ TestModel randomLp(std::uint64_t seed) {
     for (unsigned j = 0; j < t.cols; ++j) {
       if (t.assumeNonNegative && t.lower.count(j) == 0) continue;
       std::vector<double> unit(t.cols, 0.0);
-      unit[j] = -1.0;  // -x_j <= 6, with a negative right-hand side now and then
+      unit[j] =
+          -1.0;  // -x_j <= 6, with a negative right-hand side now and then
       addRow(unit, ZSolverSetting::LessEqual, rng.chance(30) ? -1 : 6);
     }
   }
@@ -506,9 +527,11 @@ TestModel randomMip(std::uint64_t seed) {
   t.cols = n;
   t.sense = rng.chance(70) ? 1 : 2;
   for (unsigned i = 0; i < rows; ++i) {
-    for (unsigned j = 0; j < n; ++j) t.a.push_back(rng.range(0, 9) + rng.range(0, 3) / 4.0);
+    for (unsigned j = 0; j < n; ++j)
+      t.a.push_back(rng.range(0, 9) + rng.range(0, 3) / 4.0);
     const bool ge = rng.chance(25);
-    t.relations.push_back(ge ? ZSolverSetting::GreaterEqual : ZSolverSetting::LessEqual);
+    t.relations.push_back(ge ? ZSolverSetting::GreaterEqual
+                             : ZSolverSetting::LessEqual);
     t.b.push_back(ge ? rng.range(0, 6) : rng.range(5, 40) + 0.5);
   }
   for (unsigned j = 0; j < n; ++j) {
@@ -556,7 +579,8 @@ TEST_P(KernelDifferential, RandomLpsPassByPass) {
   int bothPhases = 0, free = 0, negative = 0, equality = 0;
   for (int seed = 0; seed < kLpSeeds; ++seed) {
     const TestModel model = randomLp(static_cast<std::uint64_t>(seed));
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(model.rows) + " x " +
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " +
+                 std::to_string(model.rows) + " x " +
                  std::to_string(model.cols));
     for (Between between : {Between::Nothing, Between::TouchMatrix}) {
       EngineHarness rig(model);
@@ -575,11 +599,13 @@ TEST_P(KernelDifferential, RandomLpsPassByPass) {
       EXPECT_TRUE(sameValues("solution", track.solution, solver.solution()));
       const ZLinearEngine& e = *solver.engine;
       double objective = 0.0;
-      for (unsigned k = 0; k < e.matrixC.colCount() && k < track.solution.size(); ++k) {
+      for (unsigned k = 0;
+           k < e.matrixC.colCount() && k < track.solution.size(); ++k) {
         objective = e.matrixC.at(0, k) * track.solution[k] + objective;
       }
       if (model.sense == 2) objective = -objective;
-      EXPECT_TRUE(sameBits(objective + model.constant, solver.engine->GetOptimalValue()));
+      EXPECT_TRUE(sameBits(objective + model.constant,
+                           solver.engine->GetOptimalValue()));
     }
   }
   // The generator reaches what it is meant to.
@@ -589,8 +615,9 @@ TEST_P(KernelDifferential, RandomLpsPassByPass) {
   EXPECT_GT(equality, kLpSeeds / 10);
 }
 
-TestModel lp(unsigned m, unsigned n, std::vector<double> a, std::vector<double> b,
-             std::vector<double> c, std::vector<Rel> rel) {
+TestModel lp(unsigned m, unsigned n, std::vector<double> a,
+             std::vector<double> b, std::vector<double> c,
+             std::vector<Rel> rel) {
   TestModel t;
   t.rows = m;
   t.cols = n;
@@ -609,15 +636,18 @@ TEST_P(KernelDifferential, InfiniteEntriesAreNeverSkipped) {
   const Rel LE = ZSolverSetting::LessEqual, GE = ZSolverSetting::GreaterEqual;
   const std::vector<std::pair<const char*, TestModel>> cases = {
       // x0 enters in row 0, whose inf meets row 1's zero factor.
-      {"pivot_row_infinite", lp(2, 2, {1, inf, 0, 1}, {1, 1}, {1, 0}, {LE, LE})},
+      {"pivot_row_infinite",
+       lp(2, 2, {1, inf, 0, 1}, {1, 1}, {1, 0}, {LE, LE})},
       // The same across a row wider than a vector, with -inf.
       {"pivot_row_infinite_wide",
-       lp(3, 9, {2, 0, 0, 0, 0, 0, 0, 0, -inf, 0, 1, 1, 1, 1, 1, 1, 1, 1,
-                 0, 1, 0, 1, 0, 1, 0, 1, 0},
+       lp(3, 9, {2, 0, 0, 0, 0, 0, 0, 0, -inf, 0, 1, 1, 1, 1,
+                 1, 1, 1, 1, 0, 1, 0, 1, 0,    1, 0, 1, 0},
           {4, 5, 6}, {3, 1, 1, 1, 1, 1, 1, 1, 1}, {LE, LE, LE})},
       // A zero-cost basic row with an infinite entry in the first phase.
-      {"zero_cost_row_infinite", lp(2, 3, {1, 1, 0, 0, inf, 1}, {2, 1}, {1, 1, 1}, {GE, LE})},
-      {"nan_entry", lp(2, 2, {1, std::nan(""), 0, 1}, {1, 1}, {1, 1}, {LE, LE})},
+      {"zero_cost_row_infinite",
+       lp(2, 3, {1, 1, 0, 0, inf, 1}, {2, 1}, {1, 1, 1}, {GE, LE})},
+      {"nan_entry",
+       lp(2, 2, {1, std::nan(""), 0, 1}, {1, 1}, {1, 1}, {LE, LE})},
   };
   for (const auto& [name, model] : cases) {
     SCOPED_TRACE(name);
@@ -630,31 +660,39 @@ TEST_P(KernelDifferential, InfiniteEntriesAreNeverSkipped) {
 // Whatever is written into the tableau between a pivot and the next pricing,
 // and however, that pricing sees it.
 TEST_P(KernelDifferential, WritesAfterAPivotReachThePricing) {
-  const std::vector<std::pair<const char*, void (*)(SimplexTableau&)>> writes = {
-      {"matrixA.at", [](SimplexTableau& t) { t.matrixA.at(1, 2) = 7.5; }},
-      {"matrixA assigned", [](SimplexTableau& t) {
-         ZMatrix copy = t.matrixA;
-         copy.at(0, 0) = -3.0;
-         t.matrixA = copy;
-       }},
-      {"matrixA row operation", [](SimplexTableau& t) { t.matrixA.constMulRow(2, 2.0); }},
-      {"matrixA setMatrix", [](SimplexTableau& t) {
-         std::vector<double> v = valuesOf(t.matrixA);
-         v[3] += 1.0;
-         t.matrixA.setMatrix(t.matrixA.rowCount(), t.matrixA.colCount(), v.data());
-       }},
-      {"matrixA storage", [](SimplexTableau& t) { t.matrixA.storage()[4] = 0.5; }},
-      {"basicCosts[]", [](SimplexTableau& t) { t.basicCosts[0] = 4.0; }},
-      {"basicCosts assigned", [](SimplexTableau& t) {
-         ColVector cb = t.basicCosts;
-         cb[1] = -2.0;
-         t.basicCosts = cb;
-       }},
-      {"matrixC[]", [](SimplexTableau& t) { t.matrixC[1] = 9.0; }},
-  };
+  const std::vector<std::pair<const char*, void (*)(SimplexTableau&)>> writes =
+      {
+          {"matrixA.at", [](SimplexTableau& t) { t.matrixA.at(1, 2) = 7.5; }},
+          {"matrixA assigned",
+           [](SimplexTableau& t) {
+             ZMatrix copy = t.matrixA;
+             copy.at(0, 0) = -3.0;
+             t.matrixA = copy;
+           }},
+          {"matrixA row operation",
+           [](SimplexTableau& t) { t.matrixA.constMulRow(2, 2.0); }},
+          {"matrixA setMatrix",
+           [](SimplexTableau& t) {
+             std::vector<double> v = valuesOf(t.matrixA);
+             v[3] += 1.0;
+             t.matrixA.setMatrix(t.matrixA.rowCount(), t.matrixA.colCount(),
+                                 v.data());
+           }},
+          {"matrixA storage",
+           [](SimplexTableau& t) { t.matrixA.storage()[4] = 0.5; }},
+          {"basicCosts[]", [](SimplexTableau& t) { t.basicCosts[0] = 4.0; }},
+          {"basicCosts assigned",
+           [](SimplexTableau& t) {
+             ColVector cb = t.basicCosts;
+             cb[1] = -2.0;
+             t.basicCosts = cb;
+           }},
+          {"matrixC[]", [](SimplexTableau& t) { t.matrixC[1] = 9.0; }},
+      };
   const TestModel model =
       lp(3, 3, {1, 2, 1, 3, 1, 2, 1, 1, 4}, {10, 12, 9}, {3, 2, 4},
-         {ZSolverSetting::LessEqual, ZSolverSetting::LessEqual, ZSolverSetting::LessEqual});
+         {ZSolverSetting::LessEqual, ZSolverSetting::LessEqual,
+          ZSolverSetting::LessEqual});
   for (const auto& [name, write] : writes) {
     SCOPED_TRACE(name);
     EngineHarness rig(model);
@@ -690,23 +728,30 @@ TEST_P(KernelDifferential, BadShapesRaiseTheCheckedAccessErrors) {
   const std::vector<Case> cases = {
       // matrixB longer than matrixA: row 3 of the entering column is the
       // first at() that fails.
-      {"theta_rhs_longer", [](SimplexTableau& t) { t.matrixB.resize(4, 1, 1.0); }, 0,
+      {"theta_rhs_longer",
+       [](SimplexTableau& t) { t.matrixB.resize(4, 1, 1.0); }, 0,
        zmatrix_messages::kAt},
-      {"theta_column_past_the_end", [](SimplexTableau&) {}, 6, zmatrix_messages::kAt},
+      {"theta_column_past_the_end", [](SimplexTableau&) {}, 6,
+       zmatrix_messages::kAt},
       // rowCount below the rows of matrixB: theta is too short.
-      {"theta_short", [](SimplexTableau& t) { t.rowCount = 2; }, 0, zmatrix_messages::kColIndex},
-      {"sigma_kinds_short", [](SimplexTableau& t) { t.columnKinds.resize(2); }, -1,
-       zmatrix_messages::kRowIndex},
-      {"sigma_costs_not_a_column", [](SimplexTableau& t) { t.basicCosts.resize(3, 2, 0.0); }, -1,
+      {"theta_short", [](SimplexTableau& t) { t.rowCount = 2; }, 0,
+       zmatrix_messages::kColIndex},
+      {"sigma_kinds_short", [](SimplexTableau& t) { t.columnKinds.resize(2); },
+       -1, zmatrix_messages::kRowIndex},
+      {"sigma_costs_not_a_column",
+       [](SimplexTableau& t) { t.basicCosts.resize(3, 2, 0.0); }, -1,
        zmatrix_messages::kRowSetMatrix},
-      {"sigma_costs_short", [](SimplexTableau& t) { t.basicCosts.resize(2, 1, 0.0); }, -1,
+      {"sigma_costs_short",
+       [](SimplexTableau& t) { t.basicCosts.resize(2, 1, 0.0); }, -1,
        zmatrix_messages::kMultiply},
-      {"sigma_objective_short", [](SimplexTableau& t) { t.matrixC.resize(1, 5, 0.0); }, -1,
+      {"sigma_objective_short",
+       [](SimplexTableau& t) { t.matrixC.resize(1, 5, 0.0); }, -1,
        zmatrix_messages::kSubtract},
   };
   const TestModel model =
       lp(3, 3, {1, 2, 1, 3, 1, 2, 1, 1, 4}, {10, 12, 9}, {3, 2, 4},
-         {ZSolverSetting::LessEqual, ZSolverSetting::LessEqual, ZSolverSetting::LessEqual});
+         {ZSolverSetting::LessEqual, ZSolverSetting::LessEqual,
+          ZSolverSetting::LessEqual});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EngineHarness rig(model);
@@ -742,7 +787,8 @@ void expectSubproblemModel(const ZLinearEngine& owner, const BranchNode& node,
                            const ZLinearEngine& sub) {
   std::vector<double> a = valuesOf(owner.matrixA), b = valuesOf(owner.matrixB);
   std::vector<ZSolverSetting::RelationType> relations = owner.relations;
-  std::map<unsigned, double> lower = owner.lowerBounds, upper = owner.upperBounds;
+  std::map<unsigned, double> lower = owner.lowerBounds,
+                             upper = owner.upperBounds;
   const unsigned n = owner.matrixA.colCount();
   auto addRow = [&](unsigned j, double v, ZSolverSetting::RelationType rel) {
     std::vector<double> row(n, 0.0);
@@ -763,7 +809,8 @@ void expectSubproblemModel(const ZLinearEngine& owner, const BranchNode& node,
   EXPECT_EQ(sub.matrixA.colCount(), n);
   EXPECT_TRUE(sameValues("subproblem matrixB", b, valuesOf(sub.matrixB)));
   EXPECT_EQ(sub.matrixB.colCount(), 1u);
-  EXPECT_TRUE(sameValues("subproblem matrixC", valuesOf(owner.matrixC), valuesOf(sub.matrixC)));
+  EXPECT_TRUE(sameValues("subproblem matrixC", valuesOf(owner.matrixC),
+                         valuesOf(sub.matrixC)));
   EXPECT_EQ(sub.relations, relations);
   EXPECT_EQ(sub.lowerBounds, lower);
   EXPECT_EQ(sub.upperBounds, upper);
@@ -823,7 +870,8 @@ TEST_P(KernelDifferential, RandomMipsThroughTheSearch) {
     std::map<const ZLinearEngine*, Followed> followed;
     ZSolverResult r = InProgress;
     for (int k = 0; k < 100000; ++k) {
-      BranchTree* tree = owner.run.state == BranchAndBound ? owner.branchTree : nullptr;
+      BranchTree* tree =
+          owner.run.state == BranchAndBound ? owner.branchTree : nullptr;
       // The engine this step makes a pass of: an existing one, or the down
       // engine that the step itself builds.
       ZLinearEngine* stepped = nullptr;
@@ -848,15 +896,16 @@ TEST_P(KernelDifferential, RandomMipsThroughTheSearch) {
       }
       if (stepped != nullptr) {
         Followed& f = followed[stepped];
-        const bool alive = tree->downEngine == stepped || tree->upEngine == stepped;
+        const bool alive =
+            tree->downEngine == stepped || tree->upEngine == stepped;
         if (f.refused) {
           if (alive) {
             EXPECT_EQ(stepped->GetLastResult(), BoundsConflict);
           }
         } else {
           ++passes;
-          const int expected =
-              step(f.ref, f.firstPhase, nullptr, Between::Nothing, f.nonNegative, f.track);
+          const int expected = step(f.ref, f.firstPhase, nullptr,
+                                    Between::Nothing, f.nonNegative, f.track);
           ASSERT_GE(expected, 0);
           EXPECT_TRUE(sameValues("subproblem solution", f.track.solution,
                                  valuesOf(tree->currentSolution)));
@@ -864,22 +913,25 @@ TEST_P(KernelDifferential, RandomMipsThroughTheSearch) {
             EXPECT_EQ(static_cast<int>(stepped->GetLastResult()), expected);
             EXPECT_EQ(stepped->GetIteration(), f.track.passes);
             EXPECT_TRUE(sameTableau(f.ref, *stepped->tableau));
-            EXPECT_TRUE(sameValues("sigma", f.ref.sigma, valuesOf(stepped->tableau->sigma)));
+            EXPECT_TRUE(sameValues("sigma", f.ref.sigma,
+                                   valuesOf(stepped->tableau->sigma)));
           }
         }
       }
       // Engines the step deleted (a pair is deleted once it is evaluated).
       for (auto it = followed.begin(); it != followed.end();) {
-        const bool alive =
-            tree != nullptr && (tree->downEngine == it->first || tree->upEngine == it->first);
+        const bool alive = tree != nullptr && (tree->downEngine == it->first ||
+                                               tree->upEngine == it->first);
         it = alive ? std::next(it) : followed.erase(it);
       }
       if (::testing::Test::HasFailure()) return;
-      if (r != InProgress && r != IterationLimit && r != TimeLimit && r != SubproblemLimit) {
+      if (r != InProgress && r != IterationLimit && r != TimeLimit &&
+          r != SubproblemLimit) {
         break;
       }
     }
-    EXPECT_TRUE(r == Optimal || r == OptimalAlternative || r == Infeasible) << "result " << r;
+    EXPECT_TRUE(r == Optimal || r == OptimalAlternative || r == Infeasible)
+        << "result " << r;
   }
   EXPECT_GT(subproblems, 4 * kMipSeeds);
   EXPECT_GT(passes, subproblems);
