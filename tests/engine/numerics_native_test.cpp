@@ -26,6 +26,8 @@
 #include "engine/numerics.h"
 #include "simplex/SimplexTableau.h"
 #include "support/engine_harness.h"
+#include "support/glpk_model.h"
+#include "support/rng.h"
 #include "support/solve.h"
 
 namespace {
@@ -34,21 +36,10 @@ using testing_support::EngineHarness;
 using testing_support::Rel;
 using testing_support::TestModel;
 
-struct Rng {
+// This suite's stream of the shared generator.
+struct Rng : testing_support::Rng {
   explicit Rng(std::uint64_t seed)
-      : state(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
-  std::uint32_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<std::uint32_t>(state >> 16);
-  }
-  int range(int lo, int hi) {  // inclusive
-    return lo +
-           static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo + 1));
-  }
-  bool chance(int percent) { return range(1, 100) <= percent; }
-  std::uint64_t state;
+      : testing_support::Rng(seed, 0x2545F4914F6CDD1Dull) {}
 };
 
 struct Lp {
@@ -208,35 +199,7 @@ TestModel generateMip(std::uint64_t seed) {
 }
 
 glp_prob* glpkModel(const Lp& r) {
-  const TestModel& t = r.model;
-  glp_prob* lp = glp_create_prob();
-  glp_set_obj_dir(lp, t.sense == 1 ? GLP_MAX : GLP_MIN);
-  glp_add_rows(lp, static_cast<int>(t.rows));
-  glp_add_cols(lp, static_cast<int>(t.cols));
-  for (unsigned i = 0; i < t.rows; ++i) {
-    const int kind = t.relations[i] == ZSolverSetting::LessEqual      ? GLP_UP
-                     : t.relations[i] == ZSolverSetting::GreaterEqual ? GLP_LO
-                                                                      : GLP_FX;
-    glp_set_row_bnds(lp, static_cast<int>(i) + 1, kind, t.b[i], t.b[i]);
-  }
-  for (unsigned j = 0; j < t.cols; ++j) {
-    glp_set_obj_coef(lp, static_cast<int>(j) + 1, t.c[j]);
-    glp_set_col_bnds(lp, static_cast<int>(j) + 1, r.free[j] ? GLP_FR : GLP_LO,
-                     0.0, 0.0);
-  }
-  std::vector<int> ia{0}, ja{0};
-  std::vector<double> ar{0.0};
-  for (unsigned i = 0; i < t.rows; ++i) {
-    for (unsigned j = 0; j < t.cols; ++j) {
-      if (t.a[i * t.cols + j] == 0.0) continue;
-      ia.push_back(static_cast<int>(i) + 1);
-      ja.push_back(static_cast<int>(j) + 1);
-      ar.push_back(t.a[i * t.cols + j]);
-    }
-  }
-  glp_load_matrix(lp, static_cast<int>(ar.size()) - 1, ia.data(), ja.data(),
-                  ar.data());
-  return lp;
+  return testing_support::glpkProblem(r.model, r.free);
 }
 
 // GLPK's optimal value (primal simplex, then the exact rational simplex).
