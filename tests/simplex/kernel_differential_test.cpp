@@ -46,6 +46,7 @@
 namespace {
 
 using testing_support::EngineHarness;
+using testing_support::lp;
 using testing_support::Rel;
 using testing_support::TestModel;
 
@@ -613,19 +614,6 @@ TEST_P(KernelDifferential, RandomLpsPassByPass) {
   EXPECT_GT(free, kLpSeeds / 10);
   EXPECT_GT(negative, kLpSeeds / 10);
   EXPECT_GT(equality, kLpSeeds / 10);
-}
-
-TestModel lp(unsigned m, unsigned n, std::vector<double> a,
-             std::vector<double> b, std::vector<double> c,
-             std::vector<Rel> rel) {
-  TestModel t;
-  t.rows = m;
-  t.cols = n;
-  t.a = std::move(a);
-  t.b = std::move(b);
-  t.c = std::move(c);
-  t.relations = std::move(rel);
-  return t;
 }
 
 // 0 * inf is NaN: a row whose factor is zero must still be updated when the
