@@ -1,10 +1,17 @@
-/* zsolver flat interface: 25 plain functions over an instance handle, for
- * hosts that cannot use the exported C++ class. This header is plain C.
+/* zsolver flat interface: plain functions over an instance handle, for hosts
+ * that cannot use the exported C++ class. This header is plain C (C99 or
+ * later, or C++). docs/api.md is the reference.
  *
  * The handle is the address of a ZSolverSystem. Its public settings block
- * (64 bytes) sits at the handle and its nonlinear block (72 bytes) at the
- * handle plus 64; the layouts are those of PublicSetting and NonlinearSetting
- * in <zsolver/ZSolverSystem.h>.
+ * (64 bytes, ZSolverPublicSetting below) sits at the handle and its nonlinear
+ * block (72 bytes, ZSolverNonlinearSetting) at the handle plus 64; the
+ * layouts are those of PublicSetting and NonlinearSetting in
+ * <zsolver/ZSolverSystem.h>. A host reads and writes the blocks in place:
+ *
+ *   ZSolverPublicSetting* s = GetPublicSetting(h);
+ *   s->maxIterations = 0;
+ *
+ * (C++ needs a cast from the void pointer: static_cast<ZSolverPublicSetting*>.)
  *
  * Every function accepts a null handle and then gives the fixed answer named
  * in its comment. No C++ exception ever leaves one of these functions: where
@@ -17,8 +24,10 @@
 #ifndef ZSOLVER_ZSOLVER_H
 #define ZSOLVER_ZSOLVER_H
 
+#include <stddef.h>
 #include <stdint.h>
 
+#include "zsolver/version.h"
 #include "zsolver/zsolver_export.h"
 
 #ifdef __cplusplus
@@ -51,6 +60,113 @@ extern "C" {
 #define ZSOLVER_TARGET_VALUE 3
 
 typedef void* ZSolverHandle;
+
+/* Compile-time layout checks that work in C99, C11 and C++. */
+#if defined(__cplusplus)
+#define ZSOLVER_LAYOUT_CHECK(cond, name) static_assert(cond, #name)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define ZSOLVER_LAYOUT_CHECK(cond, name) _Static_assert(cond, #name)
+#else
+#define ZSOLVER_LAYOUT_CHECK(cond, name) \
+  typedef char zsolver_layout_##name[(cond) ? 1 : -1]
+#endif
+#define ZSOLVER_OFFSET_CHECK(type, field, offset)         \
+  ZSOLVER_LAYOUT_CHECK(offsetof(type, field) == (offset), \
+                       type##_##field##_at_##offset)
+
+/* The public settings block: the options the solver acts on. 64 bytes at the
+ * handle, little-endian. The number before each field is its byte offset,
+ * the value after "default" what CreateInstance and SolverReset write.
+ * Padding is part of the block: SetPublicSetting copies it like the rest,
+ * and a new instance has it 0. The engine reads the fields live, so a change
+ * between two steps applies from the next step. */
+typedef struct ZSolverPublicSetting {
+  /*  0 */ int32_t objectiveSense;    /* default 1 (ZSOLVER_MAXIMIZE); 2
+                                         minimise, 3 reach targetValue */
+  /*  4 */ uint8_t padding4[4];       /* default 0 */
+  /*  8 */ double targetValue;        /* default 0.0: with ZSOLVER_TARGET_VALUE,
+                                         the objective (constant included) to
+                                         reach */
+  /* 16 */ int32_t method;            /* default 2: the linear method; another
+                                         value is refused by SetupProblem (8)
+                                         unless acceptAnyMethod is set */
+  /* 20 */ int32_t variableCount;     /* default 0; written by SetupProblem */
+  /* 24 */ int32_t maxIterations;     /* default 100; 0: no limit (result 5) */
+  /* 28 */ int32_t reserved28;        /* default 0; never read */
+  /* 32 */ int32_t maxSubproblems;    /* default 8000; 0: no limit (result 7) */
+  /* 36 */ int32_t maxTimeSeconds;    /* default 0: no limit; whole seconds
+                                         (result 6) */
+  /* 40 */ double reserved40;         /* default 0.000001; never read */
+  /* 48 */ uint8_t ignoreIntegers;    /* default 0; non-zero: solve the linear
+                                         relaxation only */
+  /* 49 */ uint8_t reserved49;        /* default 1; never read */
+  /* 50 */ uint8_t stepEachPass;      /* default 0; non-zero: SolveNextStep
+                                         returns after every pass, 0 while
+                                         the solve goes on */
+  /* 51 */ uint8_t assumeNonNegative; /* default 1; non-zero: a variable
+                                         without a lower bound stays >= 0;
+                                         0: such variables are free */
+  /* 52 */ uint8_t padding52[4];      /* default 0 */
+  /* 56 */ double integerTolerance;   /* default 0.01: the relative gap
+                                         between bound and incumbent that
+                                         ends an integer search */
+} ZSolverPublicSetting;
+
+/* The nonlinear settings block: 72 bytes at the handle plus 64. The library
+ * keeps these options for its host; it reads only acceptAnyMethod. */
+typedef struct ZSolverNonlinearSetting {
+  /*  0 */ double option0;          /* default 0.0001 */
+  /*  8 */ uint8_t option8;         /* default 1 */
+  /*  9 */ uint8_t padding9[7];     /* default 0 */
+  /* 16 */ double option16;         /* default 0.0 */
+  /* 24 */ double option24;         /* default 100.0 */
+  /* 32 */ int32_t option32;        /* default 1 */
+  /* 36 */ int32_t option36;        /* default 1 */
+  /* 40 */ int32_t option40;        /* default 1 */
+  /* 44 */ uint8_t option44;        /* default 0 */
+  /* 45 */ uint8_t padding45[3];    /* default 0 */
+  /* 48 */ int32_t acceptAnyMethod; /* default 0; non-zero: SetupProblem
+                                       accepts any method */
+  /* 52 */ int32_t option52;        /* default 0 */
+  /* 56 */ int32_t option56;        /* default 30 */
+  /* 60 */ uint8_t padding60[4];    /* default 0 */
+  /* 64 */ double option64;         /* default 0.075 */
+} ZSolverNonlinearSetting;
+
+ZSOLVER_LAYOUT_CHECK(sizeof(ZSolverPublicSetting) == 64, public_block_size);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, objectiveSense, 0);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, targetValue, 8);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, method, 16);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, variableCount, 20);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, maxIterations, 24);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, reserved28, 28);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, maxSubproblems, 32);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, maxTimeSeconds, 36);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, reserved40, 40);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, ignoreIntegers, 48);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, reserved49, 49);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, stepEachPass, 50);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, assumeNonNegative, 51);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, padding52, 52);
+ZSOLVER_OFFSET_CHECK(ZSolverPublicSetting, integerTolerance, 56);
+
+ZSOLVER_LAYOUT_CHECK(sizeof(ZSolverNonlinearSetting) == 72,
+                     nonlinear_block_size);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, option0, 0);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, option8, 8);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, padding9, 9);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, option16, 16);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, option24, 24);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, option32, 32);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, option36, 36);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, option40, 40);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, option44, 44);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, padding45, 45);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, acceptAnyMethod, 48);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, option52, 52);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, option56, 56);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, padding60, 60);
+ZSOLVER_OFFSET_CHECK(ZSolverNonlinearSetting, option64, 64);
 
 /* A new instance with default settings and an empty problem; null when memory
  * runs out. */
@@ -130,6 +246,52 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL GetSubproblemCount(ZSolverHandle h);
 ZSOLVER_API int32_t ZSOLVER_STDCALL GetSubIteration(ZSolverHandle h);
 /* Seconds measured when the last step returned. Null: 0.0. */
 ZSOLVER_API double ZSOLVER_STDCALL GetTotalTime(ZSolverHandle h);
+
+/* --- Reports and version. Every function of this block accepts a null
+ * handle, writes every count it is given a pointer to (0 unless it answers
+ * ZSOLVER_REPORT_OK) and lets no exception out. */
+
+/* Answers of the report functions. */
+#define ZSOLVER_REPORT_OK 0
+#define ZSOLVER_REPORT_NO_RESULT 1 /* the engine holds no solution yet */
+#define ZSOLVER_REPORT_FAILED 2    /* null handle, or a failure inside */
+
+/* Unlimited allowance in the sensitivity report. */
+#define ZSOLVER_NO_LIMIT 1e30
+
+/* The sensitivity report: one item of three doubles (value, allowable
+ * increase, allowable decrease) per variable (reduced cost; objective
+ * coefficient's range) and per tableau row (shadow price; right-hand side's
+ * range), written item after item; ZSOLVER_NO_LIMIT is an unlimited
+ * allowance. Copies the first min(varCapacity, *varCount) variable items into
+ * vars and the first min(rowCapacity, *rowCount) row items into rows (a null
+ * buffer takes nothing) and writes both full item counts. Call it once with
+ * capacities 0 for the counts, then with buffers of 3 * count doubles.
+ * Without an engine, or before a tableau was built, the counts are 0 and the
+ * answer is ZSOLVER_REPORT_OK. Null handle or a failure: ZSOLVER_REPORT_FAILED.
+ */
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSensitivityReport(
+    ZSolverHandle h, uint32_t varCapacity, double* vars, uint32_t rowCapacity,
+    double* rows, uint32_t* varCount, uint32_t* rowCount);
+
+/* The limits report: one item of four doubles (lower limit, upper limit,
+ * objective at the lower limit, objective at the upper limit) per variable;
+ * an unlimited direction is -DBL_MAX or +DBL_MAX. Copies the first
+ * min(capacity, *count) items into out and writes the full item count.
+ * Without an engine: count 0, ZSOLVER_REPORT_OK. Before the engine holds a
+ * solution: ZSOLVER_REPORT_NO_RESULT. Null handle or any other failure:
+ * ZSOLVER_REPORT_FAILED. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverLimitsReport(ZSolverHandle h,
+                                                        uint32_t capacity,
+                                                        double* out,
+                                                        uint32_t* count);
+
+/* The version of the library that is running, as "MAJOR.MINOR.PATCH"; writes
+ * the three numbers through the pointers that are not null. Compare with
+ * ZSOLVER_VERSION_MAJOR of the header a host was built with. */
+ZSOLVER_API const char* ZSOLVER_STDCALL ZSolverVersion(int32_t* major,
+                                                       int32_t* minor,
+                                                       int32_t* patch);
 
 #ifdef __cplusplus
 }

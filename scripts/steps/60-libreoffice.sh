@@ -1,7 +1,7 @@
-# zsolver as a LibreOffice Calc Solver engine: builds the library with the
-# report helper and packs build-lo/zsolver.oxt (the extension carries its own
-# libzsolver.so.0), then runs the pytest suite of tests/libreoffice against a
-# private headless office. About 20 s on 2 cores (10 s to build, 10 s for
+# zsolver as a LibreOffice Calc Solver engine: builds the library and packs
+# build-lo/zsolver.oxt (the extension carries its own libzsolver.so.0), then
+# runs the pytest suite of tests/libreoffice against a private headless
+# office. About 20 s on 2 cores (10 s to build, 10 s for
 # the suite), plus the package installation on a fresh machine.
 source "$(dirname "$0")/../lib.sh"
 need_packages build-essential cmake libreoffice-calc-nogui python3-uno \

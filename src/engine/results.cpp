@@ -3,12 +3,9 @@
 
 #include "branch/BranchTree.h"
 #include "engine/ZLinearEngine.h"
+#include "engine/no_result.h"
 #include "interface/BaseModel.h"
 #include "simplex/SimplexTableau.h"
-
-namespace {
-constexpr const char* kNoResult = "no result";
-}  // namespace
 
 void ZLinearEngine::RefreshSolution() {
   if (run.state == BranchAndBound) {
@@ -37,7 +34,7 @@ void ZLinearEngine::RefreshSolution() {
 }
 
 ColVector ZLinearEngine::GetSolution() {
-  if (run.solution.empty()) throw std::logic_error(kNoResult);
+  if (run.solution.empty()) throw NoResultError();
   const unsigned n = run.solution.size() < variableCount
                          ? static_cast<unsigned>(run.solution.size())
                          : variableCount;

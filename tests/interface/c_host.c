@@ -1,7 +1,9 @@
 /* A host written in C: it includes nothing of the library but the flat
  * header (the test model of support/flat_models.h uses nothing else either)
  * and links nothing but the shared library. It solves a small linear
- * program and a small integer program and checks the null-handle answers. */
+ * program and a small integer program, reads the settings through the
+ * header's structs and the reports through the C functions, and checks the
+ * null-handle answers. */
 #undef NDEBUG
 #include <assert.h>
 #include <stdio.h>
@@ -11,20 +13,6 @@
 #include "support/flat_models.h"
 
 #define NEAR(a, b) ((a) - (b) < 1e-9 && (b) - (a) < 1e-9)
-
-/* Offsets in the public settings block. */
-#define OFFSET_OBJECTIVE_SENSE 0
-#define OFFSET_MAX_ITERATIONS 24
-
-static void put_int32(void* block, size_t offset, int32_t value) {
-  memcpy((char*)block + offset, &value, sizeof value);
-}
-
-static int32_t get_int32(const void* block, size_t offset) {
-  int32_t value;
-  memcpy(&value, (const char*)block + offset, sizeof value);
-  return value;
-}
 
 static int32_t run(ZSolverHandle h) {
   int32_t r;
@@ -53,6 +41,11 @@ static void null_handle_answers(void) {
   assert(GetSubproblemCount(NULL) == 0);
   assert(GetSubIteration(NULL) == 0);
   assert(GetTotalTime(NULL) == 0.0);
+  {
+    uint32_t n = 5;
+    assert(ZSolverLimitsReport(NULL, 2, out, &n) == ZSOLVER_REPORT_FAILED);
+    assert(n == 0 && out[0] == 7);
+  }
 }
 
 static void linear_program(void) {
@@ -61,7 +54,15 @@ static void linear_program(void) {
   assert(h != NULL);
   assert(GetPublicSetting(h) == h);
   assert(GetNonlinearSetting(h) == (char*)h + 64);
-  assert(get_int32(h, OFFSET_MAX_ITERATIONS) == 100);
+  {
+    const ZSolverPublicSetting* s = GetPublicSetting(h);
+    const ZSolverNonlinearSetting* n = GetNonlinearSetting(h);
+    assert(s->objectiveSense == ZSOLVER_MAXIMIZE && s->method == 2);
+    assert(s->maxIterations == 100 && s->maxSubproblems == 8000);
+    assert(s->reserved40 == 0.000001 && s->reserved49 == 1);
+    assert(s->assumeNonNegative == 1 && s->integerTolerance == 0.01);
+    assert(n->option0 == 0.0001 && n->option56 == 30 && n->option64 == 0.075);
+  }
   storeProductMix(h);
   SetObjectiveConstaint(h, 1.0);
   assert(SolverGetSolution(h, 2, x) == 0);
@@ -74,19 +75,38 @@ static void linear_program(void) {
   assert(NEAR(GetOptimalValue(h), 22.0));
   assert(GetTotalTime(h) >= 0.0);
 
+  /* Both reports through the C functions: the counts, then the items. */
+  {
+    uint32_t nv = 0, nr = 0, n = 0;
+    double vars[6], rows[6], limits[8];
+    assert(ZSolverSensitivityReport(h, 0, NULL, 0, NULL, &nv, &nr) ==
+           ZSOLVER_REPORT_OK);
+    assert(nv == 2 && nr == 2);
+    assert(ZSolverSensitivityReport(h, nv, vars, nr, rows, &nv, &nr) ==
+           ZSOLVER_REPORT_OK);
+    /* Both rows bind: shadow prices 0.75 and 0.5. */
+    assert(NEAR(rows[0], 0.75) && NEAR(rows[3], 0.5));
+    assert(ZSolverLimitsReport(h, 2, limits, &n) == ZSOLVER_REPORT_OK);
+    assert(n == 2);
+    /* x alone may fall to 0 (objective 7, constant included) and rise no
+     * further than 3. */
+    assert(NEAR(limits[0], 0.0) && NEAR(limits[1], 3.0));
+    assert(NEAR(limits[2], 7.0) && NEAR(limits[3], 22.0));
+  }
+
   /* Minimise the same objective through a copied block: x = y = 0. */
   {
-    unsigned char block[64];
-    memcpy(block, GetPublicSetting(h), sizeof block);
-    put_int32(block, OFFSET_OBJECTIVE_SENSE, ZSOLVER_MINIMIZE);
-    SetPublicSetting(h, block);
-    assert(memcmp(GetPublicSetting(h), block, sizeof block) == 0);
+    ZSolverPublicSetting block = *(ZSolverPublicSetting*)GetPublicSetting(h);
+    block.objectiveSense = ZSOLVER_MINIMIZE;
+    SetPublicSetting(h, &block);
+    assert(memcmp(GetPublicSetting(h), &block, sizeof block) == 0);
   }
   assert(run(h) == ZSOLVER_OPTIMAL);
   assert(SolverGetSolution(h, 2, x) == 2 && x[0] == 0.0 && x[1] == 0.0);
   assert(NEAR(GetOptimalValue(h), 1.0));
   SolverReset(h);
-  assert(get_int32(h, OFFSET_OBJECTIVE_SENSE) == ZSOLVER_MAXIMIZE);
+  assert(((ZSolverPublicSetting*)GetPublicSetting(h))->objectiveSense ==
+         ZSOLVER_MAXIMIZE);
   ReleaseInstance(h);
 }
 

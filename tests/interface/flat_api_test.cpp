@@ -9,6 +9,7 @@
 
 #include "support/flat_models.h"
 #include "zsolver/ZSolverSystem.h"
+#include "zsolver/version.h"
 #include "zsolver/zsolver.h"
 
 namespace {
@@ -175,6 +176,93 @@ TEST(FlatApi, SetupRefusalsAnswerEight) {
   SolverSetRelations(inst.h, 1, one);
   EXPECT_EQ(SetupProblem(inst.h), ZSOLVER_INVALID_MODEL);
   EXPECT_EQ(GetLastResult(inst.h), ZSOLVER_FAILED);  // still no engine
+}
+
+// The report functions: the counts first, then copies into the host's
+// buffers; the answers 1 and 2 stand in for the members' exceptions.
+TEST(FlatApi, ReportsThroughTheCFunctions) {
+  uint32_t nv = 9, nr = 9, n = 9;
+  EXPECT_EQ(ZSolverSensitivityReport(nullptr, 0, nullptr, 0, nullptr, &nv, &nr),
+            ZSOLVER_REPORT_FAILED);
+  EXPECT_EQ(ZSolverLimitsReport(nullptr, 0, nullptr, &n),
+            ZSOLVER_REPORT_FAILED);
+  EXPECT_EQ(nv + nr + n, 0u);
+
+  Handle inst;
+  storeProductMix(inst.h);
+  // No engine: empty reports.
+  nv = nr = n = 9;
+  EXPECT_EQ(ZSolverSensitivityReport(inst.h, 0, nullptr, 0, nullptr, &nv, &nr),
+            ZSOLVER_REPORT_OK);
+  EXPECT_EQ(ZSolverLimitsReport(inst.h, 0, nullptr, &n), ZSOLVER_REPORT_OK);
+  EXPECT_EQ(nv + nr + n, 0u);
+  // An engine without a solution: the class throws "no result" for the
+  // limits; the sensitivity report has no tableau to read yet.
+  ASSERT_EQ(SetupProblem(inst.h), ZSOLVER_IN_PROGRESS);
+  n = 9;
+  EXPECT_EQ(ZSolverLimitsReport(inst.h, 0, nullptr, &n),
+            ZSOLVER_REPORT_NO_RESULT);
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(ZSolverSensitivityReport(inst.h, 0, nullptr, 0, nullptr, &nv, &nr),
+            ZSOLVER_REPORT_OK);
+  EXPECT_EQ(nv + nr, 0u);
+
+  ASSERT_EQ(SolveNextStep(inst.h), ZSOLVER_OPTIMAL);
+  ASSERT_EQ(ZSolverSensitivityReport(inst.h, 0, nullptr, 0, nullptr, &nv, &nr),
+            ZSOLVER_REPORT_OK);
+  const SensitivityReportData sensitivity =
+      inst.system().GetSensitivityReportData();
+  ASSERT_EQ(nv, sensitivity.variables.size());
+  ASSERT_EQ(nr, sensitivity.constraints.size());
+  ASSERT_EQ(nv, 2u);
+  // Room for one variable item and every row item: the second variable
+  // item is left alone, the counts are still the full ones.
+  std::vector<double> vars(3 * nv, 7.0), rows(3 * nr, 7.0);
+  ASSERT_EQ(ZSolverSensitivityReport(inst.h, 1, vars.data(), nr, rows.data(),
+                                     &nv, &nr),
+            ZSOLVER_REPORT_OK);
+  EXPECT_EQ(nv, 2u);
+  const SensitivityItem& v0 = sensitivity.variables[0];
+  EXPECT_EQ(vars[0], v0.value);
+  EXPECT_EQ(vars[1], v0.allowableIncrease);
+  EXPECT_EQ(vars[2], v0.allowableDecrease);
+  EXPECT_EQ(vars[3], 7.0);
+  for (std::size_t i = 0; i < nr; ++i) {
+    const SensitivityItem& r = sensitivity.constraints[i];
+    EXPECT_EQ(rows[3 * i], r.value);
+    EXPECT_EQ(rows[3 * i + 1], r.allowableIncrease);
+    EXPECT_EQ(rows[3 * i + 2], r.allowableDecrease);
+  }
+
+  ASSERT_EQ(ZSolverLimitsReport(inst.h, 0, nullptr, &n), ZSOLVER_REPORT_OK);
+  ASSERT_EQ(n, 2u);
+  std::vector<double> limits(4 * n + 1, 7.0);
+  ASSERT_EQ(ZSolverLimitsReport(inst.h, n, limits.data(), &n),
+            ZSOLVER_REPORT_OK);
+  const LimitReportData data = inst.system().GetLimitReportData();
+  for (std::size_t k = 0; k < n; ++k) {
+    EXPECT_EQ(limits[4 * k], data.lowerLimit[k]);
+    EXPECT_EQ(limits[4 * k + 1], data.upperLimit[k]);
+    EXPECT_EQ(limits[4 * k + 2], data.objectiveAtLower[k]);
+    EXPECT_EQ(limits[4 * k + 3], data.objectiveAtUpper[k]);
+  }
+  EXPECT_EQ(limits[4 * n], 7.0);
+
+  // Another logic error (a right-hand side missing under the stored rows)
+  // is a failure, not "no result".
+  SolverSetMatrixB(inst.h, 0, nullptr);
+  EXPECT_EQ(ZSolverLimitsReport(inst.h, 0, nullptr, &n), ZSOLVER_REPORT_FAILED);
+  EXPECT_EQ(n, 0u);
+}
+
+TEST(FlatApi, VersionMatchesTheHeader) {
+  int32_t major = -1, minor = -1, patch = -1;
+  EXPECT_STREQ(ZSolverVersion(&major, &minor, &patch), ZSOLVER_VERSION_STRING);
+  EXPECT_EQ(major, ZSOLVER_VERSION_MAJOR);
+  EXPECT_EQ(minor, ZSOLVER_VERSION_MINOR);
+  EXPECT_EQ(patch, ZSOLVER_VERSION_PATCH);
+  EXPECT_STREQ(ZSolverVersion(nullptr, nullptr, nullptr),
+               ZSOLVER_VERSION_STRING);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 """The library called directly, with no office in between: the tests' own
-ctypes calls of the flat functions and of the report helper, written apart
+ctypes calls of the flat functions and of the report functions, written apart
 from the engine's binding so that a mistake there does not hide here."""
 import ctypes
 import os
@@ -17,7 +17,7 @@ class Result:
 class Direct:
     def __init__(self, lib_dir):
         self.z = ctypes.CDLL(os.path.join(lib_dir, "libzsolver.so.0"))
-        self.r = ctypes.CDLL(os.path.join(lib_dir, "libzsolver_reports.so"))
+        self.r = self.z
         z = self.z
         z.CreateInstance.restype = ctypes.c_void_p
         for name in ("ReleaseInstance", "SetupProblem", "SolveNextStep", "SolverGetSolution",

@@ -8,8 +8,10 @@
 #include <cfloat>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "engine/no_result.h"
 #include "interface/BaseModel.h"
 #include "support/engine_harness.h"
 #include "support/solve.h"
@@ -220,7 +222,9 @@ TEST(LimitsReport, NeedsASolution) {
       s.GetLimitReportData();
       ADD_FAILURE() << "no exception";
     } catch (const std::logic_error& e) {
-      EXPECT_EQ(typeid(e), typeid(std::logic_error));
+      // A logic error to the host; its own type, so that the library's C
+      // functions tell it from the other logic errors.
+      EXPECT_EQ(typeid(e), typeid(NoResultError));
       EXPECT_EQ(std::string(e.what()), "no result");
     }
   }

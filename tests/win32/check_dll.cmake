@@ -1,8 +1,11 @@
 # Reads the export and import tables of zsolver.dll with objdump -p:
-#   cmake -DOBJDUMP=<i686-w64-mingw32-objdump> -DDLL=<zsolver.dll> -P check_dll.cmake
-# Passes when the 25 flat functions are exported under their plain names,
-# every other export is a member of ZSolverSystem (the exported class, its
-# public members all present), and every imported DLL is a Windows system DLL
+#   cmake -DOBJDUMP=<i686-w64-mingw32-objdump> -DDLL=<zsolver.dll>
+#         -DHEADER=<zsolver/zsolver.h> -DHELPERS=<cmake/flat_functions.cmake>
+#         -P check_dll.cmake
+# Passes when every C function of the header (the 25 flat functions, the
+# reports, the version) is exported under its plain name, every other
+# export is a member of ZSolverSystem (the exported class, its public members
+# all present), and every imported DLL is a Windows system DLL
 # (no MinGW runtime: libstdc++, libgcc, libwinpthread are linked statically).
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
@@ -12,13 +15,8 @@ endif()
 string(REPLACE ";" "\\;" dump "${dump}")
 string(REPLACE "\n" ";" lines "${dump}")
 
-set(flat CreateInstance ReleaseInstance GetPublicSetting GetNonlinearSetting
-  SetPublicSetting SetNonlinearSetting SolverReset SolverSetMatrixA
-  SolverSetMatrixB SolverSetMatrixC SolverSetRelations SolverSetIntVariables
-  SolverSetBinVariables SolverSetUpperBound SolverSetLowerBound
-  SetObjectiveConstaint SetupProblem SolveNextStep SolverGetSolution
-  GetLastResult GetOptimalValue GetIteration GetSubproblemCount GetSubIteration
-  GetTotalTime)
+include(${HELPERS})
+zsolver_flat_functions(${HEADER} flat)
 # Public members of the class, as they appear in the mangled names.
 set(members SetMatrixA SetMatrixB SetMatrixC SetRelations SetIntegerVariables
   SetBinaryVariables SetUpperBound SetLowerBound SetObjectiveConstaint
@@ -83,7 +81,8 @@ endforeach()
 
 list(LENGTH exports export_count)
 message(STATUS "imports: ${imports}")
-message(STATUS "${export_count} exports")
+list(LENGTH flat flat_count)
+message(STATUS "${export_count} exports, ${flat_count} of them C functions")
 if(errors)
   string(REPLACE ";" "\n  " text "${errors}")
   message(FATAL_ERROR "zsolver.dll:\n  ${text}")

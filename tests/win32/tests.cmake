@@ -1,6 +1,7 @@
 # The 32-bit Windows library under Wine (cross builds with
 # cmake/toolchain-mingw-i686.cmake):
-#   win32_dll_exports  objdump: the 25 plain names, the class, system imports
+#   win32_dll_exports  objdump: the C functions' plain names, the class,
+#                      system imports
 #   win32_host         a C host that loads the DLL and checks conventions
 #   win32_crosscheck   the same models solved here and by the native library
 #                      give byte-identical output
@@ -37,6 +38,8 @@ add_test(NAME win32_host COMMAND zsolver_win32_host zsolver.dll
 
 add_test(NAME win32_dll_exports
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DDLL=$<TARGET_FILE:zsolver>
+    -DHEADER=${PROJECT_SOURCE_DIR}/include/zsolver/zsolver.h
+    -DHELPERS=${PROJECT_SOURCE_DIR}/cmake/flat_functions.cmake
     -P ${win32_dir}/check_dll.cmake)
 
 # The native half: the same program against the Linux library, built by a

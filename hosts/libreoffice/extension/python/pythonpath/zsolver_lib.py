@@ -2,9 +2,9 @@
 result, the solution, the counters and the two reports out.
 
 This module does not import uno, so that it can be used (and tested) outside
-the office. It loads libzsolver.so.0 and the report helper
-libzsolver_reports.so from one folder, by default the lib/ folder of the
-extension that holds this file.
+the office. It loads libzsolver.so.0 from one folder, by default the lib/
+folder of the extension that holds this file; the reports come through the
+library's own C functions.
 """
 import ctypes
 import math
@@ -139,12 +139,11 @@ def whole_count(value):
 
 
 class Library:
-    """The two shared libraries and the signatures of what this host calls."""
+    """The shared library and the signatures of what this host calls."""
 
     def __init__(self, lib_dir=None):
         lib_dir = os.path.normpath(lib_dir or default_lib_dir())
         self.core = ctypes.CDLL(os.path.join(lib_dir, "libzsolver.so.0"))
-        self.reports = ctypes.CDLL(os.path.join(lib_dir, "libzsolver_reports.so"))
         c, u, i32, d, p = (ctypes.c_void_p, ctypes.c_uint, ctypes.c_int32,
                            ctypes.c_double, ctypes.POINTER)
         sig = {
@@ -170,10 +169,10 @@ class Library:
             fn = getattr(self.core, name)
             fn.restype, fn.argtypes = res, args
         u32 = ctypes.c_uint32
-        fn = self.reports.ZSolverSensitivityReport
+        fn = self.core.ZSolverSensitivityReport
         fn.restype = i32
         fn.argtypes = [c, u32, p(d), u32, p(d), p(u32), p(u32)]
-        fn = self.reports.ZSolverLimitsReport
+        fn = self.core.ZSolverLimitsReport
         fn.restype = i32
         fn.argtypes = [c, u32, p(d), p(u32)]
 
@@ -228,7 +227,7 @@ class Library:
     def _read_reports(self, h, out):
         u32 = ctypes.c_uint32
         nv, nr = u32(), u32()
-        fn = self.reports.ZSolverSensitivityReport
+        fn = self.core.ZSolverSensitivityReport
         if fn(h, 0, None, 0, None, ctypes.byref(nv), ctypes.byref(nr)) == 0:
             vars_ = (ctypes.c_double * max(3 * nv.value, 1))()
             rows = (ctypes.c_double * max(3 * nr.value, 1))()
@@ -236,7 +235,7 @@ class Library:
                 out.sensitivity_variables = [tuple(vars_[3 * i:3 * i + 3]) for i in range(nv.value)]
                 out.sensitivity_rows = [tuple(rows[3 * i:3 * i + 3]) for i in range(nr.value)]
         count = u32()
-        fn = self.reports.ZSolverLimitsReport
+        fn = self.core.ZSolverLimitsReport
         if fn(h, 0, None, ctypes.byref(count)) == 0:
             data = (ctypes.c_double * max(4 * count.value, 1))()
             if fn(h, count.value, data, ctypes.byref(count)) == 0:

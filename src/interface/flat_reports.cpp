@@ -1,0 +1,103 @@
+// The C functions for the two reports and the version. Like the other flat
+// functions they check the handle and let no exception out; the reports are
+// copied item by item into the host's buffers.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/no_result.h"
+#include "zsolver/ZSolverSystem.h"
+#include "zsolver/version.h"
+#include "zsolver/zsolver.h"
+
+// The C structs and the C++ blocks are one layout.
+static_assert(sizeof(ZSolverPublicSetting) == sizeof(PublicSetting),
+              "public block");
+static_assert(sizeof(ZSolverNonlinearSetting) == sizeof(NonlinearSetting),
+              "nonlinear block");
+static_assert(offsetof(ZSolverPublicSetting, integerTolerance) ==
+                  offsetof(PublicSetting, integerTolerance),
+              "public block");
+static_assert(offsetof(ZSolverNonlinearSetting, acceptAnyMethod) ==
+                  offsetof(NonlinearSetting, acceptAnyMethod),
+              "nonlinear block");
+
+namespace {
+
+const ZSolverSystem& instance(ZSolverHandle h) {
+  return *static_cast<const ZSolverSystem*>(h);
+}
+
+void putCount(std::uint32_t* count, std::size_t value) {
+  if (count != nullptr) *count = static_cast<std::uint32_t>(value);
+}
+
+void copySensitivity(const std::vector<SensitivityItem>& items,
+                     std::uint32_t capacity, double* out) {
+  if (out == nullptr) return;
+  const std::size_t n = std::min<std::size_t>(items.size(), capacity);
+  for (std::size_t i = 0; i < n; ++i) {
+    out[3 * i] = items[i].value;
+    out[3 * i + 1] = items[i].allowableIncrease;
+    out[3 * i + 2] = items[i].allowableDecrease;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t ZSOLVER_STDCALL ZSolverSensitivityReport(
+    ZSolverHandle h, uint32_t varCapacity, double* vars, uint32_t rowCapacity,
+    double* rows, uint32_t* varCount, uint32_t* rowCount) {
+  putCount(varCount, 0);
+  putCount(rowCount, 0);
+  if (h == nullptr) return ZSOLVER_REPORT_FAILED;
+  try {
+    const SensitivityReportData data = instance(h).GetSensitivityReportData();
+    copySensitivity(data.variables, varCapacity, vars);
+    copySensitivity(data.constraints, rowCapacity, rows);
+    putCount(varCount, data.variables.size());
+    putCount(rowCount, data.constraints.size());
+    return ZSOLVER_REPORT_OK;
+  } catch (const NoResultError&) {
+    return ZSOLVER_REPORT_NO_RESULT;
+  } catch (...) {
+    return ZSOLVER_REPORT_FAILED;
+  }
+}
+
+int32_t ZSOLVER_STDCALL ZSolverLimitsReport(ZSolverHandle h, uint32_t capacity,
+                                            double* out, uint32_t* count) {
+  putCount(count, 0);
+  if (h == nullptr) return ZSOLVER_REPORT_FAILED;
+  try {
+    const LimitReportData data = instance(h).GetLimitReportData();
+    const std::size_t n = data.lowerLimit.size();
+    if (out != nullptr) {
+      for (std::size_t i = 0; i < std::min<std::size_t>(n, capacity); ++i) {
+        out[4 * i] = data.lowerLimit[i];
+        out[4 * i + 1] = data.upperLimit[i];
+        out[4 * i + 2] = data.objectiveAtLower[i];
+        out[4 * i + 3] = data.objectiveAtUpper[i];
+      }
+    }
+    putCount(count, n);
+    return ZSOLVER_REPORT_OK;
+  } catch (const NoResultError&) {
+    return ZSOLVER_REPORT_NO_RESULT;
+  } catch (...) {
+    return ZSOLVER_REPORT_FAILED;
+  }
+}
+
+const char* ZSOLVER_STDCALL ZSolverVersion(int32_t* major, int32_t* minor,
+                                           int32_t* patch) {
+  if (major != nullptr) *major = ZSOLVER_VERSION_MAJOR;
+  if (minor != nullptr) *minor = ZSOLVER_VERSION_MINOR;
+  if (patch != nullptr) *patch = ZSOLVER_VERSION_PATCH;
+  return ZSOLVER_VERSION_STRING;
+}
+
+}  // extern "C"
