@@ -1,4 +1,4 @@
-// Solves one public instance of ../shared/data through the host translation
+// Solves one public instance of tests/data through the host translation
 // (zsolve_model) and the library's public class, and fails on a wrong
 // answer: an optimum more than 1e-6 relative away from the known one, a
 // solution that violates the model, or an Infeasible or Unbounded claim

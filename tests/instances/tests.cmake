@@ -1,4 +1,5 @@
-# The public instances of ../shared/data (beside the repository), solved
+# The public instances of tests/data (Netlib LPs and MIPLIB 3 MIPs; their
+# provenance, licences and known optima are in tests/data/README.md), solved
 # through zsolve's host translation; each test fails on a wrong answer
 # (instance_check.cpp). The LPs, the LP relaxations of the MIPs and the MIPs
 # that finish in seconds run with the unit suite; the other MIPs, which take
@@ -7,13 +8,16 @@
 #   ctest --test-dir build -L instances          # all of them
 #   ctest --test-dir build -L instances -LE slow # the quick ones
 #
-# Under the sanitizers every instance counts as slow.
-set(zsolver_instance_data ${PROJECT_SOURCE_DIR}/../shared/data)
-if(NOT TARGET zsolve_model OR NOT EXISTS ${zsolver_instance_data}/expected.tsv)
-  message(STATUS "instance tests skipped: no zsolve_model or no ${zsolver_instance_data}")
+# Under the sanitizers every instance counts as slow. A data file missing
+# from the tree stops the configure.
+set(zsolver_instance_data ${PROJECT_SOURCE_DIR}/tests/data)
+if(NOT TARGET zsolve_model)
+  message(STATUS "instance tests skipped: zsolve is not built (GLPK missing)")
   return()
 endif()
-get_filename_component(zsolver_instance_data ${zsolver_instance_data} REALPATH)
+if(NOT EXISTS ${zsolver_instance_data}/expected.tsv)
+  message(FATAL_ERROR "instance data missing: ${zsolver_instance_data}/expected.tsv")
+endif()
 
 add_executable(zsolver_instance ${CMAKE_CURRENT_LIST_DIR}/instance_check.cpp)
 target_include_directories(zsolver_instance PRIVATE ${GLPK_INCLUDE_DIR})
@@ -22,6 +26,9 @@ target_link_libraries(zsolver_instance PRIVATE zsolve_model ${GLPK_LIBRARY})
 # zsolver_instance_test(FILE MODE LIMIT SOLVE SLOW): SOLVE requires a solved
 # instance (not only a sound one); SLOW adds the label.
 function(zsolver_instance_test file mode limit solve slow)
+  if(NOT EXISTS ${zsolver_instance_data}/${file})
+    message(FATAL_ERROR "instance data missing: ${zsolver_instance_data}/${file}")
+  endif()
   get_filename_component(stem ${file} NAME_WE)
   set(name instance.${mode}.${stem})
   set(args ${zsolver_instance_data} ${file} ${mode} ${limit})
