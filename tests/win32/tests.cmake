@@ -23,7 +23,8 @@ add_custom_command(TARGET zsolver_crosscheck POST_BUILD
   VERBATIM)
 
 add_executable(zsolver_win32_host ${win32_dir}/host.c)
-target_include_directories(zsolver_win32_host PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_include_directories(zsolver_win32_host PRIVATE ${PROJECT_SOURCE_DIR}/include
+  ${PROJECT_BINARY_DIR}/include)
 set_target_properties(zsolver_win32_host PROPERTIES
   C_STANDARD 11 C_EXTENSIONS ON RUNTIME_OUTPUT_DIRECTORY ${win32_out})
 # No optimisation: the stack pointer probes around each call rely on the

@@ -22,6 +22,8 @@
 #include "model.h"
 #include "options.h"
 #include "report.h"
+#include "zsolver/version.h"
+#include "zsolver/zsolver.h"
 
 namespace {
 
@@ -129,6 +131,13 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << zsolve::usageText();
+    return kExitOptimal;
+  }
+  if (options.version) {
+    // The library's own answer: the one that is loaded may be newer than
+    // the headers zsolve was built with.
+    std::cout << "zsolve " << ZSOLVER_VERSION_STRING << " (libzsolver "
+              << ZSolverVersion(nullptr, nullptr, nullptr) << ")\n";
     return kExitOptimal;
   }
 

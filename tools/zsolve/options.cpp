@@ -62,6 +62,7 @@ Output:
       --format F          text (default), json or csv, on standard output
       --step              show each pass on standard error
       --help              show this help
+      --version           show the versions of zsolve and of the library
 
 Progress goes to standard error about once a second when it is a terminal.
 Ctrl-C stops the solve and prints the solution at hand.
@@ -114,6 +115,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     if (arg == "--help" || arg == "-h") {
       if (!noValue()) return false;
       options.help = true;
+    } else if (arg == "--version") {
+      if (!noValue()) return false;
+      options.version = true;
     } else if (arg == "--maximize" || arg == "--maximise") {
       if (!noValue()) return false;
       options.sense = 1;

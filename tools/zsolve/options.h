@@ -32,6 +32,7 @@ struct Options {
   bool step = false;
   ReportFormat format = ReportFormat::Text;
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv; false with a message naming the offending argument.
