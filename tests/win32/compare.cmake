@@ -1,27 +1,32 @@
 # Runs the cross-target results check:
 #   cmake -DNATIVE=<native program> -DWINDOWS=<Windows program>
 #         -DEMULATOR=<command running a Windows program, items split by |>
-#         -DOUT=<folder for the two outputs> -P compare.cmake
-# Both programs print the same models' results, counters and bit patterns;
-# the test passes when the outputs are byte-identical.
+#         -DOUT=<folder for the two outputs> [-DNAME=<output name>]
+#         -P compare.cmake
+# Both programs print the same models' results, counters and values; the
+# test passes when the outputs are byte-identical. The outputs are
+# OUT/NAME-native.txt and OUT/NAME-win32.txt (NAME: crosscheck).
 cmake_minimum_required(VERSION 3.25)
+if(NOT NAME)
+  set(NAME crosscheck)
+endif()
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-execute_process(COMMAND ${NATIVE} OUTPUT_FILE ${OUT}/crosscheck-native.txt
+execute_process(COMMAND ${NATIVE} OUTPUT_FILE ${OUT}/${NAME}-native.txt
   RESULT_VARIABLE native_rc)
-execute_process(COMMAND ${emulator} ${WINDOWS} OUTPUT_FILE ${OUT}/crosscheck-win32.txt
+execute_process(COMMAND ${emulator} ${WINDOWS} OUTPUT_FILE ${OUT}/${NAME}-win32.txt
   RESULT_VARIABLE win32_rc)
 if(NOT native_rc EQUAL 0 OR NOT win32_rc EQUAL 0)
-  message(FATAL_ERROR "crosscheck failed to run: native ${native_rc}, win32 ${win32_rc}")
+  message(FATAL_ERROR "${NAME} failed to run: native ${native_rc}, win32 ${win32_rc}")
 endif()
-file(STRINGS ${OUT}/crosscheck-native.txt native)
-file(STRINGS ${OUT}/crosscheck-win32.txt win32)
+file(STRINGS ${OUT}/${NAME}-native.txt native)
+file(STRINGS ${OUT}/${NAME}-win32.txt win32)
 list(LENGTH native native_count)
 list(LENGTH win32 win32_count)
 if(native_count EQUAL 0)
-  message(FATAL_ERROR "crosscheck printed nothing")
+  message(FATAL_ERROR "${NAME} printed nothing")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
-  ${OUT}/crosscheck-native.txt ${OUT}/crosscheck-win32.txt RESULT_VARIABLE same)
+  ${OUT}/${NAME}-native.txt ${OUT}/${NAME}-win32.txt RESULT_VARIABLE same)
 if(NOT same EQUAL 0)
   # Name the first lines that differ.
   set(shown 0)
@@ -42,6 +47,6 @@ if(NOT same EQUAL 0)
     endif()
   endforeach()
   message(FATAL_ERROR "outputs differ (${native_count} native lines, ${win32_count} win32 lines): "
-    "${OUT}/crosscheck-native.txt ${OUT}/crosscheck-win32.txt")
+    "${OUT}/${NAME}-native.txt ${OUT}/${NAME}-win32.txt")
 endif()
 message(STATUS "${native_count} lines identical")

@@ -5,13 +5,25 @@
 #   win32_host         a C host that loads the DLL and checks conventions
 #   win32_crosscheck   the same models solved here and by the native library
 #                      give byte-identical output
-# A native build only builds zsolver_crosscheck, the native half of the last.
+#   win32_example_c    examples/c_host.c (every setting through the C structs,
+#                      both reports through the C functions) prints the same
+#                      bytes against the DLL as against the native library
+# A native build only builds zsolver_crosscheck and zsolver_example_c, the
+# native halves of the last two.
 set(win32_dir ${CMAKE_CURRENT_LIST_DIR})
 set(win32_out ${CMAKE_BINARY_DIR}/tests/win32)
 
 add_executable(zsolver_crosscheck ${win32_dir}/crosscheck.cpp)
 target_link_libraries(zsolver_crosscheck PRIVATE zsolver)
 set_target_properties(zsolver_crosscheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${win32_out})
+add_executable(zsolver_example_c ${PROJECT_SOURCE_DIR}/examples/c_host.c)
+target_link_libraries(zsolver_example_c PRIVATE zsolver)
+set_target_properties(zsolver_example_c PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${win32_out})
+if(WIN32)
+  # printf as the C standard has it (two-digit exponents, correct rounding),
+  # as glibc's, not msvcrt's.
+  target_compile_definitions(zsolver_example_c PRIVATE __USE_MINGW_ANSI_STDIO=1)
+endif()
 
 if(NOT (WIN32 AND CMAKE_CROSSCOMPILING))
   return()
@@ -47,9 +59,11 @@ add_test(NAME win32_dll_exports
 # native configure of this source tree inside the build folder.
 include(ExternalProject)
 if(CMAKE_GENERATOR MATCHES "Makefiles")
-  set(native_build $(MAKE) zsolver_crosscheck)  # shares make's job slots
+  # shares make's job slots
+  set(native_build $(MAKE) zsolver_crosscheck zsolver_example_c)
 else()
-  set(native_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target zsolver_crosscheck)
+  set(native_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target zsolver_crosscheck
+    zsolver_example_c)
 endif()
 ExternalProject_Add(native_crosscheck
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -66,4 +80,11 @@ add_test(NAME win32_crosscheck
     -DWINDOWS=$<TARGET_FILE:zsolver_crosscheck>
     -DEMULATOR=${win32_emulator}
     -DOUT=${win32_out}
+    -P ${win32_dir}/compare.cmake)
+add_test(NAME win32_example_c
+  COMMAND ${CMAKE_COMMAND}
+    -DNATIVE=${CMAKE_BINARY_DIR}/native/tests/win32/zsolver_example_c
+    -DWINDOWS=$<TARGET_FILE:zsolver_example_c>
+    -DEMULATOR=${win32_emulator}
+    -DOUT=${win32_out} -DNAME=example-c
     -P ${win32_dir}/compare.cmake)
