@@ -4,7 +4,8 @@
 # shared library exports only the class's members and the C functions,
 # pkg-config answers, and the examples are built with CMake and with
 # pkg-config and run. The C, C++ and Python hosts must print the same
-# lines. Under a minute after step 10's build.
+# lines, and the README's C example must build and print its optimum. Under
+# a minute after step 10's build.
 source "$(dirname "$0")/../lib.sh"
 need_packages "${BASE_PACKAGES[@]}" pkg-config python3
 cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -53,3 +54,22 @@ for f in cpp c-pc cpp-pc py; do
   cmp -s "$tmp/c.txt" "$tmp/$f.txt" || { diff "$tmp/c.txt" "$tmp/$f.txt"; fail "$f differs from c_host"; }
 done
 echo "examples: 5 runs, $(wc -l <"$tmp/c.txt") identical lines each"
+
+# The README's C example, as a program: it must build against the install
+# and print the optimum it promises.
+/usr/bin/python3 - "$ROOT/README.md" "$tmp/readme.c" <<'PY'
+import sys
+text = open(sys.argv[1]).read()
+start = text.index("```c\n") + 5
+body = text[start:text.index("```", start)]
+include = "#include <zsolver/zsolver.h>\n"
+body = body.replace(include, "").replace(
+    "double best = GetOptimalValue(h);",
+    'double best = GetOptimalValue(h);\n  printf("%g %g %g\\n", x[0], x[1], best);', 1)
+open(sys.argv[2], "w").write("#include <stdio.h>\n" + include +
+                             "int main(void) {\n" + body + "  return 0;\n}\n")
+PY
+cc -std=c99 -Wall -Wextra -Werror "$tmp/readme.c" $flags -Wl,-rpath,"$libdir" -o "$tmp/readme" \
+  || fail "the README's C example does not build"
+[ "$("$tmp/readme")" = "3 1.5 21" ] || fail "the README's C example does not print 3 1.5 21"
+echo "README example: 3 1.5 21"

@@ -4,7 +4,9 @@
 # office. About 20 s on 2 cores (10 s to build, 10 s for
 # the suite), plus the package installation on a fresh machine.
 source "$(dirname "$0")/../lib.sh"
-need_packages build-essential cmake libreoffice-calc-nogui python3-uno \
+# Either LibreOffice variant will do; a headless machine gets the one
+# without a desktop.
+need_packages build-essential cmake "libreoffice-calc-nogui|libreoffice-calc" python3-uno \
   libreoffice-script-provider-python python3-pytest
 cmake -S "$ROOT/hosts/libreoffice" -B "$ROOT/build-lo" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$ROOT/build-lo" -j "$JOBS"
