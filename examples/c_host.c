@@ -150,7 +150,6 @@ int main(void) {
   SolverSetMatrixC(h, VARS, c);
   SolverSetRelations(h, ROWS, rel);
   SolverSetIntVariables(h, 1, integers);
-  SolverSetUpperBound(h, 2, 2.5);
   SetObjectiveConstaint(h, 1.0);
   write_settings(h);
 

@@ -62,7 +62,6 @@ int main() {
     system.SetMatrixC(3, c);
     system.SetRelations(3, rel);
     system.SetIntegerVariables(1, integers);
-    system.SetUpperBound(2, 2.5);
     system.SetObjectiveConstaint(1.0);
     PublicSetting& s = system.publicSetting;
     s.maxIterations = 0;  // no limit

@@ -64,7 +64,6 @@ def load(path):
         "SolverSetMatrixC": (None, [h, u, p(dbl)]),
         "SolverSetRelations": (None, [h, u, p(i32)]),
         "SolverSetIntVariables": (None, [h, u, p(u)]),
-        "SolverSetUpperBound": (None, [h, u, dbl]),
         "SetObjectiveConstaint": (None, [h, dbl]),
         "SetupProblem": (i32, [h]),
         "SolveNextStep": (i32, [h]),
@@ -145,7 +144,6 @@ def main(argv):
         z.SolverSetMatrixC(h, 3, doubles([5, 9, 3]))
         z.SolverSetRelations(h, 3, (i32 * 3)(LESS_EQUAL, LESS_EQUAL, LESS_EQUAL))
         z.SolverSetIntVariables(h, 1, (ctypes.c_uint * 1)(1))
-        z.SolverSetUpperBound(h, 2, 2.5)
         z.SetObjectiveConstaint(h, 1.0)
 
         # The blocks in place: these objects write the instance's own bytes.
