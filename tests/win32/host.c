@@ -1,9 +1,10 @@
 /* A host in plain C that uses zsolver.dll the way a spreadsheet does: it
- * loads the library at run time, resolves the 25 flat functions by their
- * undecorated names and calls each through a pointer of its documented
- * calling convention. Around every call it reads the stack pointer; a callee
- * that pops more or fewer argument bytes than the pointer's convention
- * expects moves it, which is how a convention mismatch shows.
+ * loads the library at run time, resolves the flat functions (the 25, the
+ * reports and the version) by their undecorated names and calls each through a
+ * pointer of its documented calling convention. Around every call it reads the
+ * stack pointer; a callee that pops more or fewer argument bytes than the
+ * pointer's convention expects moves it, which is how a convention mismatch
+ * shows.
  *
  * Usage: zsolver_win32_host [path of zsolver.dll]   (exit status 0: all ok) */
 #include <math.h>
@@ -33,6 +34,12 @@ typedef unsigned(__stdcall* GetSolutionFn)(ZSolverHandle, unsigned, double*);
 typedef double(__cdecl* GetOptimalValueFn)(ZSolverHandle);
 typedef int32_t(__stdcall* CounterFn)(ZSolverHandle);
 typedef double(__stdcall* GetTotalTimeFn)(ZSolverHandle);
+typedef int32_t(__stdcall* SensitivityReportFn)(ZSolverHandle, uint32_t,
+                                                double*, uint32_t, double*,
+                                                uint32_t*, uint32_t*);
+typedef int32_t(__stdcall* LimitsReportFn)(ZSolverHandle, uint32_t, double*,
+                                           uint32_t*);
+typedef const char*(__stdcall* VersionFn)(int32_t*, int32_t*, int32_t*);
 
 /* The header's declarations must have the same types, conventions included
  * (GCC treats a differing convention attribute as an incompatible type). */
@@ -64,6 +71,9 @@ SAME_TYPE(GetIteration, CounterFn);
 SAME_TYPE(GetSubproblemCount, CounterFn);
 SAME_TYPE(GetSubIteration, CounterFn);
 SAME_TYPE(GetTotalTime, GetTotalTimeFn);
+SAME_TYPE(ZSolverSensitivityReport, SensitivityReportFn);
+SAME_TYPE(ZSolverLimitsReport, LimitsReportFn);
+SAME_TYPE(ZSolverVersion, VersionFn);
 
 static struct {
   CreateInstanceFn CreateInstance;
@@ -91,6 +101,9 @@ static struct {
   CounterFn GetSubproblemCount;
   CounterFn GetSubIteration;
   GetTotalTimeFn GetTotalTime;
+  SensitivityReportFn ZSolverSensitivityReport;
+  LimitsReportFn ZSolverLimitsReport;
+  VersionFn ZSolverVersion;
 } api;
 
 static int failures = 0;
@@ -184,6 +197,9 @@ static int resolveAll(HMODULE dll) {
   RESOLVE(GetSubproblemCount);
   RESOLVE(GetSubIteration);
   RESOLVE(GetTotalTime);
+  RESOLVE(ZSolverSensitivityReport);
+  RESOLVE(ZSolverLimitsReport);
+  RESOLVE(ZSolverVersion);
 #undef RESOLVE
   failures += missing;
   /* Only the plain names exist: no decorated duplicates. */
@@ -369,6 +385,25 @@ static void smallLp(void) {
   check(iterations > 0, "LP: some iterations counted");
   CALL("GetTotalTime", seconds = api.GetTotalTime(h));
   check(seconds >= 0.0, "LP: elapsed time not negative");
+  {
+    uint32_t nv = 0, nr = 0, nl = 0;
+    double vars[6], rows[6], limits[8];
+    int32_t major = -1;
+    const char* version = NULL;
+    CALL("ZSolverSensitivityReport",
+         r = api.ZSolverSensitivityReport(h, 2, vars, 2, rows, &nv, &nr));
+    check(r == ZSOLVER_REPORT_OK && nv == 2 && nr == 2 &&
+              closeTo(rows[0], 0.75) && closeTo(rows[3], 0.5),
+          "LP: sensitivity report, shadow prices 0.75 and 0.5");
+    CALL("ZSolverLimitsReport", r = api.ZSolverLimitsReport(h, 2, limits, &nl));
+    check(r == ZSOLVER_REPORT_OK && nl == 2 && closeTo(limits[1], 3.0) &&
+              closeTo(limits[3], 21.5),
+          "LP: limits report, x up to 3 at 21.5");
+    CALL("ZSolverVersion", version = api.ZSolverVersion(&major, NULL, NULL));
+    check(version != NULL && strcmp(version, ZSOLVER_VERSION_STRING) == 0 &&
+              major == ZSOLVER_VERSION_MAJOR,
+          "ZSolverVersion matches the header");
+  }
   CALL("ReleaseInstance", api.ReleaseInstance(h));
 }
 
