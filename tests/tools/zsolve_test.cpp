@@ -20,6 +20,7 @@
 #include "glpk_simplex.h"
 #include "json.h"
 #include "model.h"
+#include "zsolver/version.h"
 
 extern char** environ;
 
@@ -425,6 +426,11 @@ TEST(Zsolve, ErrorsHaveTheirOwnExitCodes) {
   const Ran help = runZsolve({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+  const Ran version = runZsolve({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "zsolve " ZSOLVER_VERSION_STRING
+                         " (libzsolver " ZSOLVER_VERSION_STRING ")\n");
+  EXPECT_EQ(runZsolve({"--version=1"}).code, 64);
 }
 
 }  // namespace
