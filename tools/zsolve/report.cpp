@@ -34,16 +34,17 @@ bool isBinding(double slack, double rhs) {
   return std::fabs(slack) <= 1e-9 * std::max(1.0, std::fabs(rhs));
 }
 
-std::string kindOf(const HostModel& m, unsigned j) {
-  if (std::find(m.binaryVariables.begin(), m.binaryVariables.end(), j) !=
-      m.binaryVariables.end()) {
-    return "binary";
+// Each column's kind, looked up once: searching the integer lists for every
+// column would take columns x integers steps.
+std::vector<const char*> columnKinds(const HostModel& m) {
+  std::vector<const char*> kinds(m.columnCount, "continuous");
+  for (unsigned j : m.integerVariables) {
+    if (j < m.columnCount) kinds[j] = "integer";
   }
-  if (std::find(m.integerVariables.begin(), m.integerVariables.end(), j) !=
-      m.integerVariables.end()) {
-    return "integer";
+  for (unsigned j : m.binaryVariables) {
+    if (j < m.columnCount) kinds[j] = "binary";
   }
-  return "continuous";
+  return kinds;
 }
 
 std::string rowLabel(const HostModel& m, unsigned i) {
@@ -206,9 +207,9 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
 
   out << "\nVariables\n";
   Table vars({"Name", "Value", "Kind"});
+  const std::vector<const char*> kinds = columnKinds(m);
   for (unsigned j = 0; j < m.columnCount; ++j) {
-    vars.add(
-        {m.columnNames[j], o.haveSolution ? num(o.x[j]) : "-", kindOf(m, j)});
+    vars.add({m.columnNames[j], o.haveSolution ? num(o.x[j]) : "-", kinds[j]});
   }
   vars.write(out);
 
@@ -320,10 +321,11 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "  \"rowViolation\": "
       << (o.haveSolution ? jsonNumber(o.rowViolation) : "null") << ",\n";
   out << "  \"variables\": [";
+  const std::vector<const char*> kinds = columnKinds(m);
   for (unsigned j = 0; j < m.columnCount; ++j) {
     out << sep << "\n    {\"name\": " << jsonString(m.columnNames[j])
         << ", \"value\": " << (o.haveSolution ? jsonNumber(o.x[j]) : "null")
-        << ", \"kind\": " << jsonString(kindOf(m, j)) << "}";
+        << ", \"kind\": " << jsonString(kinds[j]) << "}";
     sep = ",";
   }
   out << "\n  ],\n  \"constraints\": [";
@@ -420,9 +422,10 @@ void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "subproblems," << o.subproblems << '\n';
   out << "time," << n(o.seconds) << '\n';
   out << "\nvariable,value,kind\n";
+  const std::vector<const char*> kinds = columnKinds(m);
   for (unsigned j = 0; j < m.columnCount; ++j) {
     out << csvField(m.columnNames[j]) << ','
-        << (o.haveSolution ? n(o.x[j]) : "") << ',' << kindOf(m, j) << '\n';
+        << (o.haveSolution ? n(o.x[j]) : "") << ',' << kinds[j] << '\n';
   }
   out << "\nconstraint,bound,value,relation,rhs,binding,slack\n";
   for (unsigned i = 0; i < m.rowCount; ++i) {
