@@ -1,13 +1,17 @@
 #include "model.h"
 
 #include <glpk.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <new>
@@ -256,6 +260,155 @@ bool translate(glp_prob* prob, const ReadOptions& options, HostModel& out,
   return true;
 }
 
+// GLPK's MathProg translator parses by recursive descent and evaluates the
+// trees it builds recursively, so its stack use grows with the input: about
+// 1.1 KB per level of nested brackets, and up to about 160 bytes per byte of
+// a statement for chains without brackets (x^x^...^x; a sum of 200,000
+// terms needs about 20 bytes per byte), measured on GLPK 5.0. Brackets nested
+// deeper than kMaxMathProgNesting are refused before GLPK sees the file; the
+// reader then runs on a thread whose stack is sized for the longest statement
+// of the model section (data sections are read without recursion).
+constexpr int kMaxMathProgNesting = 1000;
+constexpr std::size_t kBaseStack = std::size_t{64} << 20;
+constexpr std::size_t kStackPerStatementByte = 256;
+
+// What the scan of a MathProg file found.
+struct MathProgShape {
+  std::size_t longestStatement = 0;  // bytes, model section only
+};
+
+// Scans a MathProg model file (gzip-compressed or not) for bracket nesting
+// beyond kMaxMathProgNesting, outside comments and quoted strings. False with
+// a message naming the file and the line; a file that cannot be read is left
+// to GLPK, which reports it.
+bool scanMathProg(const std::string& path, MathProgShape& shape,
+                  std::string& error) {
+  gzFile in = gzopen(path.c_str(), "rb");
+  if (in == nullptr) return true;
+  enum { Code, LineComment, BlockComment, Quoted } state = Code;
+  char quote = 0;
+  char previous = 0;
+  int depth = 0;
+  long line = 1;
+  bool dataSection = false;
+  std::size_t statementLength = 0;
+  std::string statement;  // the first bytes of the statement, to spot "data"
+  char buffer[1 << 16];
+  for (;;) {
+    const int got = gzread(in, buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (int k = 0; k < got; ++k) {
+      const char ch = buffer[k];
+      if (ch == '\n') ++line;
+      ++statementLength;
+      switch (state) {
+        case LineComment:
+          if (ch == '\n') state = Code;
+          break;
+        case BlockComment:
+          if (previous == '*' && ch == '/') state = Code;
+          break;
+        case Quoted:  // a doubled quote reopens the string at once
+          if (ch == quote) state = Code;
+          break;
+        case Code:
+          if (ch == '#') {
+            state = LineComment;
+          } else if (previous == '/' && ch == '*') {
+            state = BlockComment;
+          } else if (ch == '\'' || ch == '"') {
+            state = Quoted;
+            quote = ch;
+          } else if (ch == '(' || ch == '[' || ch == '{') {
+            if (++depth > kMaxMathProgNesting) {
+              gzclose(in);
+              error = path + ":" + std::to_string(line) +
+                      ": brackets nested more than " +
+                      std::to_string(kMaxMathProgNesting) + " deep";
+              return false;
+            }
+          } else if (ch == ')' || ch == ']' || ch == '}') {
+            if (depth > 0) --depth;
+          } else if (ch == ';') {
+            if (!dataSection) {
+              shape.longestStatement =
+                  std::max(shape.longestStatement, statementLength);
+              dataSection = statement == "data";
+            }
+            statementLength = 0;
+            statement.clear();
+          } else if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n' &&
+                     statement.size() < 8) {
+            statement += ch;
+          }
+          break;
+      }
+      // "*/" and "/*" must not share their star with the pair before.
+      previous = (state == Code && previous == '*' && ch == '/') ? 0 : ch;
+    }
+  }
+  if (!dataSection) {
+    shape.longestStatement = std::max(shape.longestStatement, statementLength);
+  }
+  gzclose(in);
+  return true;
+}
+
+// One read, run on a thread of its own: GLPK's environment is per thread, so
+// the problem object is created, read, translated and freed there, and the
+// thread's environment is freed before it ends.
+struct ReadJob {
+  const std::string* path;
+  ModelFormat format;
+  const ReadOptions* options;
+  HostModel* out;
+  std::string* error;
+  bool ok = false;
+};
+
+void readAndTranslate(ReadJob& job) {
+  std::unique_ptr<glp_prob, void (*)(glp_prob*)> prob(glp_create_prob(),
+                                                      glp_delete_prob);
+  bool fatal = false;
+  if (!readWithGlpk(prob.get(), *job.path, job.format, *job.options, *job.error,
+                    fatal)) {
+    if (fatal) prob.release();  // freed with GLPK's environment
+    return;
+  }
+  try {
+    job.ok = translate(prob.get(), *job.options, *job.out, *job.error);
+  } catch (const std::bad_alloc&) {
+    *job.error = "out of memory while building the model";
+  }
+}
+
+extern "C" void* runReadJob(void* arg) {
+  ReadJob& job = *static_cast<ReadJob*>(arg);
+  try {
+    readAndTranslate(job);
+  } catch (const std::exception& e) {
+    job.ok = false;
+    *job.error = std::string("reading the model failed: ") + e.what();
+  }
+  glp_free_env();
+  return nullptr;
+}
+
+// Runs the job on a thread with stackBytes of stack (reserved as needed,
+// committed only where the reader's recursion reaches). False when no such
+// thread can be made.
+bool runWithStack(ReadJob& job, std::size_t stackBytes) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_t thread;
+  const bool started = pthread_attr_setstacksize(&attr, stackBytes) == 0 &&
+                       pthread_create(&thread, &attr, runReadJob, &job) == 0;
+  pthread_attr_destroy(&attr);
+  if (!started) return false;
+  pthread_join(thread, nullptr);
+  return true;
+}
+
 }  // namespace
 
 ModelFormat formatFromPath(const std::string& path) {
@@ -292,19 +445,23 @@ bool checkReadable(const std::string& path, std::string& error) {
 bool readModelFile(const std::string& path, ModelFormat format, HostModel& out,
                    std::string& error, const ReadOptions& options) {
   if (format == ModelFormat::Auto) format = formatFromPath(path);
-  std::unique_ptr<glp_prob, void (*)(glp_prob*)> prob(glp_create_prob(),
-                                                      glp_delete_prob);
-  bool fatal = false;
-  if (!readWithGlpk(prob.get(), path, format, options, error, fatal)) {
-    if (fatal) prob.release();  // freed with GLPK's environment
+  std::size_t stack = kBaseStack;
+  if (format == ModelFormat::MathProg) {
+    MathProgShape shape;
+    if (!scanMathProg(path, shape, error)) return false;
+    const std::size_t most = std::numeric_limits<std::size_t>::max() / 2;
+    const std::size_t room = (most - kBaseStack) / kStackPerStatementByte;
+    stack = shape.longestStatement < room
+                ? kBaseStack + shape.longestStatement * kStackPerStatementByte
+                : most;
+  }
+  ReadJob job{&path, format, &options, &out, &error};
+  if (!runWithStack(job, stack)) {
+    error = path + ": cannot reserve " + std::to_string(stack >> 20) +
+            " MB of stack to read the model";
     return false;
   }
-  try {
-    return translate(prob.get(), options, out, error);
-  } catch (const std::bad_alloc&) {
-    error = "out of memory while building the model";
-    return false;
-  }
+  return job.ok;
 }
 
 void applyModel(const HostModel& model, ZSolverSystem& system) {
