@@ -277,14 +277,48 @@ struct MathProgShape {
   std::size_t longestStatement = 0;  // bytes, model section only
 };
 
+// The bytes of a file as GLPK reads them: decompressed when the name ends in
+// ".gz", as they are otherwise.
+class ModelText {
+ public:
+  explicit ModelText(const std::string& path) : packed_(endsWith(path, ".gz")) {
+    if (packed_) {
+      gz_ = gzopen(path.c_str(), "rb");
+    } else {
+      plain_ = std::fopen(path.c_str(), "rb");
+    }
+  }
+  ~ModelText() {
+    if (gz_ != nullptr) gzclose(gz_);
+    if (plain_ != nullptr) std::fclose(plain_);
+  }
+  ModelText(const ModelText&) = delete;
+  ModelText& operator=(const ModelText&) = delete;
+  bool isOpen() const { return gz_ != nullptr || plain_ != nullptr; }
+  // Up to size bytes into buffer; 0 at the end or on an error.
+  int read(char* buffer, int size) {
+    if (gz_ != nullptr) return std::max(0, gzread(gz_, buffer, size));
+    if (plain_ != nullptr) {
+      return static_cast<int>(
+          std::fread(buffer, 1, static_cast<std::size_t>(size), plain_));
+    }
+    return 0;
+  }
+
+ private:
+  bool packed_;
+  gzFile gz_ = nullptr;
+  std::FILE* plain_ = nullptr;
+};
+
 // Scans a MathProg model file (gzip-compressed or not) for bracket nesting
 // beyond kMaxMathProgNesting, outside comments and quoted strings. False with
 // a message naming the file and the line; a file that cannot be read is left
 // to GLPK, which reports it.
 bool scanMathProg(const std::string& path, MathProgShape& shape,
                   std::string& error) {
-  gzFile in = gzopen(path.c_str(), "rb");
-  if (in == nullptr) return true;
+  ModelText in(path);
+  if (!in.isOpen()) return true;
   enum { Code, LineComment, BlockComment, Quoted } state = Code;
   char quote = 0;
   char previous = 0;
@@ -295,7 +329,7 @@ bool scanMathProg(const std::string& path, MathProgShape& shape,
   std::string statement;  // the first bytes of the statement, to spot "data"
   char buffer[1 << 16];
   for (;;) {
-    const int got = gzread(in, buffer, sizeof buffer);
+    const int got = in.read(buffer, sizeof buffer);
     if (got <= 0) break;
     for (int k = 0; k < got; ++k) {
       const char ch = buffer[k];
@@ -321,7 +355,6 @@ bool scanMathProg(const std::string& path, MathProgShape& shape,
             quote = ch;
           } else if (ch == '(' || ch == '[' || ch == '{') {
             if (++depth > kMaxMathProgNesting) {
-              gzclose(in);
               error = path + ":" + std::to_string(line) +
                       ": brackets nested more than " +
                       std::to_string(kMaxMathProgNesting) + " deep";
@@ -350,7 +383,6 @@ bool scanMathProg(const std::string& path, MathProgShape& shape,
   if (!dataSection) {
     shape.longestStatement = std::max(shape.longestStatement, statementLength);
   }
-  gzclose(in);
   return true;
 }
 
