@@ -50,6 +50,11 @@ TEST(ZsolveInput, DeepMathProgIsReadOrRefusedNeverACrash) {
   for (int k = 1; k < 200000; ++k) terms += " + x";
   std::string powers = "1";
   for (int k = 1; k < 100000; ++k) powers += "^1";
+  std::string params = "param p0 := 1;\n";
+  for (int k = 1; k < 50000; ++k) {
+    params += "param p" + std::to_string(k) + " := p" + std::to_string(k - 1) +
+              " + 1;\n";
+  }
   const std::vector<Case> cases = {
       {"10,000 nested parentheses (20 KB)",
        mathProg(repeat("(", 10000) + "x" + repeat(")", 10000)), 65, 0,
@@ -69,6 +74,8 @@ TEST(ZsolveInput, DeepMathProgIsReadOrRefusedNeverACrash) {
        0, 1, ""},
       {"a sum of 200,000 terms", mathProg(terms), 0, 200000, ""},
       {"1^1^...^1, 100,000 powers", mathProg("x + " + powers), 0, 2, ""},
+      {"50,000 parameters, each defined by the one before",
+       params + mathProg("x + p49999"), 0, 50001, ""},
   };
   const std::string path = testing::TempDir() + "zsolve_deep.mod";
   for (const Case& c : cases) {

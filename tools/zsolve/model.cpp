@@ -260,21 +260,24 @@ bool translate(glp_prob* prob, const ReadOptions& options, HostModel& out,
   return true;
 }
 
-// GLPK's MathProg translator parses by recursive descent and evaluates the
-// trees it builds recursively, so its stack use grows with the input: about
-// 1.1 KB per level of nested brackets, and up to about 160 bytes per byte of
-// a statement for chains without brackets (x^x^...^x; a sum of 200,000
-// terms needs about 20 bytes per byte), measured on GLPK 5.0. Brackets nested
-// deeper than kMaxMathProgNesting are refused before GLPK sees the file; the
-// reader then runs on a thread whose stack is sized for the longest statement
-// of the model section (data sections are read without recursion).
+// GLPK's MathProg translator parses by recursive descent and evaluates
+// recursively, so its stack use grows with the input, measured on GLPK 5.0:
+// about 1.1 KB per level of nested brackets (540 bytes per byte of the
+// file), up to 160 bytes per byte for chains of operators within a statement
+// (x^x^...^x; a sum of 200,000 terms needs 20), and up to about 90 for
+// chains across statements (param p1 := p0 + 1; param p2 := p1 + 1; ...).
+// Brackets nested deeper than kMaxMathProgNesting are refused before GLPK
+// sees the file; the reader then runs on a thread whose stack holds
+// kStackPerModelByte for each byte of the model section (data sections are
+// read without recursion). The stack is only reserved: the recursion commits
+// what it touches.
 constexpr int kMaxMathProgNesting = 1000;
 constexpr std::size_t kBaseStack = std::size_t{64} << 20;
-constexpr std::size_t kStackPerStatementByte = 256;
+constexpr std::size_t kStackPerModelByte = 640;
 
 // What the scan of a MathProg file found.
 struct MathProgShape {
-  std::size_t longestStatement = 0;  // bytes, model section only
+  std::size_t modelBytes = 0;  // up to the end of "data;", or the whole file
 };
 
 // The bytes of a file as GLPK reads them: decompressed when the name ends in
@@ -325,7 +328,6 @@ bool scanMathProg(const std::string& path, MathProgShape& shape,
   int depth = 0;
   long line = 1;
   bool dataSection = false;
-  std::size_t statementLength = 0;
   std::string statement;  // the first bytes of the statement, to spot "data"
   char buffer[1 << 16];
   for (;;) {
@@ -334,7 +336,7 @@ bool scanMathProg(const std::string& path, MathProgShape& shape,
     for (int k = 0; k < got; ++k) {
       const char ch = buffer[k];
       if (ch == '\n') ++line;
-      ++statementLength;
+      if (!dataSection) ++shape.modelBytes;
       switch (state) {
         case LineComment:
           if (ch == '\n') state = Code;
@@ -350,6 +352,8 @@ bool scanMathProg(const std::string& path, MathProgShape& shape,
             state = LineComment;
           } else if (previous == '/' && ch == '*') {
             state = BlockComment;
+            previous = 0;  // "/*/" does not end the comment
+            continue;
           } else if (ch == '\'' || ch == '"') {
             state = Quoted;
             quote = ch;
@@ -363,12 +367,7 @@ bool scanMathProg(const std::string& path, MathProgShape& shape,
           } else if (ch == ')' || ch == ']' || ch == '}') {
             if (depth > 0) --depth;
           } else if (ch == ';') {
-            if (!dataSection) {
-              shape.longestStatement =
-                  std::max(shape.longestStatement, statementLength);
-              dataSection = statement == "data";
-            }
-            statementLength = 0;
+            if (statement == "data") dataSection = true;
             statement.clear();
           } else if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n' &&
                      statement.size() < 8) {
@@ -376,12 +375,9 @@ bool scanMathProg(const std::string& path, MathProgShape& shape,
           }
           break;
       }
-      // "*/" and "/*" must not share their star with the pair before.
+      // The "/" that ends a comment starts nothing.
       previous = (state == Code && previous == '*' && ch == '/') ? 0 : ch;
     }
-  }
-  if (!dataSection) {
-    shape.longestStatement = std::max(shape.longestStatement, statementLength);
   }
   return true;
 }
@@ -481,17 +477,22 @@ bool readModelFile(const std::string& path, ModelFormat format, HostModel& out,
   if (format == ModelFormat::MathProg) {
     MathProgShape shape;
     if (!scanMathProg(path, shape, error)) return false;
-    const std::size_t most = std::numeric_limits<std::size_t>::max() / 2;
-    const std::size_t room = (most - kBaseStack) / kStackPerStatementByte;
-    stack = shape.longestStatement < room
-                ? kBaseStack + shape.longestStatement * kStackPerStatementByte
+    const std::size_t most = std::numeric_limits<std::size_t>::max() / 4;
+    const std::size_t room = (most - kBaseStack) / kStackPerModelByte;
+    stack = shape.modelBytes < room
+                ? kBaseStack + shape.modelBytes * kStackPerModelByte
                 : most;
   }
   ReadJob job{&path, format, &options, &out, &error};
-  if (!runWithStack(job, stack)) {
-    error = path + ": cannot reserve " + std::to_string(stack >> 20) +
-            " MB of stack to read the model";
-    return false;
+  // Where so much address space cannot be had, the largest stack that can:
+  // only a model that recurses that deep would still need more.
+  while (!runWithStack(job, stack)) {
+    if (stack <= kBaseStack) {
+      error = path + ": cannot start a thread with " +
+              std::to_string(stack >> 20) + " MB of stack to read the model";
+      return false;
+    }
+    stack = std::max(kBaseStack, stack / 2);
   }
   return job.ok;
 }
