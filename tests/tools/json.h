@@ -1,10 +1,14 @@
 // A small JSON reader for the tests of zsolve's --format json: objects,
-// arrays, strings (with \" \\ \/ \n \t \uXXXX below 0x80), numbers, true,
-// false and null. Throws std::runtime_error at the first malformed byte.
+// arrays, strings, numbers, true, false and null. Strict where RFC 8259 is:
+// strings must be well-formed UTF-8 (no overlong forms, no surrogates),
+// without raw control characters, with the standard escapes only (\uXXXX
+// decoded to UTF-8, surrogate pairs joined). Throws std::runtime_error at the
+// first malformed byte.
 #ifndef ZSOLVE_TESTS_JSON_H
 #define ZSOLVE_TESTS_JSON_H
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -66,33 +70,102 @@ class Parser {
       fail(std::string("expected '") + ch + "'");
     ++p_;
   }
+  // The well-formed UTF-8 sequence at p_, appended to out.
+  void takeUtf8(std::string& out) {
+    const unsigned char lead = static_cast<unsigned char>(s_[p_]);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      fail("invalid UTF-8 lead byte");
+    }
+    if (s_.size() - p_ < length) fail("truncated UTF-8 sequence");
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char b = static_cast<unsigned char>(s_[p_ + k]);
+      if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
+        fail("invalid UTF-8 continuation byte");
+    }
+    out.append(s_, p_, length);
+    p_ += length;
+  }
+  unsigned hex4() {
+    if (p_ + 4 > s_.size()) fail("bad \\u escape");
+    unsigned code = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char h = s_[p_++];
+      code <<= 4;
+      if (h >= '0' && h <= '9')
+        code |= static_cast<unsigned>(h - '0');
+      else if (h >= 'a' && h <= 'f')
+        code |= static_cast<unsigned>(h - 'a' + 10);
+      else if (h >= 'A' && h <= 'F')
+        code |= static_cast<unsigned>(h - 'A' + 10);
+      else
+        fail("bad \\u escape");
+    }
+    return code;
+  }
+  static void appendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
   std::string parseString() {
     expect('"');
     std::string out;
     while (p_ < s_.size() && s_[p_] != '"') {
-      char ch = s_[p_++];
-      if (static_cast<unsigned char>(ch) < 0x20)
-        fail("control character in string");
-      if (ch == '\\') {
-        if (p_ >= s_.size()) fail("bad escape");
-        const char e = s_[p_++];
-        if (e == 'n')
-          ch = '\n';
-        else if (e == 't')
-          ch = '\t';
-        else if (e == '"' || e == '\\' || e == '/')
-          ch = e;
-        else if (e == 'u') {
-          if (p_ + 4 > s_.size()) fail("bad \\u escape");
-          const long code = std::strtol(s_.substr(p_, 4).c_str(), nullptr, 16);
-          if (code >= 0x80) fail("\\u escape beyond ASCII");
-          ch = static_cast<char>(code);
-          p_ += 4;
-        } else {
-          fail("bad escape");
-        }
+      const unsigned char u = static_cast<unsigned char>(s_[p_]);
+      if (u < 0x20) fail("control character in string");
+      if (u >= 0x80) {
+        takeUtf8(out);
+        continue;
       }
-      out += ch;
+      ++p_;
+      if (u != '\\') {
+        out += static_cast<char>(u);
+        continue;
+      }
+      if (p_ >= s_.size()) fail("bad escape");
+      const char e = s_[p_++];
+      const char* plain = std::strchr("\"\\/bfnrt", e);
+      if (e != 0 && plain != nullptr) {
+        out += "\"\\/\b\f\n\r\t"[plain - "\"\\/bfnrt"];
+      } else if (e == 'u') {
+        unsigned code = hex4();
+        if (code >= 0xDC00 && code <= 0xDFFF) fail("lone low surrogate");
+        if (code >= 0xD800 && code <= 0xDBFF) {
+          if (s_.compare(p_, 2, "\\u") != 0) fail("lone high surrogate");
+          p_ += 2;
+          const unsigned low = hex4();
+          if (low < 0xDC00 || low > 0xDFFF) fail("lone high surrogate");
+          code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        appendUtf8(out, code);
+      } else {
+        fail("bad escape");
+      }
     }
     expect('"');
     return out;

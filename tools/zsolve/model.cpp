@@ -1,13 +1,17 @@
 #include "model.h"
 
 #include <glpk.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <new>
@@ -256,6 +260,183 @@ bool translate(glp_prob* prob, const ReadOptions& options, HostModel& out,
   return true;
 }
 
+// GLPK's MathProg translator parses by recursive descent and evaluates
+// recursively, so its stack use grows with the input, measured on GLPK 5.0:
+// about 1.1 KB per level of nested brackets (540 bytes per byte of the
+// file), up to 160 bytes per byte for chains of operators within a statement
+// (x^x^...^x; a sum of 200,000 terms needs 20), and up to about 90 for
+// chains across statements (param p1 := p0 + 1; param p2 := p1 + 1; ...).
+// Brackets nested deeper than kMaxMathProgNesting are refused before GLPK
+// sees the file; the reader then runs on a thread whose stack holds
+// kStackPerModelByte for each byte of the model section (data sections are
+// read without recursion). The stack is only reserved: the recursion commits
+// what it touches.
+constexpr int kMaxMathProgNesting = 1000;
+constexpr std::size_t kBaseStack = std::size_t{64} << 20;
+constexpr std::size_t kStackPerModelByte = 640;
+
+// What the scan of a MathProg file found.
+struct MathProgShape {
+  std::size_t modelBytes = 0;  // up to the end of "data;", or the whole file
+};
+
+// The bytes of a file as GLPK reads them: decompressed when the name ends in
+// ".gz", as they are otherwise.
+class ModelText {
+ public:
+  explicit ModelText(const std::string& path) : packed_(endsWith(path, ".gz")) {
+    if (packed_) {
+      gz_ = gzopen(path.c_str(), "rb");
+    } else {
+      plain_ = std::fopen(path.c_str(), "rb");
+    }
+  }
+  ~ModelText() {
+    if (gz_ != nullptr) gzclose(gz_);
+    if (plain_ != nullptr) std::fclose(plain_);
+  }
+  ModelText(const ModelText&) = delete;
+  ModelText& operator=(const ModelText&) = delete;
+  bool isOpen() const { return gz_ != nullptr || plain_ != nullptr; }
+  // Up to size bytes into buffer; 0 at the end or on an error.
+  int read(char* buffer, int size) {
+    if (gz_ != nullptr) return std::max(0, gzread(gz_, buffer, size));
+    if (plain_ != nullptr) {
+      return static_cast<int>(
+          std::fread(buffer, 1, static_cast<std::size_t>(size), plain_));
+    }
+    return 0;
+  }
+
+ private:
+  bool packed_;
+  gzFile gz_ = nullptr;
+  std::FILE* plain_ = nullptr;
+};
+
+// Scans a MathProg model file (gzip-compressed or not) for bracket nesting
+// beyond kMaxMathProgNesting, outside comments and quoted strings. False with
+// a message naming the file and the line; a file that cannot be read is left
+// to GLPK, which reports it.
+bool scanMathProg(const std::string& path, MathProgShape& shape,
+                  std::string& error) {
+  ModelText in(path);
+  if (!in.isOpen()) return true;
+  enum { Code, LineComment, BlockComment, Quoted } state = Code;
+  char quote = 0;
+  char previous = 0;
+  int depth = 0;
+  long line = 1;
+  bool dataSection = false;
+  std::string statement;  // the first bytes of the statement, to spot "data"
+  char buffer[1 << 16];
+  for (;;) {
+    const int got = in.read(buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (int k = 0; k < got; ++k) {
+      const char ch = buffer[k];
+      if (ch == '\n') ++line;
+      if (!dataSection) ++shape.modelBytes;
+      switch (state) {
+        case LineComment:
+          if (ch == '\n') state = Code;
+          break;
+        case BlockComment:
+          if (previous == '*' && ch == '/') state = Code;
+          break;
+        case Quoted:  // a doubled quote reopens the string at once
+          if (ch == quote) state = Code;
+          break;
+        case Code:
+          if (ch == '#') {
+            state = LineComment;
+          } else if (previous == '/' && ch == '*') {
+            state = BlockComment;
+            previous = 0;  // "/*/" does not end the comment
+            continue;
+          } else if (ch == '\'' || ch == '"') {
+            state = Quoted;
+            quote = ch;
+          } else if (ch == '(' || ch == '[' || ch == '{') {
+            if (++depth > kMaxMathProgNesting) {
+              error = path + ":" + std::to_string(line) +
+                      ": brackets nested more than " +
+                      std::to_string(kMaxMathProgNesting) + " deep";
+              return false;
+            }
+          } else if (ch == ')' || ch == ']' || ch == '}') {
+            if (depth > 0) --depth;
+          } else if (ch == ';') {
+            if (statement == "data") dataSection = true;
+            statement.clear();
+          } else if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n' &&
+                     statement.size() < 8) {
+            statement += ch;
+          }
+          break;
+      }
+      // The "/" that ends a comment starts nothing.
+      previous = (state == Code && previous == '*' && ch == '/') ? 0 : ch;
+    }
+  }
+  return true;
+}
+
+// One read, run on a thread of its own: GLPK's environment is per thread, so
+// the problem object is created, read, translated and freed there, and the
+// thread's environment is freed before it ends.
+struct ReadJob {
+  const std::string* path;
+  ModelFormat format;
+  const ReadOptions* options;
+  HostModel* out;
+  std::string* error;
+  bool ok = false;
+};
+
+void readAndTranslate(ReadJob& job) {
+  std::unique_ptr<glp_prob, void (*)(glp_prob*)> prob(glp_create_prob(),
+                                                      glp_delete_prob);
+  bool fatal = false;
+  if (!readWithGlpk(prob.get(), *job.path, job.format, *job.options, *job.error,
+                    fatal)) {
+    if (fatal) prob.release();  // freed with GLPK's environment
+    return;
+  }
+  try {
+    job.ok = translate(prob.get(), *job.options, *job.out, *job.error);
+  } catch (const std::bad_alloc&) {
+    *job.error = "out of memory while building the model";
+  }
+}
+
+extern "C" void* runReadJob(void* arg) {
+  ReadJob& job = *static_cast<ReadJob*>(arg);
+  try {
+    readAndTranslate(job);
+  } catch (const std::exception& e) {
+    job.ok = false;
+    *job.error = std::string("reading the model failed: ") + e.what();
+  }
+  glp_free_env();
+  return nullptr;
+}
+
+// Runs the job on a thread with stackBytes of stack (reserved as needed,
+// committed only where the reader's recursion reaches). False when no such
+// thread can be made.
+bool runWithStack(ReadJob& job, std::size_t stackBytes) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_t thread;
+  const bool started = pthread_attr_setstacksize(&attr, stackBytes) == 0 &&
+                       pthread_create(&thread, &attr, runReadJob, &job) == 0;
+  pthread_attr_destroy(&attr);
+  if (!started) return false;
+  pthread_join(thread, nullptr);
+  return true;
+}
+
 }  // namespace
 
 ModelFormat formatFromPath(const std::string& path) {
@@ -292,19 +473,28 @@ bool checkReadable(const std::string& path, std::string& error) {
 bool readModelFile(const std::string& path, ModelFormat format, HostModel& out,
                    std::string& error, const ReadOptions& options) {
   if (format == ModelFormat::Auto) format = formatFromPath(path);
-  std::unique_ptr<glp_prob, void (*)(glp_prob*)> prob(glp_create_prob(),
-                                                      glp_delete_prob);
-  bool fatal = false;
-  if (!readWithGlpk(prob.get(), path, format, options, error, fatal)) {
-    if (fatal) prob.release();  // freed with GLPK's environment
-    return false;
+  std::size_t stack = kBaseStack;
+  if (format == ModelFormat::MathProg) {
+    MathProgShape shape;
+    if (!scanMathProg(path, shape, error)) return false;
+    const std::size_t most = std::numeric_limits<std::size_t>::max() / 4;
+    const std::size_t room = (most - kBaseStack) / kStackPerModelByte;
+    stack = shape.modelBytes < room
+                ? kBaseStack + shape.modelBytes * kStackPerModelByte
+                : most;
   }
-  try {
-    return translate(prob.get(), options, out, error);
-  } catch (const std::bad_alloc&) {
-    error = "out of memory while building the model";
-    return false;
+  ReadJob job{&path, format, &options, &out, &error};
+  // Where so much address space cannot be had, the largest stack that can:
+  // only a model that recurses that deep would still need more.
+  while (!runWithStack(job, stack)) {
+    if (stack <= kBaseStack) {
+      error = path + ": cannot start a thread with " +
+              std::to_string(stack >> 20) + " MB of stack to read the model";
+      return false;
+    }
+    stack = std::max(kBaseStack, stack / 2);
   }
+  return job.ok;
 }
 
 void applyModel(const HostModel& model, ZSolverSystem& system) {

@@ -84,10 +84,12 @@ bool checkReadable(const std::string& path, std::string& error);
 
 // Reads path with GLPK's reader for the format and translates it. GLPK's
 // terminal output is captured, not printed. Returns false with GLPK's own
-// message (file name and line) when the file does not parse, or with a
-// message of this translation (a model too large for a dense matrix); out is
-// then unspecified. Not reentrant: GLPK's environment is per thread and the
-// message capture uses it.
+// message (file name and line) when the file does not parse, with a message
+// of this translation (a model too large for a dense matrix, MathProg
+// brackets nested more than 1000 deep), or when no thread with the stack the
+// reader needs can be started; out is then unspecified. GLPK runs on a
+// thread of its own for each call (its recursive MathProg translator gets a
+// stack sized for the file), with its own environment, freed at the end.
 bool readModelFile(const std::string& path, ModelFormat format, HostModel& out,
                    std::string& error,
                    const ReadOptions& options = ReadOptions());

@@ -73,7 +73,8 @@ Exit status:
    4  the library refused the model (result 8, 11 or 12)
    5  the solve failed (result 9 or 10)
   64  bad command line (unknown option, bad value)
-  65  the model file does not parse (GLPK's message with the line)
+  65  the model file does not parse (GLPK's message with the line), or
+      MathProg nests brackets more than 1000 deep
   66  the model file is missing or unreadable
  130  interrupted by Ctrl-C
 )";

@@ -34,16 +34,17 @@ bool isBinding(double slack, double rhs) {
   return std::fabs(slack) <= 1e-9 * std::max(1.0, std::fabs(rhs));
 }
 
-std::string kindOf(const HostModel& m, unsigned j) {
-  if (std::find(m.binaryVariables.begin(), m.binaryVariables.end(), j) !=
-      m.binaryVariables.end()) {
-    return "binary";
+// Each column's kind, looked up once: searching the integer lists for every
+// column would take columns x integers steps.
+std::vector<const char*> columnKinds(const HostModel& m) {
+  std::vector<const char*> kinds(m.columnCount, "continuous");
+  for (unsigned j : m.integerVariables) {
+    if (j < m.columnCount) kinds[j] = "integer";
   }
-  if (std::find(m.integerVariables.begin(), m.integerVariables.end(), j) !=
-      m.integerVariables.end()) {
-    return "integer";
+  for (unsigned j : m.binaryVariables) {
+    if (j < m.columnCount) kinds[j] = "binary";
   }
-  return "continuous";
+  return kinds;
 }
 
 std::string rowLabel(const HostModel& m, unsigned i) {
@@ -78,14 +79,64 @@ std::string exact(double v, const char* unlimited) {
 
 std::string jsonNumber(double v) { return exact(v, "null"); }
 
+// Length of the well-formed UTF-8 sequence that starts at s[i] (RFC 3629:
+// shortest form, no surrogates, nothing past U+10FFFF), or 0 when the byte
+// there starts none.
+std::size_t utf8SequenceAt(const std::string& s, std::size_t i) {
+  const unsigned char lead = static_cast<unsigned char>(s[i]);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the range of the second byte
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // no overlong forms
+    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (s.size() - i < length) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char b = static_cast<unsigned char>(s[i + k]);
+    if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
+}
+
+// s as valid UTF-8: model files and paths may hold any bytes; each byte that
+// does not start a well-formed sequence becomes U+FFFD.
+std::string validUtf8(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t length = utf8SequenceAt(s, i);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(s, i, length);
+      i += length;
+    }
+  }
+  return out;
+}
+
+// A JSON string: valid UTF-8, with quotes, backslashes and control
+// characters escaped.
 std::string jsonString(const std::string& s) {
   std::string out = "\"";
-  for (const char ch : s) {
+  for (const char ch : validUtf8(s)) {
     const unsigned char u = static_cast<unsigned char>(ch);
     if (ch == '"' || ch == '\\') {
       out += '\\';
       out += ch;
-    } else if (u < 0x20) {
+    } else if (u < 0x20 || u == 0x7F) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\u%04x", u);
       out += buf;
@@ -96,14 +147,27 @@ std::string jsonString(const std::string& s) {
   return out + "\"";
 }
 
+// A CSV field (RFC 4180): valid UTF-8, quoted when it holds a comma, a quote
+// or a line break, with quotes doubled.
 std::string csvField(const std::string& s) {
-  if (s.find_first_of(",\"\n") == std::string::npos) return s;
+  const std::string text = validUtf8(s);
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
-  for (const char ch : s) {
+  for (const char ch : text) {
     if (ch == '"') out += '"';
     out += ch;
   }
   return out + "\"";
+}
+
+// For the text report: control characters, which a terminal would act on,
+// shown as '?'. Other bytes are written as they are.
+std::string printable(std::string s) {
+  for (char& ch : s) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (u < 0x20 || u == 0x7F) ch = '?';
+  }
+  return s;
 }
 
 // A text table: left-aligned first column, the others right-aligned.
@@ -177,7 +241,7 @@ std::string solutionNote(const SolveOutcome& o) {
 
 void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "Answer Report\n";
-  out << "  Model:       " << o.source << '\n';
+  out << "  Model:       " << printable(o.source) << '\n';
   out << "  Result:      " << resultLine(o) << '\n';
   out << "  Iterations:  " << o.iterations << '\n';
   out << "  Subproblems: " << o.subproblems << '\n';
@@ -206,9 +270,9 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
 
   out << "\nVariables\n";
   Table vars({"Name", "Value", "Kind"});
+  const std::vector<const char*> kinds = columnKinds(m);
   for (unsigned j = 0; j < m.columnCount; ++j) {
-    vars.add(
-        {m.columnNames[j], o.haveSolution ? num(o.x[j]) : "-", kindOf(m, j)});
+    vars.add({m.columnNames[j], o.haveSolution ? num(o.x[j]) : "-", kinds[j]});
   }
   vars.write(out);
 
@@ -320,10 +384,11 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "  \"rowViolation\": "
       << (o.haveSolution ? jsonNumber(o.rowViolation) : "null") << ",\n";
   out << "  \"variables\": [";
+  const std::vector<const char*> kinds = columnKinds(m);
   for (unsigned j = 0; j < m.columnCount; ++j) {
     out << sep << "\n    {\"name\": " << jsonString(m.columnNames[j])
         << ", \"value\": " << (o.haveSolution ? jsonNumber(o.x[j]) : "null")
-        << ", \"kind\": " << jsonString(kindOf(m, j)) << "}";
+        << ", \"kind\": " << jsonString(kinds[j]) << "}";
     sep = ",";
   }
   out << "\n  ],\n  \"constraints\": [";
@@ -420,9 +485,10 @@ void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "subproblems," << o.subproblems << '\n';
   out << "time," << n(o.seconds) << '\n';
   out << "\nvariable,value,kind\n";
+  const std::vector<const char*> kinds = columnKinds(m);
   for (unsigned j = 0; j < m.columnCount; ++j) {
     out << csvField(m.columnNames[j]) << ','
-        << (o.haveSolution ? n(o.x[j]) : "") << ',' << kindOf(m, j) << '\n';
+        << (o.haveSolution ? n(o.x[j]) : "") << ',' << kinds[j] << '\n';
   }
   out << "\nconstraint,bound,value,relation,rhs,binding,slack\n";
   for (unsigned i = 0; i < m.rowCount; ++i) {
