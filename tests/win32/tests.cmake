@@ -1,9 +1,12 @@
-# The 32-bit Windows library under Wine (cross builds with
-# cmake/toolchain-mingw-i686.cmake):
+# The Windows libraries under Wine (cross builds with
+# cmake/toolchain-mingw-i686.cmake or cmake/toolchain-mingw-x86_64.cmake;
+# the tests are named win32_... or win64_... after the target):
 #   win32_dll_exports  objdump: the 25 plain names, the class, system imports
 #   win32_host         a C host that loads the DLL and checks conventions
 #   win32_crosscheck   the same models solved here and by the native library
-#                      give byte-identical output
+#                      give byte-identical output (and identical to the
+#                      output of the other Windows target, when
+#                      ZSOLVER_CROSSCHECK_OTHERS names its file)
 # A native build only builds zsolver_crosscheck, the native half of the last.
 set(win32_dir ${CMAKE_CURRENT_LIST_DIR})
 set(win32_out ${CMAKE_BINARY_DIR}/tests/win32)
@@ -15,6 +18,13 @@ set_target_properties(zsolver_crosscheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${w
 if(NOT (WIN32 AND CMAKE_CROSSCOMPILING))
   return()
 endif()
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(win_tag win64)
+else()
+  set(win_tag win32)
+endif()
+set(ZSOLVER_CROSSCHECK_OTHERS "" CACHE STRING
+  "Outputs of the cross-target check from other targets that must match")
 
 # Wine finds zsolver.dll beside the programs that load it.
 add_custom_command(TARGET zsolver_crosscheck POST_BUILD
@@ -32,10 +42,10 @@ add_dependencies(zsolver_win32_host zsolver)
 add_custom_command(TARGET zsolver_win32_host POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:zsolver> ${win32_out}/
   VERBATIM)
-add_test(NAME win32_host COMMAND zsolver_win32_host zsolver.dll
+add_test(NAME ${win_tag}_host COMMAND zsolver_win32_host zsolver.dll
   WORKING_DIRECTORY ${win32_out})
 
-add_test(NAME win32_dll_exports
+add_test(NAME ${win_tag}_dll_exports
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DDLL=$<TARGET_FILE:zsolver>
     -P ${win32_dir}/check_dll.cmake)
 
@@ -56,10 +66,13 @@ ExternalProject_Add(native_crosscheck
   BUILD_ALWAYS ON
   EXCLUDE_FROM_ALL OFF)
 string(REPLACE ";" "|" win32_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
-add_test(NAME win32_crosscheck
+string(REPLACE ";" "|" crosscheck_others "${ZSOLVER_CROSSCHECK_OTHERS}")
+add_test(NAME ${win_tag}_crosscheck
   COMMAND ${CMAKE_COMMAND}
     -DNATIVE=${CMAKE_BINARY_DIR}/native/tests/win32/zsolver_crosscheck
     -DWINDOWS=$<TARGET_FILE:zsolver_crosscheck>
     -DEMULATOR=${win32_emulator}
     -DOUT=${win32_out}
+    -DTAG=${win_tag}
+    "-DOTHERS=${crosscheck_others}"
     -P ${win32_dir}/compare.cmake)
