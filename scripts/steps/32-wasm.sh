@@ -7,9 +7,6 @@
 # left their outputs. About 1 minute on 2 cores.
 source "$(dirname "$0")/../lib.sh"
 need_packages "${BASE_PACKAGES[@]}" emscripten
-# npm comes with the installed Node where that is not Debian's; Debian's own
-# nodejs needs its npm package beside it.
-command -v npm >/dev/null || need_packages npm
 
 # Emscripten's optimiser needs Debian's acorn, which a Node from outside
 # Debian does not look for.
@@ -42,6 +39,6 @@ for other in "$build/crosscheck-wasm.txt" \
   echo "identical to the native output: $other ($(wc -l <"$other") lines)"
 done
 
+# The Node tests need no npm packages.
 cd "$ROOT/hosts/js"
-npm ci --ignore-scripts --no-audit --no-fund >/dev/null
 ZSOLVER_CROSSCHECK_NATIVE="$native" timeout -k 10 300 node --test test/
