@@ -2,13 +2,17 @@
 result, the solution, the counters and the two reports out.
 
 This module does not import uno, so that it can be used (and tested) outside
-the office. It loads libzsolver.so.0 and the report helper
-libzsolver_reports.so from one folder, by default the lib/ folder of the
-extension that holds this file.
+the office. The extension carries the library for each platform it serves in
+a folder of its own under lib/ (lib/linux_x86_64, lib/windows_x86_64); the
+folder is chosen by the platform of the running office when the engine
+loads. Beside the library lies the report helper, unless the library itself
+exports the report functions, which it then serves.
 """
 import ctypes
 import math
 import os
+import platform as _platform
+import sys
 from dataclasses import dataclass, field
 from typing import List, Optional
 
@@ -122,9 +126,77 @@ class Outcome:
     limits: Optional[List[tuple]] = None
 
 
+# Platform key: (library, report helper) file names in lib/<key>/.
+PLATFORM_FILES = {
+    "linux_x86_64": ("libzsolver.so.0", "libzsolver_reports.so"),
+    "windows_x86_64": ("zsolver.dll", "zsolver_reports.dll"),
+}
+
+
+class LibraryUnavailable(Exception):
+    """The library cannot be loaded here; the message says why, in words for
+    the Solver dialog's status line."""
+
+
+def platform_key(system=None, machine=None, pointer_bits=None):
+    """The PLATFORM_FILES key of the running process (or of the values
+    given), or None when the extension carries no library for it. A 32-bit
+    process on a 64-bit machine has no library: it cannot load a 64-bit
+    one."""
+    system = sys.platform if system is None else system
+    machine = (_platform.machine() if machine is None else machine).lower()
+    bits = 8 * ctypes.sizeof(ctypes.c_void_p) if pointer_bits is None else pointer_bits
+    if bits != 64 or machine not in ("x86_64", "amd64"):
+        return None
+    if system.startswith("linux"):
+        return "linux_x86_64"
+    if system == "win32":
+        return "windows_x86_64"
+    return None
+
+
+def describe_platform(system=None, machine=None, pointer_bits=None):
+    system = sys.platform if system is None else system
+    machine = _platform.machine() if machine is None else machine
+    bits = 8 * ctypes.sizeof(ctypes.c_void_p) if pointer_bits is None else pointer_bits
+    return "%s %s, %d-bit" % (system, machine or "unknown machine", bits)
+
+
+def unsupported_message(description):
+    return ("zsolver cannot run here: this extension carries its library for "
+            "Linux x86-64 and Windows x64 only, and this office runs on %s." % description)
+
+
+def extension_lib_dir():
+    """The lib/ folder of the extension that holds this file."""
+    return os.path.normpath(os.path.join(
+        os.path.dirname(os.path.dirname(os.path.abspath(__file__))), os.pardir, "lib"))
+
+
+def library_paths(key, lib_dir=None):
+    """The library's and the report helper's paths for a platform key, in
+    lib_dir/<key> (lib_dir: the extension's lib/ folder by default)."""
+    core, reports = PLATFORM_FILES[key]
+    folder = os.path.join(lib_dir or extension_lib_dir(), key)
+    return os.path.join(folder, core), os.path.join(folder, reports)
+
+
 def default_lib_dir():
-    return os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                        os.pardir, "lib")
+    """The folder of this platform's library inside the extension; raises
+    LibraryUnavailable on a platform the extension has no library for."""
+    key = platform_key()
+    if key is None:
+        raise LibraryUnavailable(unsupported_message(describe_platform()))
+    return os.path.dirname(library_paths(key)[0])
+
+
+def _load(path):
+    if os.name == "nt" and hasattr(os, "add_dll_directory"):
+        # The report helper imports zsolver.dll: let the loader find it in
+        # the same folder.
+        with os.add_dll_directory(os.path.dirname(path)):
+            return ctypes.CDLL(path)
+    return ctypes.CDLL(path)
 
 
 def whole_count(value):
@@ -141,10 +213,30 @@ def whole_count(value):
 class Library:
     """The two shared libraries and the signatures of what this host calls."""
 
-    def __init__(self, lib_dir=None):
+    def __init__(self, lib_dir=None, platform=None):
+        """lib_dir: the folder holding the platform's two files (default:
+        the extension's folder for the running platform); platform: a
+        PLATFORM_FILES key, which names the files (default: the running
+        platform's). The library is loaded through the platform's C calling
+        convention: on Linux x86-64 and Windows x64 there is only one."""
+        key = platform or platform_key()
+        if key not in PLATFORM_FILES:
+            raise LibraryUnavailable(unsupported_message(describe_platform()))
         lib_dir = os.path.normpath(lib_dir or default_lib_dir())
-        self.core = ctypes.CDLL(os.path.join(lib_dir, "libzsolver.so.0"))
-        self.reports = ctypes.CDLL(os.path.join(lib_dir, "libzsolver_reports.so"))
+        core_name, reports_name = PLATFORM_FILES[key]
+        try:
+            self.core = _load(os.path.join(lib_dir, core_name))
+        except OSError as e:
+            raise LibraryUnavailable("zsolver cannot load its library %s: %s"
+                                     % (os.path.join(lib_dir, core_name), e))
+        if hasattr(self.core, "ZSolverSensitivityReport"):
+            self.reports = self.core
+        else:
+            try:
+                self.reports = _load(os.path.join(lib_dir, reports_name))
+            except OSError as e:
+                raise LibraryUnavailable("zsolver cannot load its report helper %s: %s"
+                                         % (os.path.join(lib_dir, reports_name), e))
         c, u, i32, d, p = (ctypes.c_void_p, ctypes.c_uint, ctypes.c_int32,
                            ctypes.c_double, ctypes.POINTER)
         sig = {
