@@ -78,10 +78,14 @@ int main(int argc, char** argv) {
     printf("usage: zsolver_oxt_host <folder>\n");
     return 2;
   }
-  /* The order of the binding: the library, then the helper. */
+  /* The order of the binding: the library, then the report helper unless
+   * the library serves the reports itself. */
   core = load(argv[1], "zsolver.dll");
-  reports = load(argv[1], "zsolver_reports.dll");
-  if (core == NULL || reports == NULL) return 1;
+  if (core == NULL) return 1;
+  reports = GetProcAddress(core, "ZSolverSensitivityReport") != NULL
+                ? core
+                : load(argv[1], "zsolver_reports.dll");
+  if (reports == NULL) return 1;
   {
     RESOLVE(core, CreateFn, CreateInstance);
     RESOLVE(core, HandleFn, ReleaseInstance);
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
     check(ZSolverLimitsReport(NULL, 0, NULL, &nl) == 2,
           "a null handle answers 2");
   }
-  FreeLibrary(reports);
+  if (reports != core) FreeLibrary(reports);
   FreeLibrary(core);
   if (failures != 0) {
     printf("%d failure(s)\n", failures);
