@@ -41,4 +41,4 @@ done
 
 # The Node tests need no npm packages.
 cd "$ROOT/hosts/js"
-ZSOLVER_CROSSCHECK_NATIVE="$native" timeout -k 10 300 node --test test/
+ZSOLVER_CROSSCHECK_NATIVE="$native" timeout -k 10 300 node --test test/*.test.mjs

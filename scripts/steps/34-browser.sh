@@ -15,4 +15,4 @@ fi
 cd "$ROOT/hosts/js"
 npm ci --ignore-scripts --no-audit --no-fund >/dev/null
 mkdir -p "$ROOT/build-wasm"
-ZSOLVER_DEMO_SCREENSHOT="$ROOT/build-wasm/demo.png" timeout -k 10 300 node --test test-browser/
+ZSOLVER_DEMO_SCREENSHOT="$ROOT/build-wasm/demo.png" timeout -k 10 300 node --test test-browser/*.test.mjs
