@@ -41,7 +41,8 @@ def test_the_oxt_carries_both_platforms_libraries():
         core, reports = zl.library_paths(key, "lib")
         assert core in names
         assert reports in names or hasattr_reports_in_core(key)
-    assert 'platform value="linux_x86_64,windows_x86_64"' in description
+    # It installs everywhere; the engine tells an unserved platform itself.
+    assert 'platform value="all"' in description
 
 
 def hasattr_reports_in_core(key):
@@ -103,3 +104,12 @@ def test_any_other_platform_gets_a_clear_message(monkeypatch, system, machine):
     assert text.startswith("zsolver cannot run here: this extension carries its library for "
                            "Linux x86-64 and Windows x64 only")
     assert system in text and machine in text
+
+
+def test_a_platform_whose_folder_is_missing_gets_the_message(monkeypatch):
+    # A Linux-only .oxt in a Windows office: the message names what it has.
+    monkeypatch.setattr(zl, "platform_key", lambda: "windows_x86_64")
+    monkeypatch.setattr(zl, "carried_platforms", lambda lib_dir=None: ["linux_x86_64"])
+    with pytest.raises(zl.LibraryUnavailable,
+                       match="carries its library for Linux x86-64 only, and this office runs on"):
+        zl.Library()

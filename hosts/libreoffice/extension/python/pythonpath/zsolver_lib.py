@@ -131,6 +131,7 @@ PLATFORM_FILES = {
     "linux_x86_64": ("libzsolver.so.0", "libzsolver_reports.so"),
     "windows_x86_64": ("zsolver.dll", "zsolver_reports.dll"),
 }
+PLATFORM_NAMES = {"linux_x86_64": "Linux x86-64", "windows_x86_64": "Windows x64"}
 
 
 class LibraryUnavailable(Exception):
@@ -162,9 +163,20 @@ def describe_platform(system=None, machine=None, pointer_bits=None):
     return "%s %s, %d-bit" % (system, machine or "unknown machine", bits)
 
 
-def unsupported_message(description):
+def carried_platforms(lib_dir=None):
+    """The platform keys whose library lies in lib_dir (default: the
+    extension's lib/ folder)."""
+    lib_dir = lib_dir or extension_lib_dir()
+    return [key for key in PLATFORM_FILES
+            if os.path.exists(library_paths(key, lib_dir)[0])]
+
+
+def unsupported_message(description, carried=None):
+    carried = carried_platforms() if carried is None else carried
+    names = [PLATFORM_NAMES[k] for k in PLATFORM_FILES if k in carried]
+    listed = " and ".join(names) if names else "no platform"
     return ("zsolver cannot run here: this extension carries its library for "
-            "Linux x86-64 and Windows x64 only, and this office runs on %s." % description)
+            "%s only, and this office runs on %s." % (listed, description))
 
 
 def extension_lib_dir():
@@ -185,7 +197,7 @@ def default_lib_dir():
     """The folder of this platform's library inside the extension; raises
     LibraryUnavailable on a platform the extension has no library for."""
     key = platform_key()
-    if key is None:
+    if key is None or key not in carried_platforms():
         raise LibraryUnavailable(unsupported_message(describe_platform()))
     return os.path.dirname(library_paths(key)[0])
 
