@@ -222,6 +222,20 @@ describe('stepping', () => {
     s.release();
   });
 
+  test('values cross intact after the heap has grown', () => {
+    // 2000 x 2000 coefficients are 32 MB, twice the initial heap: every
+    // view of the heap made before the growth is stale afterwards.
+    const s = zs.create();
+    const big = new Float64Array(2000 * 2000).fill(1);
+    s.setMatrixA(2000, 2000, big);
+    s.setModel({ a: [[6, 4], [1, 2]], b: [24, 6], c: [5, 4], relations: ['<=', '<='] });
+    assert.equal(s.solve(), Result.Optimal);
+    nearAll(s.solution, [3, 1.5]);
+    near(s.sensitivityReport().constraints[0].value, 0.75, 'shadow price after growth');
+    assert.equal(s.publicSetting.variableCount, 2);
+    s.release();
+  });
+
   test('a released solver refuses further calls', () => {
     const s = zs.create();
     s.release();
