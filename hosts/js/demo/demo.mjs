@@ -1,5 +1,7 @@
 // The demo page: hands the LP text to the worker, shows its progress, and
 // fills the answer, sensitivity and limits tables from its final message.
+import { buildGrid, gridToLp } from './grid.mjs';
+
 const examples = {
   'product-mix': `\\ Product mix: two products share two resources.
 Maximize
@@ -53,9 +55,38 @@ const stopButton = $('stop');
 const progress = $('progress');
 
 modelBox.value = examples['product-mix'];
+
+// The grid starts as the product mix; changing a dimension keeps what fits.
+const grid = $('grid');
+const gridValues = () => ({
+  names: [...grid.querySelectorAll('input.name')].map((e) => e.value),
+  c: [...grid.querySelectorAll('input.c')].map((e) => e.value),
+  a: [...grid.querySelectorAll('tr.row')].map((tr) => [...tr.querySelectorAll('input.a')].map((e) => e.value)),
+  rel: [...grid.querySelectorAll('tr.row select')].map((e) => e.value),
+  b: [...grid.querySelectorAll('tr.row input.b')].map((e) => e.value),
+  integers: [...grid.querySelectorAll('input.integer')].flatMap((e, j) => (e.checked ? [j] : [])),
+});
+buildGrid(grid, 2, 2, { names: ['x', 'y'], c: [5, 4], a: [[6, 4], [1, 2]], rel: ['<=', '<='], b: [24, 6] });
+for (const id of ['grid-rows', 'grid-cols']) {
+  $(id).addEventListener('change', () => {
+    const rows = Math.max(0, Math.min(30, Number($('grid-rows').value) || 0));
+    const cols = Math.max(1, Math.min(30, Number($('grid-cols').value) || 1));
+    buildGrid(grid, rows, cols, gridValues());
+  });
+}
+const gridMode = () => $('mode-grid').checked;
+for (const id of ['mode-text', 'mode-grid']) {
+  $(id).addEventListener('change', () => {
+    modelBox.hidden = gridMode();
+    $('grid-editor').hidden = !gridMode();
+  });
+}
 for (const name of Object.keys(examples)) {
   $(`example-${name}`).addEventListener('click', () => {
     modelBox.value = examples[name];
+    $('mode-text').checked = true;
+    modelBox.hidden = false;
+    $('grid-editor').hidden = true;
   });
 }
 
@@ -140,9 +171,18 @@ worker.onerror = (e) => {
 
 solveButton.addEventListener('click', () => {
   if (solving) return;
+  let text = modelBox.value;
+  if (gridMode()) {
+    try {
+      text = gridToLp(grid, $('grid-sense').value);
+    } catch (e) {
+      setStatus(e.message, true);
+      return;
+    }
+  }
   $('results').hidden = true;
   setSolving(true);
   setStatus('Solving…');
-  worker.postMessage({ type: 'solve', text: modelBox.value });
+  worker.postMessage({ type: 'solve', text });
 });
 stopButton.addEventListener('click', () => worker.postMessage({ type: 'stop' }));

@@ -1,8 +1,8 @@
 // The demo page in a real headless Chromium (Debian's, driven through
 // puppeteer-core; nothing is downloaded): it loads, solves the product mix
 // in its worker and shows the optimum and both reports, solves an integer
-// model, and Stop ends a long integer search while the page stays
-// responsive. The page is served from 127.0.0.1 only.
+// model, solves a model typed into the grid of coefficients, and Stop ends
+// a long integer search while the page stays responsive. The page is served from 127.0.0.1 only.
 //
 // ZSOLVER_CHROMIUM: the browser (default /usr/bin/chromium).
 // ZSOLVER_DEMO_SCREENSHOT: where to save a screenshot after the product mix
@@ -116,6 +116,29 @@ describe('demo page', () => {
     assert.equal(await page.$eval('#solve', (b) => b.disabled), false);
     assert.equal(await page.$eval('#results', (e) => e.hidden), true);
     assert.deepEqual(pageErrors, []);
+  });
+
+  test('the grid of coefficients: the product mix, then an integer column', async () => {
+    await page.click('#mode-grid');
+    assert.equal(await page.$eval('#model', (e) => e.hidden), true);
+    await page.click('#solve');
+    await page.waitForFunction(() => /^Optimal/.test(document.getElementById('progress').textContent),
+      { timeout: 30000 });
+    assert.equal(await text('#objective'), 'Optimal: objective 21');
+    assert.deepEqual(await table('answer'), [['x', '3'], ['y', '1.5']]);
+    // Both variables integer: the optimum moves to (4, 0), 20.
+    await page.$$eval('#grid input.integer', (boxes) => boxes.forEach((b) => { b.checked = true; }));
+    await page.click('#solve');
+    await page.waitForFunction(() => /objective 20$/.test(document.getElementById('objective').textContent) &&
+      !document.getElementById('results').hidden, { timeout: 30000 });
+    assert.deepEqual(await table('answer'), [['x', '4'], ['y', '0']]);
+    // A third variable keeps what was typed; a bad cell is named.
+    await page.$eval('#grid-cols', (e) => { e.value = '3'; e.dispatchEvent(new Event('change')); });
+    assert.equal(await page.$$eval('#grid input.name', (n) => n.map((e) => e.value).join()), 'x,y,x3');
+    await page.$eval('#grid input.c', (e) => { e.value = 'five'; });
+    await page.click('#solve');
+    assert.match(await text('#progress'), /objective, x: "five" is not a number/);
+    await page.click('#mode-text');
   });
 
   test('a malformed model is reported with its line', async () => {
