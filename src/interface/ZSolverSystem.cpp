@@ -19,6 +19,13 @@ ZSolverSystem::ZSolverSystem() : baseModel(nullptr), engine(nullptr) {
   static_assert(offsetof(ZSolverSystem, baseModel) == 136, "layout");
   static_assert(offsetof(ZSolverSystem, engine) == 140, "layout");
   static_assert(offsetof(ZSolverSystem, activeMethod) == 144, "layout");
+#elif defined(_WIN64)
+  // 64-bit Windows: the same order with 8-byte pointers, as documented for
+  // hosts that allocate the object themselves.
+  static_assert(sizeof(ZSolverSystem) == 160, "ZSolverSystem is 160 bytes");
+  static_assert(offsetof(ZSolverSystem, baseModel) == 136, "layout");
+  static_assert(offsetof(ZSolverSystem, engine) == 144, "layout");
+  static_assert(offsetof(ZSolverSystem, activeMethod) == 152, "layout");
 #endif
 #pragma GCC diagnostic pop
   std::memset(static_cast<void*>(&publicSetting), 0, sizeof publicSetting);

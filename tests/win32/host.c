@@ -119,8 +119,14 @@ static int closeTo(double a, double b) { return fabs(a - b) <= 1e-9; }
 
 /* The file is compiled without optimisation (see tests.cmake), so the
  * compiler neither defers argument pops past the second read nor addresses
- * locals through a stack pointer that a faulty callee left displaced. */
+ * locals through a stack pointer that a faulty callee left displaced. On
+ * x64 there is one convention (the caller owns the argument area), so the
+ * stack pointer must come back unchanged from every call as well. */
+#if defined(_WIN64)
+#define READ_ESP(v) __asm__ __volatile__("movq %%rsp, %0" : "=r"(v))
+#else
 #define READ_ESP(v) __asm__ __volatile__("movl %%esp, %0" : "=r"(v))
+#endif
 
 /* Runs `call`, which makes exactly one call through an api pointer, and
  * checks that the stack pointer is the same afterwards. */
@@ -137,6 +143,7 @@ static int closeTo(double a, double b) { return fabs(a - b) <= 1e-9; }
     }                                                                 \
   } while (0)
 
+#if !defined(_WIN64)
 /* The probe itself: a stdcall function called as cdecl has its argument
  * popped twice (+4), a cdecl function called as stdcall not at all (-4).
  * Each runs in a function of its own, whose frame pointer restores the
@@ -160,6 +167,7 @@ static __attribute__((noinline)) long misCallCdeclAsStdcall(void) {
   READ_ESP(after);
   return (long)(after - before);
 }
+#endif
 
 static int resolveAll(HMODULE dll) {
   int missing = 0;
@@ -202,7 +210,8 @@ static int resolveAll(HMODULE dll) {
   RESOLVE(ZSolverVersion);
 #undef RESOLVE
   failures += missing;
-  /* Only the plain names exist: no decorated duplicates. */
+  /* Only the plain names exist: no decorated duplicates (32-bit names;
+   * on x64 nothing is ever decorated, so none may exist there either). */
   check(GetProcAddress(dll, "SetupProblem@4") == NULL &&
             GetProcAddress(dll, "_SetupProblem@4") == NULL &&
             GetProcAddress(dll, "SolverSetMatrixA@16") == NULL,
@@ -490,10 +499,17 @@ int main(int argc, char** argv) {
   }
   if (!resolveAll(dll)) return 1;
 
+#if defined(_WIN64)
+  /* One convention: a 64-bit process loads a 64-bit DLL only, and every
+   * handle is a full 64-bit pointer. */
+  (void)delta;
+  check(sizeof(void*) == 8, "a 64-bit host");
+#else
   delta = misCallStdcallAsCdecl();
   check(delta == 4, "the probe sees a stdcall callee popped twice (+4)");
   delta = misCallCdeclAsStdcall();
   check(delta == -4, "the probe sees a cdecl callee popped never (-4)");
+#endif
 
   nullHandleAnswers();
   settingsBlocks();

@@ -221,7 +221,7 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
         self.last_outcome = None
         try:
             self._status = self._solve()
-        except zm.ModelError as e:
+        except (zm.ModelError, zl.LibraryUnavailable) as e:
             self._status = str(e)
         except Exception as e:  # never let the dialog see a Python error
             traceback.print_exc()
