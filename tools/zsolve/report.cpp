@@ -668,7 +668,12 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
     o.haveSolution = false;  // no solution yet ("no result")
   }
   if (o.haveSolution) o.objective = system.GetOptimalValue();
-  if (o.integerSearch) readSearch(system, o);
+  if (o.integerSearch) {
+    readSearch(system, o);
+  } else if (o.haveSolution && isOptimal(result) && !interrupted) {
+    o.haveBound = true;  // a linear optimum bounds itself
+    o.bestBound = system.GetBestBound();
+  }
   if (!o.haveSolution) return o;
 
   const unsigned n = m.columnCount;
