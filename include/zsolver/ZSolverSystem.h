@@ -247,7 +247,8 @@ class ZSOLVER_API ZSolverSystem {
   // 0.0 without an engine; throws std::logic_error("no result") like
   // GetOptimalValue when the engine holds no solution yet.
   double GetBestBound() const;
-  // (bound - incumbent) / |bound| on the maximised objective: the ratio that
+  // (bound - incumbent) / |bound| on the maximised objective without the
+  // objective constant, as the search works on it: the ratio that
   // the search's gap test compares with integerTolerance (for a positive
   // bound it stops once the gap is below the tolerance). 0 when the
   // incumbent is proven optimal; +infinity without an incumbent.

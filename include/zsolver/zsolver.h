@@ -150,7 +150,8 @@ ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetIncumbent(ZSolverHandle h,
  * +-infinity once a search has ended without one. Null, no engine or no
  * solution yet: 0.0. */
 ZSOLVER_API double ZSOLVER_STDCALL GetBestBound(ZSolverHandle h);
-/* (bound - incumbent) / |bound| on the maximised objective, the ratio the
+/* (bound - incumbent) / |bound| on the maximised objective without the
+ * constant, the ratio the
  * search's gap test compares with integerTolerance; 0 once proven optimal.
  * Null or no incumbent: +infinity. */
 ZSOLVER_API double ZSOLVER_STDCALL GetRelativeGap(ZSolverHandle h);

@@ -543,15 +543,17 @@ def test_limit_keeps_the_incumbent_with_its_bound(office, new_doc, options, limi
     status = engine.StatusDescription
     assert engine.Success, status
     assert status.startswith("Best solution found, not proven optimal: " + limit), status
-    m = re.search(r"may be better by up to ([0-9.]+) \(([0-9.]+) % of the bound ([0-9.]+)\)",
+    m = re.search(r"may be better by up to ([0-9.]+) \(best bound ([0-9.]+), gap ([0-9.]+) %\)",
                   status)
     assert m, status
     x = calc.values(doc, model.variables)
     model.assert_solution(x)
     found = model.value(x)
     assert engine.ResultValue == found == calc.values(doc, ["H1"])[0]
-    assert found <= 591 <= float(m.group(3))
-    assert float(m.group(1)) == pytest.approx(float(m.group(3)) - found, abs=1e-6)
+    bound = float(m.group(2))
+    assert found <= 591 <= bound
+    assert float(m.group(1)) == pytest.approx(bound - found, abs=1e-6)
+    assert float(m.group(3)) == pytest.approx(100 * (bound - found) / bound, rel=1e-2)
 
 
 def test_limit_without_incumbent_keeps_the_cells(office, new_doc):

@@ -175,8 +175,8 @@ std::string statusText(const SolveOutcome& o) {
     if (!o.haveIncumbent) return s + "; no integer solution was found";
     s += "; the best integer solution found is shown, not proven optimal";
     if (o.haveBound) {
-      s += " (within " + percentText(o.gap) + " of the bound " +
-           num(o.bestBound) + ")";
+      s += " (best bound " + num(o.bestBound) + ", gap " + percentText(o.gap) +
+           ")";
     }
   }
   return s;

@@ -97,11 +97,10 @@ def stopped_with_incumbent(outcome):
 def best_found_text(outcome, why):
     """The status of a stopped search's incumbent: best found, not proven
     optimal, and by how much the optimum may still be better."""
-    text = ("Best solution found, not proven optimal: %s. The optimum may be better "
-            "by up to %s (%s of the bound %s)."
+    return ("Best solution found, not proven optimal: %s. The optimum may be better "
+            "by up to %s (best bound %s, gap %s)."
             % (why, "%.10g" % abs(outcome.bound - outcome.incumbent_value),
-               percent(outcome.gap), "%.10g" % outcome.bound))
-    return text
+               "%.10g" % outcome.bound, percent(outcome.gap)))
 
 
 def status_text(outcome, model, tolerance=0.0):
