@@ -54,10 +54,10 @@ OPTIONS = {
 
 def option_problem(values):
     """The message for the first option whose value cannot be used, or None."""
-    for name, (kind, _, description, check) in OPTIONS.items():
+    for name, (_, _, description, check) in OPTIONS.items():
         if check is None:
             continue
-        value = float(values[name])
+        value = values[name]
         if check == "fraction":
             ok = math.isfinite(value) and 0 <= value < 1
             rule = "at least 0 and below 1 (0.01 is 1 %)"
@@ -65,13 +65,9 @@ def option_problem(values):
             ok = not math.isnan(value) and value >= 0
             rule = "0 or more"
         if not ok:
-            return ('The option "%s" must be %s; it is %s. Nothing was solved.'
-                    % (description, rule, format_number(values[name])))
+            return ('The option "%s" must be %s; it is %.10g. Nothing was solved.'
+                    % (description, rule, value))
     return None
-
-
-def format_number(v):
-    return "%.10g" % v if isinstance(v, float) else str(v)
 
 
 def percent(ratio):
@@ -159,9 +155,9 @@ def _plain_status(outcome, model):
 def options_for_library(values):
     return zl.Options(
         non_negative=bool(values["NonNegative"]),
-        max_iterations=zl.whole_count(float(values["IterationLimit"])),
-        max_subproblems=zl.whole_count(float(values["SubproblemLimit"])),
-        time_limit_seconds=zl.whole_count(float(values["Timeout"])),
+        max_iterations=zl.whole_count(values["IterationLimit"]),
+        max_subproblems=zl.whole_count(values["SubproblemLimit"]),
+        time_limit_seconds=zl.whole_count(values["Timeout"]),
         integer_tolerance=float(values["IntegerTolerance"]))
 
 
@@ -246,8 +242,7 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
                 raise IllegalArgumentException("%s takes a number" % name, self, 1)
             # Kept as given: solve() refuses a value out of range with a
             # message (option_problem).
-            if kind == "double":
-                value = float(value)
+            value = float(value)
         self._options[name] = value
 
     def getPropertyValue(self, name):
