@@ -411,7 +411,7 @@ def test_time_limit_reaches_the_library(office, new_doc):
     m = re.search(r"Time limit reached after ([0-9.]+) seconds", engine.StatusDescription)
     assert m, engine.StatusDescription
     assert float(m.group(1)) >= 1.0
-    assert "No integer solution was found." in engine.StatusDescription
+    assert "No integer solution was found (" in engine.StatusDescription
     assert wall < 30
     assert calc.values(doc, variables) == [0.0] * 20
 
@@ -541,6 +541,13 @@ def test_limit_keeps_the_incumbent_with_its_bound(office, new_doc, options, limi
     model = knapsack30()
     doc, engine = solve_loading(office, new_doc, model, **options)
     status = engine.StatusDescription
+    if not engine.Success:
+        # A machine too slow to reach the 131st expansion, where this
+        # deterministic search finds its first integer solution.
+        m = re.search(r"No integer solution was found \((\d+) subproblems\)", status)
+        assert m and int(m.group(1)) < 131 and "Timeout" in options, status
+        assert calc.values(doc, model.variables) == [0.0] * len(model.variables)
+        return
     assert engine.Success, status
     assert status.startswith("Best solution found, not proven optimal: " + limit), status
     m = re.search(r"may be better by up to ([0-9.]+) \(best bound ([0-9.]+), gap ([0-9.]+) %\)",
@@ -563,7 +570,7 @@ def test_limit_without_incumbent_keeps_the_cells(office, new_doc):
                       SubproblemLimit=50.0)
     assert not engine.Success
     assert engine.StatusDescription.startswith("Subproblem limit reached after 50 subproblems")
-    assert engine.StatusDescription.endswith("No integer solution was found.")
+    assert engine.StatusDescription.endswith("No integer solution was found (50 subproblems).")
     assert calc.values(doc, variables) == [0.0] * 20
 
 

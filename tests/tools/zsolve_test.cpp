@@ -412,16 +412,19 @@ TEST(Zsolve, StoppedSearchShowsItsIncumbentOrNoValues) {
   struct Case {
     std::vector<std::string> args;
     const char* status;
-    bool incumbent;
+    int incumbentFrom;  // expansions after which there is one; 0: never
   };
-  const std::string knapsack = kData + "/knapsack30.lp";  // optimum 591
+  // The knapsack's search is deterministic: its first integer solution
+  // comes with the 131st expansion (how far a time limit gets depends on
+  // the machine). Its optimum is 591. Parity has no integer solution.
+  const std::string knapsack = kData + "/knapsack30.lp";
   const std::string parity = kData + "/parity.lp";
   const std::vector<Case> cases = {
-      {{knapsack, "--max-subproblems", "200"}, "SubproblemLimit", true},
-      {{parity, "--max-subproblems", "3"}, "SubproblemLimit", false},
-      {{knapsack, "--time-limit", "2"}, "TimeLimit", true},
-      {{parity, "--time-limit", "1"}, "TimeLimit", false},
-      {{knapsack, "--max-iterations", "3"}, "IterationLimit", false},
+      {{knapsack, "--max-subproblems", "200"}, "SubproblemLimit", 131},
+      {{parity, "--max-subproblems", "3"}, "SubproblemLimit", 0},
+      {{knapsack, "--time-limit", "2"}, "TimeLimit", 131},
+      {{parity, "--time-limit", "1"}, "TimeLimit", 0},
+      {{knapsack, "--max-iterations", "3"}, "IterationLimit", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -432,7 +435,10 @@ TEST(Zsolve, StoppedSearchShowsItsIncumbentOrNoValues) {
     }
     const std::string words = r["statusText"].text;
     const testjson::Value& vars = r["variables"];
-    if (!c.incumbent) {
+    const bool found =
+        c.incumbentFrom != 0 && num(r["subproblems"]) >= c.incumbentFrom;
+    EXPECT_EQ(r["incumbent"].kind != testjson::Value::Null, found);
+    if (!found) {
       EXPECT_EQ(r["incumbent"].kind, testjson::Value::Null);
       EXPECT_EQ(r["objective"].kind, testjson::Value::Null);
       EXPECT_EQ(r["rowViolation"].kind, testjson::Value::Null);

@@ -115,7 +115,7 @@ def status_text(outcome, model, tolerance=0.0):
         return best_found_text(outcome, "%s (%d subproblems)" % (why, outcome.subproblems))
     text = _plain_status(outcome, model)
     if r in zl.LIMITS and (model.integers or model.binaries):
-        text += " No integer solution was found."
+        text += " No integer solution was found (%d subproblems)." % outcome.subproblems
     return text
 
 
