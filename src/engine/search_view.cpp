@@ -20,9 +20,10 @@ double ZLinearEngine::SearchBound() {
   const BranchTree& tree = *branchTree;
   const bool incumbent = HasIncumbent();
   // A search that ran to an empty queue has proven its incumbent optimal,
-  // or that there is no integer solution.
+  // or that there is no integer solution; not so one that dropped open
+  // nodes at its subproblem limit and was continued.
   const bool ended = tree.state == BranchIdle && tree.expandedCount > 0;
-  if (ended && !tree.gapStopped && !tree.childFailed) {
+  if (ended && !tree.gapStopped && !tree.childFailed && !tree.limitReported) {
     return incumbent ? tree.incumbentValue : -HUGE_VAL;
   }
   if (incumbent && tree.bestBound < tree.incumbentValue) {
