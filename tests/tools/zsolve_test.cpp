@@ -44,7 +44,8 @@ std::string slurp(const std::string& path) {
 // interrupt set, sends SIGINT once the solve has begun: the run must use
 // --step, whose first line on standard error comes after the handler is in
 // place.
-Ran runZsolve(const std::vector<std::string>& args, bool interrupt = false) {
+Ran runZsolve(const std::vector<std::string>& args, bool interrupt = false,
+              int interruptAfterMs = 200) {
   static int counter = 0;
   const std::string base = testing::TempDir() + "zsolve_run_" +
                            std::to_string(getpid()) + "_" +
@@ -78,7 +79,7 @@ Ran runZsolve(const std::vector<std::string>& args, bool interrupt = false) {
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(interruptAfterMs));
     kill(pid, SIGINT);
   }
   int status = 0;
@@ -465,6 +466,22 @@ TEST(Zsolve, StoppedSearchShowsItsIncumbentOrNoValues) {
               std::string::npos)
         << words;
   }
+
+  // Ctrl-C: the same, with exit status 130.
+  const Ran run =
+      runZsolve({knapsack, "--format", "json", "--step"}, true, 1500);
+  EXPECT_EQ(run.code, 130) << run.err;
+  const testjson::Value j = testjson::parse(run.out);
+  EXPECT_TRUE(j["interrupted"].boolean);
+  if (num(j["subproblems"]) >= 131) {
+    EXPECT_EQ(num(j["objective"]), num(j["incumbent"]));
+    EXPECT_LE(num(j["rowViolation"]), 1e-6);
+    EXPECT_NE(run.err.find("the reports show the best integer solution found"),
+              std::string::npos);
+  } else {
+    EXPECT_EQ(j["incumbent"].kind, testjson::Value::Null);
+  }
+
   const Ran text = runZsolve({knapsack, "--max-subproblems", "200"});
   EXPECT_NE(text.out.find("Note: the values are the best integer solution "
                           "found, not proven optimal"),
