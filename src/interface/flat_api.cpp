@@ -27,6 +27,18 @@ void guarded(ZSolverHandle h, F&& call) {
   }
 }
 
+// A reader of a value that the member may refuse with an exception (no
+// solution yet): the fallback instead, as for a null handle.
+template <typename F>
+double valueOr(ZSolverHandle h, double fallback, F&& read) {
+  if (h == nullptr) return fallback;
+  try {
+    return read(*instance(h));
+  } catch (...) {
+    return fallback;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -181,12 +193,8 @@ int32_t ZSOLVER_STDCALL HasIncumbent(ZSolverHandle h) {
 }
 
 double ZSOLVER_STDCALL GetIncumbentValue(ZSolverHandle h) {
-  if (h == nullptr) return 0.0;
-  try {
-    return instance(h)->GetIncumbentValue();
-  } catch (...) {
-    return 0.0;
-  }
+  return valueOr(h, 0.0,
+                 [](ZSolverSystem& s) { return s.GetIncumbentValue(); });
 }
 
 unsigned ZSOLVER_STDCALL SolverGetIncumbent(ZSolverHandle h, unsigned count,
@@ -195,12 +203,7 @@ unsigned ZSOLVER_STDCALL SolverGetIncumbent(ZSolverHandle h, unsigned count,
 }
 
 double ZSOLVER_STDCALL GetBestBound(ZSolverHandle h) {
-  if (h == nullptr) return 0.0;
-  try {
-    return instance(h)->GetBestBound();
-  } catch (...) {
-    return 0.0;
-  }
+  return valueOr(h, 0.0, [](ZSolverSystem& s) { return s.GetBestBound(); });
 }
 
 double ZSOLVER_STDCALL GetRelativeGap(ZSolverHandle h) {
