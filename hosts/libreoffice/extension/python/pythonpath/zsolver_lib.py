@@ -101,12 +101,13 @@ class Model:
 
 @dataclass
 class Options:
-    """Solve settings; each limit is 0 for none."""
+    """Solve settings; each limit is 0 for none. The integer search is exact
+    by default; the subproblem limit is a safety net."""
     non_negative: bool = False
     max_iterations: int = 0
     max_subproblems: int = 8000
     time_limit_seconds: int = 0
-    integer_tolerance: float = 0.01
+    integer_tolerance: float = 0.0
 
 
 @dataclass
@@ -123,6 +124,16 @@ class Outcome:
     sensitivity_rows: Optional[List[tuple]] = None
     # Per variable: (lower limit, upper limit, objective at lower, at upper).
     limits: Optional[List[tuple]] = None
+    # The integer search: whether it found an integer solution, that
+    # solution (the incumbent) and its objective value, the best bound, the
+    # relative gap (None without an incumbent) and the open subproblems.
+    searched: bool = False
+    has_incumbent: bool = False
+    incumbent: List[float] = field(default_factory=list)
+    incumbent_value: float = 0.0
+    bound: float = 0.0
+    gap: Optional[float] = None
+    open_nodes: int = 0
 
 
 # Platform key: the library's file name in lib/<key>/.
@@ -248,6 +259,12 @@ class Library:
             "GetIteration": (i32, [c]),
             "GetSubproblemCount": (i32, [c]),
             "GetTotalTime": (d, [c]),
+            "HasIncumbent": (i32, [c]),
+            "GetIncumbentValue": (d, [c]),
+            "SolverGetIncumbent": (u, [c, u, p(d)]),
+            "GetBestBound": (d, [c]),
+            "GetRelativeGap": (d, [c]),
+            "GetOpenNodeCount": (i32, [c]),
         }
         for name, (res, args) in sig.items():
             fn = getattr(self.core, name)
@@ -302,11 +319,25 @@ class Library:
             if core.SolverGetSolution(h, n, buf) == n and n:
                 out.solution = list(buf[:n])
                 out.objective = core.GetOptimalValue(h)
+            self._read_search(h, n, out)
             if reports and r in SOLVED:
                 self._read_reports(h, out)
             return out
         finally:
             core.ReleaseInstance(h)
+
+    def _read_search(self, h, n, out):
+        core = self.core
+        out.searched = out.subproblems > 0
+        out.open_nodes = core.GetOpenNodeCount(h)
+        out.bound = core.GetBestBound(h)
+        if core.HasIncumbent(h):
+            buf = (ctypes.c_double * max(n, 1))()
+            if core.SolverGetIncumbent(h, n, buf) == n:
+                out.has_incumbent = True
+                out.incumbent = list(buf[:n])
+                out.incumbent_value = core.GetIncumbentValue(h)
+                out.gap = core.GetRelativeGap(h)
 
     def _read_reports(self, h, out):
         u32 = ctypes.c_uint32
