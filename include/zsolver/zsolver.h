@@ -1,4 +1,4 @@
-/* zsolver flat interface: 25 plain functions over an instance handle, for
+/* zsolver flat interface: 26 plain functions over an instance handle, for
  * hosts that cannot use the exported C++ class. This header is plain C.
  *
  * The handle is the address of a ZSolverSystem. Its public settings block
@@ -130,6 +130,15 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL GetSubproblemCount(ZSolverHandle h);
 ZSOLVER_API int32_t ZSOLVER_STDCALL GetSubIteration(ZSolverHandle h);
 /* Seconds measured when the last step returned. Null: 0.0. */
 ZSOLVER_API double ZSOLVER_STDCALL GetTotalTime(ZSolverHandle h);
+/* Why a step of the current solve answered 9, in words (which claim failed
+ * its check and by how much, or what stopped the step); empty until one
+ * does, "no problem is set up" without an engine. Copies it, cut to
+ * count - 1 bytes and ended by a zero byte, into out (when out is not null
+ * and count is not 0) and returns its full length in bytes. Null: 0,
+ * nothing copied. */
+ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetFailureReason(ZSolverHandle h,
+                                                            unsigned count,
+                                                            char* out);
 
 #ifdef __cplusplus
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <queue>
+#include <string>
 #include <vector>
 
 #include "matrix/vectors.h"
@@ -91,6 +92,7 @@ class BranchTree {
   // did not survive the checks): without an incumbent the search cannot
   // claim Infeasible and answers Failed.
   bool childFailed = false;
+  std::string childFailure;  // the first Failed child's reason
 
  private:
   ZSolverResult Advance();

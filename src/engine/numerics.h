@@ -41,6 +41,10 @@ constexpr double kPrimalTolerance = 1e-9;
 constexpr double kDualTolerance = 1e-9;
 // Claim checks: relative tolerance against the working model.
 constexpr double kCheckTolerance = 1e-7;
+// Guarded rules, at the optimum: a basic value further than this outside
+// its own column's scale (kCheckTolerance / 10) leaves by a dual ratio
+// test before the claim is checked.
+constexpr double kCleanupTolerance = 1e-8;
 // Guarded rules: the tableau is rebuilt at least this often (passes), and
 // before every decision that ends a phase; the reduced costs, which follow
 // the pivots in between, are recomputed every kSigmaInterval passes.

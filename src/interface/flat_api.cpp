@@ -1,4 +1,4 @@
-// The 25 flat functions. Each checks the handle, forwards to the member of
+// The flat functions. Each checks the handle, forwards to the member of
 // ZSolverSystem with the same meaning, and never lets an exception out: a
 // host that is not C++ could not catch it.
 #include <cstring>
@@ -154,6 +154,16 @@ double ZSOLVER_CDECL GetOptimalValue(ZSolverHandle h) {
     return instance(h)->GetOptimalValue();
   } catch (...) {
     return 0.0;
+  }
+}
+
+unsigned ZSOLVER_STDCALL SolverGetFailureReason(ZSolverHandle h, unsigned count,
+                                                char* out) {
+  if (h == nullptr) return 0;
+  try {
+    return instance(h)->GetFailureReason(count, out);
+  } catch (...) {
+    return 0;
   }
 }
 

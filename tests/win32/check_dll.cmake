@@ -1,6 +1,6 @@
 # Reads the export and import tables of zsolver.dll with objdump -p:
 #   cmake -DOBJDUMP=<i686-w64-mingw32-objdump> -DDLL=<zsolver.dll> -P check_dll.cmake
-# Passes when the 25 flat functions are exported under their plain names,
+# Passes when the 26 flat functions are exported under their plain names,
 # every other export is a member of ZSolverSystem (the exported class, its
 # public members all present), and every imported DLL is a Windows system DLL
 # (no MinGW runtime: libstdc++, libgcc, libwinpthread are linked statically).
@@ -18,14 +18,14 @@ set(flat CreateInstance ReleaseInstance GetPublicSetting GetNonlinearSetting
   SolverSetBinVariables SolverSetUpperBound SolverSetLowerBound
   SetObjectiveConstaint SetupProblem SolveNextStep SolverGetSolution
   GetLastResult GetOptimalValue GetIteration GetSubproblemCount GetSubIteration
-  GetTotalTime)
+  GetTotalTime SolverGetFailureReason)
 # Public members of the class, as they appear in the mangled names.
 set(members SetMatrixA SetMatrixB SetMatrixC SetRelations SetIntegerVariables
   SetBinaryVariables SetUpperBound SetLowerBound SetObjectiveConstaint
   ResetBaseModel GetOriginMatrixA GetOriginMatrixB GetOriginMatrixC
   SetupProblem NextStep GetLastResult GetIteration GetSubproblemCount
   GetSubIteration GetTotalTime GetOptimalValue IsRunning Stop GetSolution
-  GetSensitivityReportData GetLimitReportData)
+  GetSensitivityReportData GetLimitReportData GetFailureReason)
 # System DLLs a static MinGW build may import; compared case-insensitively.
 set(system_dlls kernel32.dll msvcrt.dll user32.dll advapi32.dll ntdll.dll
   shell32.dll ole32.dll oleaut32.dll ws2_32.dll bcrypt.dll ucrtbase.dll)

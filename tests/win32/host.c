@@ -1,5 +1,5 @@
 /* A host in plain C that uses zsolver.dll the way a spreadsheet does: it
- * loads the library at run time, resolves the 25 flat functions by their
+ * loads the library at run time, resolves the 26 flat functions by their
  * undecorated names and calls each through a pointer of its documented
  * calling convention. Around every call it reads the stack pointer; a callee
  * that pops more or fewer argument bytes than the pointer's convention
@@ -33,6 +33,7 @@ typedef unsigned(__stdcall* GetSolutionFn)(ZSolverHandle, unsigned, double*);
 typedef double(__cdecl* GetOptimalValueFn)(ZSolverHandle);
 typedef int32_t(__stdcall* CounterFn)(ZSolverHandle);
 typedef double(__stdcall* GetTotalTimeFn)(ZSolverHandle);
+typedef unsigned(__stdcall* GetFailureReasonFn)(ZSolverHandle, unsigned, char*);
 
 /* The header's declarations must have the same types, conventions included
  * (GCC treats a differing convention attribute as an incompatible type). */
@@ -64,6 +65,7 @@ SAME_TYPE(GetIteration, CounterFn);
 SAME_TYPE(GetSubproblemCount, CounterFn);
 SAME_TYPE(GetSubIteration, CounterFn);
 SAME_TYPE(GetTotalTime, GetTotalTimeFn);
+SAME_TYPE(SolverGetFailureReason, GetFailureReasonFn);
 
 static struct {
   CreateInstanceFn CreateInstance;
@@ -91,6 +93,7 @@ static struct {
   CounterFn GetSubproblemCount;
   CounterFn GetSubIteration;
   GetTotalTimeFn GetTotalTime;
+  GetFailureReasonFn SolverGetFailureReason;
 } api;
 
 static int failures = 0;
@@ -184,6 +187,7 @@ static int resolveAll(HMODULE dll) {
   RESOLVE(GetSubproblemCount);
   RESOLVE(GetSubIteration);
   RESOLVE(GetTotalTime);
+  RESOLVE(SolverGetFailureReason);
 #undef RESOLVE
   failures += missing;
   /* Only the plain names exist: no decorated duplicates. */
@@ -243,6 +247,13 @@ static void nullHandleAnswers(void) {
   d = -1.0;
   CALL("GetTotalTime", d = api.GetTotalTime(NULL));
   check(d == 0.0, "GetTotalTime(null) is 0.0");
+  {
+    char text[4] = "abc";
+    CALL("SolverGetFailureReason",
+         n = api.SolverGetFailureReason(NULL, 4, text));
+    check(n == 0 && strcmp(text, "abc") == 0,
+          "SolverGetFailureReason(null) is 0, nothing copied");
+  }
 }
 
 /* The blocks are reached by address: the handle and the handle plus 64. */
@@ -372,6 +383,35 @@ static void smallLp(void) {
   CALL("ReleaseInstance", api.ReleaseInstance(h));
 }
 
+/* A store that no longer agrees with itself after SetupProblem (one more
+ * right-hand side than rows) fails the solve start with 9, and the reason
+ * comes back through the host's buffer, cut to its size. */
+static void failureReason(void) {
+  const double a[] = {1, 1};
+  const double b[] = {4, 5};
+  const double c[] = {1, 1};
+  const int32_t rel[] = {ZSOLVER_LESS_EQUAL};
+  const char* expected = "the problem store changed after SetupProblem";
+  char text[200];
+  char cut[8];
+  ZSolverHandle h = newInstance();
+  int32_t r = -1;
+  unsigned n = 0;
+  if (h == NULL) return;
+  storeRows(h, 1, 2, a, b, c, rel);
+  CALL("SetupProblem", r = api.SetupProblem(h));
+  CALL("SolverSetMatrixB", api.SolverSetMatrixB(h, 2, b));
+  CALL("SolveNextStep", r = api.SolveNextStep(h));
+  check(r == ZSOLVER_FAILED, "changed store: result 9");
+  CALL("SolverGetFailureReason", n = api.SolverGetFailureReason(h, 200, text));
+  check(n == strlen(text) && strncmp(text, expected, strlen(expected)) == 0,
+        "changed store: the reason names the store");
+  CALL("SolverGetFailureReason", n = api.SolverGetFailureReason(h, 8, cut));
+  check(n == strlen(text) && strlen(cut) == 7 && strncmp(cut, text, 7) == 0,
+        "changed store: the reason is cut to the buffer");
+  CALL("ReleaseInstance", api.ReleaseInstance(h));
+}
+
 /* max 5x + 4y + 3z subject to 6x + 4y + 4z <= 24, x + 2y <= 6, x and y
  * integer, z binary. With z = 1 the best is x = y = 2 (21); with z = 0 it
  * is x = 4, y = 0 (20). The relative gap is set to 0 through the block so
@@ -463,6 +503,7 @@ int main(int argc, char** argv) {
   nullHandleAnswers();
   settingsBlocks();
   smallLp();
+  failureReason();
   smallMip();
   boundSetters();
 
