@@ -135,9 +135,10 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   BranchTree* branchTree = nullptr;
 
  private:
-  // False when the store no longer describes a problem that can be copied
-  // safely (its dimensions or its relations disagree with its rows).
-  bool StoreIsConsistent() const;
+  // False, with the reason in failureReason, when the store no longer
+  // describes a problem that can be copied safely (its dimensions or its
+  // relations disagree with its rows).
+  bool StoreIsConsistent();
   // Milliseconds since run.startClock, now.
   std::int32_t ElapsedNow() const;
 

@@ -16,9 +16,6 @@ ZSolverResult ZLinearEngine::NextStep() {
   branchTree = nullptr;
   failureReason.clear();
   if (!isSubproblem && !StoreIsConsistent()) {
-    failureReason =
-        "the problem store changed after SetupProblem and no longer agrees "
-        "with itself";
     lastResult = Failed;
     return lastResult;
   }

@@ -413,6 +413,13 @@ TEST(Safeguards, SecondFailedCheckAnswersFailed) {
   EXPECT_FALSE(h.engine->IsRunning());
   EXPECT_EQ(h.engine->failedChecks, 2);
   EXPECT_TRUE(h.engine->tableau->guarded);
+  // The reason names the claim, the check and the amount.
+  EXPECT_EQ(h.engine->GetFailureReason().rfind(
+                "the claim of optimum failed its check again after recovery: "
+                "variable 1 has reduced cost ",
+                0),
+            0u)
+      << h.engine->GetFailureReason();
 }
 
 // The same in a subproblem. A search that dropped a Failed child cannot
@@ -422,12 +429,14 @@ TEST(Safeguards, SecondFailedCheckAnswersFailed) {
 // answers Failed. An incumbent survives a Failed child: max x + 2y subject
 // to x + y <= 3.5, y <= 1, x integer, finds x = 2, y = 1 in the down child
 // and is still Optimal when the up child (x >= 3) fails.
-ZSolverResult searchWithFailedChild(const TestModel& t, bool downFails) {
+ZSolverResult searchWithFailedChild(const TestModel& t, bool downFails,
+                                    std::string* reason = nullptr) {
   EngineHarness h(t);
   h.settings.stepEachPass = 1;
   h.settings.integerTolerance = 0.0;
   for (int i = 0; i < 1000; ++i) {
     const ZSolverResult r = h.engine->NextStep();
+    if (reason != nullptr) *reason = h.engine->GetFailureReason();
     if (r != InProgress) return r;
     BranchTree* tree = h.engine->branchTree;
     if (tree == nullptr) continue;
@@ -448,7 +457,13 @@ TEST(Safeguards, SearchWithAFailedChild) {
   single.c = {1};
   single.relations = {ZSolverSetting::LessEqual};
   single.integers = {0};
-  EXPECT_EQ(searchWithFailedChild(single, true), Failed);
+  std::string reason;
+  EXPECT_EQ(searchWithFailedChild(single, true, &reason), Failed);
+  EXPECT_EQ(reason.rfind("a subproblem of the search failed and no integer "
+                         "solution was found: the claim of optimum failed",
+                         0),
+            0u)
+      << reason;
 
   TestModel pair;
   pair.rows = 2;

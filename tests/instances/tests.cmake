@@ -8,7 +8,9 @@
 #   ctest --test-dir build -L instances -LE slow # the quick ones
 #
 # Under the sanitizers every instance counts as slow.
-set(zsolver_instance_data ${PROJECT_SOURCE_DIR}/../shared/data)
+set(ZSOLVER_INSTANCE_DATA ${PROJECT_SOURCE_DIR}/../shared/data CACHE PATH
+  "folder of the public instances (expected.tsv, lp/, mip/)")
+set(zsolver_instance_data ${ZSOLVER_INSTANCE_DATA})
 if(NOT TARGET zsolve_model OR NOT EXISTS ${zsolver_instance_data}/expected.tsv)
   message(STATUS "instance tests skipped: no zsolve_model or no ${zsolver_instance_data}")
   return()
