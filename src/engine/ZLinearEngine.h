@@ -192,7 +192,12 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // the check's limit for it in limit.
   double ModelReducedCost(unsigned v, const std::vector<double>& u,
                           double& limit) const;
-  // The eligible non-basic column (a variable's, or its negative half)
+  // Row k's slack or surplus column (-1 for an Equal row) and the check's
+  // limit for its reduced cost, SlackReducedCost.
+  int SlackPricing(unsigned k, double& limit) const;
+  double SlackReducedCost(unsigned k, const std::vector<double>& u) const;
+  // The eligible non-basic column (a variable's, its negative half, or a
+  // slack)
   // whose model reduced cost exceeds its check limit the most; -1 if none.
   int ModelPricedColumn() const;
   // Records a failed check's finding (printf format); returns false.

@@ -135,8 +135,39 @@ double ZLinearEngine::ModelReducedCost(unsigned v, const std::vector<double>& u,
     g += term;
     scale += std::fabs(term);
   }
-  limit = kTol * (1.0 + scale);
+  limit = numerics::kReducedCostTolerance * (1.0 + scale);
   return matrixC[v] - g;  // reduced cost of x_v (maximising)
+}
+
+int ZLinearEngine::SlackPricing(unsigned k, double& limit) const {
+  // Slack and surplus columns follow the variable columns in row order.
+  if (relations[k] == ZSolverSetting::Equal) return -1;
+  const SimplexTableau& t = *tableau;
+  unsigned slack = variableCount;
+  for (unsigned v = 0; v < variableCount; ++v) {
+    if (!nonNegative[v]) ++slack;
+  }
+  for (unsigned i = 0; i < k; ++i) {
+    if (relations[i] != ZSolverSetting::Equal) ++slack;
+  }
+  // The multiplier was read off the tableau as a sum of basic costs times
+  // the basis inverse's column k: its rounding is relative to those terms.
+  double scale = 0.0;
+  if (k < t.initialBasis.size()) {
+    const unsigned col = t.initialBasis[k];
+    for (unsigned i = 0; i < t.basis.size(); ++i) {
+      scale += std::fabs(t.basicCosts[i] * t.matrixA.at(i, col));
+    }
+  }
+  limit = numerics::kReducedCostTolerance * (1.0 + scale);
+  return static_cast<int>(slack);
+}
+
+double ZLinearEngine::SlackReducedCost(unsigned k,
+                                       const std::vector<double>& u) const {
+  // The slack of a <= row enters a . x + s = b, the surplus of a >= row
+  // a . x - s = b: its reduced cost is -y_k or y_k.
+  return relations[k] == ZSolverSetting::LessEqual ? -u[k] : u[k];
 }
 
 int ZLinearEngine::ModelPricedColumn() const {
@@ -162,6 +193,13 @@ int ZLinearEngine::ModelPricedColumn() const {
     consider(col, d, limit);
     if (!nonNegative[v]) consider(col + 1, -d, limit);
   }
+  for (unsigned k = 0; k < matrixA.rowCount(); ++k) {
+    double limit = 0.0;
+    const int slack = SlackPricing(k, limit);
+    if (slack >= 0 && static_cast<unsigned>(slack) < t.columnCount) {
+      consider(static_cast<unsigned>(slack), SlackReducedCost(k, u), limit);
+    }
+  }
   return pick;
 }
 
@@ -171,7 +209,6 @@ bool ZLinearEngine::DualHolds() {
   const unsigned n = matrixA.colCount();
   std::vector<double> u;
   ModelDuals(u);
-  const double cmax = objectiveScale(matrixC);
   for (unsigned v = 0; v < n && v < variableCount; ++v) {
     double limit = 0.0;
     const double d = ModelReducedCost(v, u, limit);
@@ -183,19 +220,11 @@ bool ZLinearEngine::DualHolds() {
                         limit);
     }
   }
-  // Slack and surplus columns follow the variable columns in row order.
-  unsigned slack = variableCount;
-  for (unsigned v = 0; v < variableCount; ++v) {
-    if (!nonNegative[v]) ++slack;
-  }
-  const double rowLimit = kTol * (1.0 + cmax);
   for (unsigned k = 0; k < m; ++k) {
-    if (relations[k] == ZSolverSetting::Equal) continue;
-    const bool eligible = t.columnEligible(slack);
-    ++slack;
-    if (!eligible) continue;
-    if ((relations[k] == ZSolverSetting::LessEqual && !(u[k] >= -rowLimit)) ||
-        (relations[k] == ZSolverSetting::GreaterEqual && !(u[k] <= rowLimit))) {
+    double limit = 0.0;
+    const int slack = SlackPricing(k, limit);
+    if (slack >= 0 && t.columnEligible(static_cast<unsigned>(slack)) &&
+        !(SlackReducedCost(k, u) <= limit)) {
       return CheckFails("row %u has a multiplier of the wrong sign, %.3g", k,
                         u[k]);
     }
@@ -331,8 +360,15 @@ bool ZLinearEngine::FarkasHolds() {
           g, limit);
     }
   }
+  // The bound y . b must fall short of 0 by more than rounding can: the
+  // multipliers are scaled to largest 1, so the right-hand sides' largest
+  // magnitude joins the terms it is measured against (a "certificate" whose
+  // y . A has rounding-size negative entries gives a y . b of rounding size
+  // times the solution's size on a feasible model).
   double ub = 0.0;
   double scale = 0.0;
+  double bmax = 0.0;
+  for (unsigned k = 0; k < m; ++k) bmax = std::max(bmax, std::fabs(matrixB[k]));
   for (unsigned k = 0; k < m; ++k) {
     if ((relations[k] == ZSolverSetting::LessEqual && !(u[k] >= -kTol)) ||
         (relations[k] == ZSolverSetting::GreaterEqual && !(u[k] <= kTol))) {
@@ -345,9 +381,9 @@ bool ZLinearEngine::FarkasHolds() {
     ub += term;
     scale += std::fabs(term);
   }
-  if (ub < -kTol * scale && ub < 0.0) return true;
+  if (ub < -kTol * (scale + bmax) && ub < 0.0) return true;
   return CheckFails("the certificate's bound %.3g is not below 0 by %g of %.3g",
-                    ub, kTol, scale);
+                    ub, kTol, scale + bmax);
 }
 
 ZSolverResult ZLinearEngine::SettleClaim(ZSolverResult claim) {

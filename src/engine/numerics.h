@@ -41,6 +41,10 @@ constexpr double kPrimalTolerance = 1e-9;
 constexpr double kDualTolerance = 1e-9;
 // Claim checks: relative tolerance against the working model.
 constexpr double kCheckTolerance = 1e-7;
+// Claim checks: a variable's reduced cost, relative to |c_j| and the terms
+// of y . A_j. Tighter than the rest: a reduced cost is multiplied by the
+// variable's value, which may be large, in what it costs the objective.
+constexpr double kReducedCostTolerance = 1e-9;
 // Guarded rules, at the optimum: a basic value further than this outside
 // its own column's scale (kCheckTolerance / 10) leaves by a dual ratio
 // test before the claim is checked.

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -131,7 +132,13 @@ double glpkExactOptimum(const ScaledLp& r, int& status) {
   glp_smcp params;
   glp_init_smcp(&params);
   params.msg_lev = GLP_MSG_OFF;
+  // GLPK's floating simplex can stall on these models (seed 5688 never
+  // ends): it only supplies a starting basis, under limits.
+  params.it_lim = 20000;
+  params.tm_lim = 2000;
   glp_simplex(lp, &params);
+  params.it_lim = INT_MAX;
+  params.tm_lim = 20000;
   glp_exact(lp, &params);
   status = glp_get_status(lp);
   const double value = glp_get_obj_val(lp);
