@@ -558,6 +558,7 @@ ZSolverResult ZLinearEngine::GuardedPass() {
       }
       if (t.hasNonZeroArtificial()) return SettleClaim(Infeasible);
       if (run.state == PhaseOne) return Optimal;
+      t.refineBasicValues();
       // A basic value outside its own column's tolerance (a variable below
       // 0, a row's slack below 0, an artificial off 0) leaves by a dual
       // ratio test, which keeps the reduced costs optimal.

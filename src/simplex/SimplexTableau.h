@@ -172,6 +172,10 @@ class SimplexTableau : public ZLinearModel {
   // the objective; -1 when there is none, or when that pivot would leave
   // the basis unfit for its phase (basisFitsPhase).
   int cleanupEntering(unsigned row) const;
+  // One step of iterative refinement of the basic values: the residual of
+  // the standard form's rows, corrected through the basis inverse that the
+  // starting basis's columns hold.
+  void refineBasicValues();
   // Sets every basic variable column (not slack, surplus or artificial)
   // whose value is below 0 to 0.
   void clampVariableValues();

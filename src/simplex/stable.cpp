@@ -374,6 +374,36 @@ int SimplexTableau::cleanupEntering(unsigned row) const {
   return pick;
 }
 
+void SimplexTableau::refineBasicValues() {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  const unsigned n = columnCount;
+  if (standardA.rowCount() != m || standardA.colCount() != n ||
+      initialBasis.size() != m) {
+    return;
+  }
+  // The residual of the standard form's rows at the basic values, then the
+  // correction B^-1 r; the starting basis's columns hold B^-1.
+  const double* a = standardA.storage();
+  std::vector<double> residual(m);
+  for (unsigned i = 0; i < m; ++i) {
+    const double* row = a + static_cast<std::size_t>(i) * n;
+    double r = standardB[i];
+    for (unsigned k = 0; k < m; ++k) {
+      const double entry = row[basis[k]];
+      if (entry != 0.0) r -= entry * matrixB[k];
+    }
+    residual[i] = r;
+  }
+  for (unsigned k = 0; k < m; ++k) {
+    double dx = 0.0;
+    for (unsigned i = 0; i < m; ++i) {
+      if (residual[i] != 0.0)
+        dx += matrixA.at(k, initialBasis[i]) * residual[i];
+    }
+    matrixB[k] += dx;
+  }
+}
+
 void SimplexTableau::clampVariableValues() {
   const unsigned m = static_cast<unsigned>(rowCount);
   for (unsigned i = 0; i < m; ++i) {
