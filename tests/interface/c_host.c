@@ -53,6 +53,10 @@ static void null_handle_answers(void) {
   assert(GetSubproblemCount(NULL) == 0);
   assert(GetSubIteration(NULL) == 0);
   assert(GetTotalTime(NULL) == 0.0);
+  {
+    char text[2] = "x";
+    assert(SolverGetFailureReason(NULL, 2, text) == 0 && text[0] == 'x');
+  }
 }
 
 static void linear_program(void) {

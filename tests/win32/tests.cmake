@@ -1,6 +1,6 @@
 # The 32-bit Windows library under Wine (cross builds with
 # cmake/toolchain-mingw-i686.cmake):
-#   win32_dll_exports  objdump: the 25 plain names, the class, system imports
+#   win32_dll_exports  objdump: the 26 plain names, the class, system imports
 #   win32_host         a C host that loads the DLL and checks conventions
 #   win32_crosscheck   the same models solved here and by the native library
 #                      give byte-identical output
