@@ -224,11 +224,25 @@ Check checkSeed(std::uint64_t seed) {
 // bound, 9 of them (30, 32, 48, 103, 116, 192, 219, 272, 283) ended
 // "optimal" with the objective right to 1e-15 and a variable below 0 by
 // 1.1e-7 to 1.8e-5 (seed 192), which a check relative to the largest |x|
-// (about 1e5) let through. Each of them ends right now; 116 and 283 need
+// (about 1e5) let through, and 182 ended Failed (a reduced cost 6.7e-6 off
+// after the rebuild). Each of them ends right now; 116 and 283 need
 // the cleanup at the optimum, where a variable's computed value is below 0
 // by more than its own tolerance and no basis change can lift it.
 TEST(ScaledLp, SeededModelsGetNoWrongClaim) {
   for (std::uint64_t seed = 0; seed < 300; ++seed) {
+    const Check c = checkSeed(seed);
+    EXPECT_EQ(c.verdict, Verdict::Right)
+        << "seed " << seed << ": result " << c.result << ", " << c.detail;
+  }
+}
+
+// Seeds of the long sweep that the checks once let through: a Farkas bound
+// of rounding size times solution values of 1e5 (3248, 13091: Infeasible
+// on a feasible model), and a slack multiplier of the wrong sign within 1e-7
+// (4333: an optimum 0.42 short); 10305 ended Failed before the refinement
+// at the optimum.
+TEST(ScaledLp, NamedSeedsOfTheLongSweep) {
+  for (std::uint64_t seed : {3248u, 13091u, 4333u, 10305u}) {
     const Check c = checkSeed(seed);
     EXPECT_EQ(c.verdict, Verdict::Right)
         << "seed " << seed << ": result " << c.result << ", " << c.detail;
