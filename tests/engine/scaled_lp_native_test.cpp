@@ -95,8 +95,7 @@ ScaledLp generateScaled(std::uint64_t seed) {
   }
   std::vector<double> y(m);
   for (unsigned i = 0; i < m; ++i) {
-    const int kind = rng.range(1, 3);
-    t.relations.push_back(static_cast<Rel>(kind));
+    const Rel kind = static_cast<Rel>(rng.range(1, 3));
     double lhs = 0.0;
     for (unsigned j = 0; j < n; ++j) lhs += t.a[i * n + j] * x0[j];
     const double slack =
@@ -105,16 +104,9 @@ ScaledLp generateScaled(std::uint64_t seed) {
     const double dual = slack != 0.0 ? 0.0
                                      : std::max(0, rng.range(-3, 7)) *
                                            std::ldexp(1.0, rng.range(-4, 4));
-    if (kind == ZSolverSetting::LessEqual) {
-      t.b.push_back(lhs + slack);
-      y[i] = dual;
-    } else if (kind == ZSolverSetting::GreaterEqual) {
-      t.b.push_back(lhs - slack);
-      y[i] = -dual;
-    } else {
-      t.b.push_back(lhs);
-      y[i] = rng.range(-7, 7) * std::ldexp(1.0, rng.range(-4, 4));
-    }
+    const int sign = testing_support::appendRowAt(t, kind, lhs, slack);
+    y[i] = sign != 0 ? sign * dual
+                     : rng.range(-7, 7) * std::ldexp(1.0, rng.range(-4, 4));
   }
   out.x0 = x0;
   for (unsigned j = 0; j < n; ++j) {
