@@ -147,8 +147,9 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // --- Numerical safeguards (engine/numerics.h, docs/numerics.md).
  public:
   // Checks a final claim of the simplex against the working model; returns
-  // it when it holds. Otherwise recovers and returns InProgress (the solve
-  // goes on), or, at the second failure of the solve, returns Failed.
+  // it when it holds. Otherwise returns InProgress after a recovery (the
+  // first failure of the solve) or a guarded restart from the starting
+  // basis (the second, while restarts remain), and Failed at the next.
   ZSolverResult SettleClaim(ZSolverResult claim);
   // The checks themselves, on the current basis (docs/numerics.md).
   // A check that fails says why in checkFailure.

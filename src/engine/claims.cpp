@@ -412,13 +412,24 @@ ZSolverResult ZLinearEngine::SettleClaim(ZSolverResult claim) {
   }
   claimColumn = -1;
   if (holds) return claim;
-  if (++failedChecks >= 2) {
-    failureReason = std::string("the claim of ") + what +
-                    " failed its check again after recovery: " + checkFailure;
-    return Failed;
+  ++failedChecks;
+  if (failedChecks == 1) {
+    Recover();
+    return InProgress;
   }
-  Recover();
-  return InProgress;
+  // A second failure after the rebuild: the passes since the start have
+  // left more error than a rebuild of their basis removes; the solve starts
+  // again from the starting basis under the guarded rules, once.
+  if (failedChecks == 2 && restarts < 3) {
+    Restart();
+    ResetProgress();
+    lowestIndexRule = false;
+    return InProgress;
+  }
+  failureReason =
+      std::string("the claim of ") + what +
+      " failed its check again after recovery and a restart: " + checkFailure;
+  return Failed;
 }
 
 int ZLinearEngine::CleanupLimit() const {

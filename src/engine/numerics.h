@@ -8,7 +8,8 @@
 //   - every final claim (Optimal, OptimalAlternative, Infeasible, Unbounded)
 //     is checked against the engine's own working model before it is
 //     returned; a claim that fails sends the engine into recovery, a second
-//     failure ends the solve with Failed;
+//     failure restarts the solve from the starting basis under the guarded
+//     rules, a third ends it with Failed (with the reason);
 //   - a pivot element that is tiny against the largest entry of its column,
 //     and a basis that repeats without progress (a cycle), switch the engine
 //     to the guarded rules for the rest of the solve;
