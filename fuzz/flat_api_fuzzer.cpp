@@ -99,6 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         (void)GetSubIteration(h);
         (void)GetTotalTime(h);
         (void)GetLastResult(h);
+        // The reason, into a buffer of the size the count says (0 included).
+        std::vector<char> text(count + 1);
+        (void)SolverGetFailureReason(h, count,
+                                     count == 0 ? nullptr : text.data());
         break;
       }
       case 12: {
