@@ -492,6 +492,20 @@ export class Solver {
     return this.core._GetOpenNodeCount(this.#h);
   }
 
+  // Why a step answered 9 (Failed), in words ('' until one does).
+  get failureReason() {
+    const n = this.core._SolverGetFailureReason(this.#h, 0, 0);
+    if (n === 0) return '';
+    const p = this.core._malloc(n + 1);
+    if (p === 0) throw new Error('out of memory');
+    try {
+      this.core._SolverGetFailureReason(this.#h, n + 1, p);
+      return new TextDecoder().decode(new Uint8Array(this.core.HEAPU8.buffer, p, n));
+    } finally {
+      this.core._free(p);
+    }
+  }
+
   // --- The reports, recomputed on every call.
   // { variables: [{ value, allowableIncrease, allowableDecrease }],
   //   constraints: [...] }: reduced costs per variable, shadow prices per
