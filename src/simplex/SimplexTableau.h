@@ -194,6 +194,7 @@ class SimplexTableau : public ZLinearModel {
   unsigned long long pricedCosts = 0;
   std::vector<double> pivotFactors;         // scratch: -A(i, c) of a pivot
   std::vector<unsigned char> pivotUpdates;  // scratch: rows a pivot changes
+  std::vector<unsigned> pivotColumns;  // scratch: the pivot row's non-zeros
   void buildStandardForm();
   std::vector<unsigned> guardedNonZeros;  // scratch of guardedPivot
 };

@@ -267,6 +267,40 @@ ZSOLVER_KERNEL bool scaleLanes(double* x, unsigned n, double k) {
   return ok;
 }
 
+// scaleLanes, listing the columns whose element was not 0 before it was
+// scaled (branch-free: every column is written, the count moves past the
+// listed ones).
+template <class V>
+ZSOLVER_KERNEL bool scaleListing(double* x, unsigned n, double k,
+                                 unsigned* nonZeros, unsigned& count) {
+  constexpr unsigned L = sizeof(V) / sizeof(double);
+  V finite{};
+  unsigned listed = 0;
+  unsigned j = 0;
+  for (; j + L <= n; j += L) {
+    const V before = load<V>(x + j);
+    const V v = before * k;
+    store(x + j, v);
+    finite += v - v;
+    for (unsigned l = 0; l < L; ++l) {
+      nonZeros[listed] = j + l;
+      listed += before[l] != 0.0;
+    }
+  }
+  double rest = 0.0;
+  for (; j < n; ++j) {
+    const double before = x[j];
+    x[j] = before * k;
+    rest += x[j] - x[j];
+    nonZeros[listed] = j;
+    listed += before != 0.0;
+  }
+  count = listed;
+  bool ok = rest == 0.0;
+  for (unsigned l = 0; l < L; ++l) ok = ok && finite[l] == 0.0;
+  return ok;
+}
+
 // The baseline strip: on x86-64 sixteen SSE2 registers hold a strip of 8
 // columns with its sums and maxima; 32-bit x86 has eight, and takes 4.
 #if defined(__x86_64__) || !defined(__i386__)
@@ -340,6 +374,13 @@ __attribute__((target("avx2"))) bool scaleWide(double* x, unsigned n,
                                                double k) {
   return scaleLanes<Vec4>(x, n, k);
 }
+
+__attribute__((target("avx2"))) bool scaleListingWide(double* x, unsigned n,
+                                                      double k,
+                                                      unsigned* nonZeros,
+                                                      unsigned& count) {
+  return scaleListing<Vec4>(x, n, k, nonZeros, count);
+}
 #endif
 
 }  // namespace
@@ -392,6 +433,61 @@ bool scaleRow(double* x, unsigned n, double k) {
   if (useWide()) return scaleWide(x, n, k);
 #endif
   return scaleLanes<Vec2>(x, n, k);
+}
+
+bool scaleRow(double* x, unsigned n, double k, unsigned* nonZeros,
+              unsigned& count) {
+#ifdef ZSOLVER_HAVE_AVX2_KERNELS
+  if (useWide()) return scaleListingWide(x, n, k, nonZeros, count);
+#endif
+  return scaleListing<Vec2>(x, n, k, nonZeros, count);
+}
+
+unsigned sparsePercent = 30;
+unsigned long long columnSweeps = 0;
+
+// Row by row, each row read and written only in the listed columns; each
+// column's sum and maximum advance in z and top exactly as priceColumns
+// advances them (row 0 starts them). Scalar: the listed columns are
+// scattered, and the work is the listed entries of every row.
+void eliminateColumns(double* a, unsigned m, unsigned n, unsigned r,
+                      const double* f, const unsigned char* update,
+                      const double* cb, const unsigned* cols, unsigned k,
+                      double* z, double* top) {
+  ++columnSweeps;
+  const double* pivot = a + static_cast<std::size_t>(r) * n;
+  for (unsigned i = 0; i < m; ++i) {
+    double* row = a + static_cast<std::size_t>(i) * n;
+    const double ci = cb[i];
+    const bool costed = ci != 0.0;
+    if (update[i] != 0) {
+      const double fi = f[i];
+      for (unsigned q = 0; q < k; ++q) {
+        const unsigned j = cols[q];
+        const double t = row[j] + fi * pivot[j];
+        row[j] = t;
+        if (i == 0) {
+          z[j] = ci * t + 0.0;
+          top[j] = t;
+        } else {
+          if (costed || !(t - t == 0.0)) z[j] = ci * t + z[j];
+          raise(top[j], t);
+        }
+      }
+    } else {
+      for (unsigned q = 0; q < k; ++q) {
+        const unsigned j = cols[q];
+        const double t = row[j];
+        if (i == 0) {
+          z[j] = ci * t + 0.0;
+          top[j] = t;
+        } else {
+          if (costed || !(t - t == 0.0)) z[j] = ci * t + z[j];
+          raise(top[j], t);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace tableau_kernels

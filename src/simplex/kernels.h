@@ -41,6 +41,35 @@ void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
 // x[j] := x[j] * k for j = 0 .. n-1 (constMulRow's arithmetic); true when
 // no element of the result is infinite or NaN.
 bool scaleRow(double* x, unsigned n, double k);
+// scaleRow that also lists, in ascending order, the columns whose element
+// was not exactly 0 before the scaling (NaNs included): nonZeros receives
+// count of them and must have room for n.
+bool scaleRow(double* x, unsigned n, double k, unsigned* nonZeros,
+              unsigned& count);
+
+// eliminate with the sums, restricted to the columns cols[0 .. k)
+// (ascending, each below n). Every row i with update[i] != 0 becomes
+// row_i + f[i] * row_r in those columns only, and z and top receive what
+// priceColumns gives for them; the other columns of a, z and top are left
+// as they are. Where the pivot row is exactly 0, its finite factors change
+// a column by the sign of a zero at most, so a caller that lists every
+// column where row r is not 0 and whose factors are finite gets the bits of
+// eliminate, up to the signs of zeros. A row whose basic cost cb[i] is 0
+// adds nothing to a sum unless its element is infinite or NaN (0 * inf is
+// NaN), and is left out of the sums otherwise; the maxima read every row.
+void eliminateColumns(double* a, unsigned m, unsigned n, unsigned r,
+                      const double* f, const unsigned char* update,
+                      const double* cb, const unsigned* cols, unsigned k,
+                      double* z, double* top);
+
+// The pivot takes eliminateColumns instead of the dense eliminate when the
+// pivot row's non-zero columns are at most sparsePercent per cent of its
+// columns (and the sums of the other columns are known). 0 keeps the dense
+// path always, 100 takes the column path whenever it applies; tests set
+// both. The default comes from the kernel benchmark (docs/benchmark.md).
+extern unsigned sparsePercent;
+// How many eliminateColumns calls were made (for tests and benchmarks).
+extern unsigned long long columnSweeps;
 
 }  // namespace tableau_kernels
 
