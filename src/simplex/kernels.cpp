@@ -443,13 +443,17 @@ bool scaleRow(double* x, unsigned n, double k, unsigned* nonZeros,
   return scaleListing<Vec2>(x, n, k, nonZeros, count);
 }
 
-unsigned sparsePercent = 30;
+unsigned sparsePercent = 10;
 unsigned long long columnSweeps = 0;
 
 // Row by row, each row read and written only in the listed columns; each
 // column's sum and maximum advance in z and top exactly as priceColumns
 // advances them (row 0 starts them). Scalar: the listed columns are
-// scattered, and the work is the listed entries of every row.
+// scattered, and the work is the listed entries of every row. Every row
+// enters the sums, those with a basic cost of 0 too: skipping them would
+// save a multiply and an add per entry but not the read that the maximum
+// needs anyway, and would need a test for infinite entries (0 * inf is
+// NaN) that costs more than it saves.
 void eliminateColumns(double* a, unsigned m, unsigned n, unsigned r,
                       const double* f, const unsigned char* update,
                       const double* cb, const unsigned* cols, unsigned k,
@@ -459,32 +463,33 @@ void eliminateColumns(double* a, unsigned m, unsigned n, unsigned r,
   for (unsigned i = 0; i < m; ++i) {
     double* row = a + static_cast<std::size_t>(i) * n;
     const double ci = cb[i];
-    const bool costed = ci != 0.0;
-    if (update[i] != 0) {
-      const double fi = f[i];
+    const double fi = f[i];
+    const bool changes = update[i] != 0;
+    if (i == 0) {
+      for (unsigned q = 0; q < k; ++q) {
+        const unsigned j = cols[q];
+        double t = row[j];
+        if (changes) {
+          t = t + fi * pivot[j];
+          row[j] = t;
+        }
+        z[j] = ci * t + 0.0;
+        top[j] = t;
+      }
+    } else if (changes) {
       for (unsigned q = 0; q < k; ++q) {
         const unsigned j = cols[q];
         const double t = row[j] + fi * pivot[j];
         row[j] = t;
-        if (i == 0) {
-          z[j] = ci * t + 0.0;
-          top[j] = t;
-        } else {
-          if (costed || !(t - t == 0.0)) z[j] = ci * t + z[j];
-          raise(top[j], t);
-        }
+        z[j] = ci * t + z[j];
+        raise(top[j], t);
       }
     } else {
       for (unsigned q = 0; q < k; ++q) {
         const unsigned j = cols[q];
         const double t = row[j];
-        if (i == 0) {
-          z[j] = ci * t + 0.0;
-          top[j] = t;
-        } else {
-          if (costed || !(t - t == 0.0)) z[j] = ci * t + z[j];
-          raise(top[j], t);
-        }
+        z[j] = ci * t + z[j];
+        raise(top[j], t);
       }
     }
   }

@@ -51,12 +51,10 @@ bool scaleRow(double* x, unsigned n, double k, unsigned* nonZeros,
 // (ascending, each below n). Every row i with update[i] != 0 becomes
 // row_i + f[i] * row_r in those columns only, and z and top receive what
 // priceColumns gives for them; the other columns of a, z and top are left
-// as they are. Where the pivot row is exactly 0, its finite factors change
-// a column by the sign of a zero at most, so a caller that lists every
-// column where row r is not 0 and whose factors are finite gets the bits of
-// eliminate, up to the signs of zeros. A row whose basic cost cb[i] is 0
-// adds nothing to a sum unless its element is infinite or NaN (0 * inf is
-// NaN), and is left out of the sums otherwise; the maxima read every row.
+// as they are. Where the pivot row is exactly 0, finite factors change a
+// column by the sign of a zero at most, so a caller that lists every column
+// where row r is not 0, and whose factors are all finite, gets the bits of
+// eliminate up to the signs of zeros.
 void eliminateColumns(double* a, unsigned m, unsigned n, unsigned r,
                       const double* f, const unsigned char* update,
                       const double* cb, const unsigned* cols, unsigned k,
