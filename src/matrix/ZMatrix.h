@@ -5,8 +5,10 @@
 // fixed message (the constants below). The element count rows * cols must fit
 // in 32 bits, and the byte size of an allocation too: a larger shape raises
 // std::bad_alloc before anything is allocated or changed. Copies are deep; no
-// two matrices share storage. setMatrix, reset and copy assignment reuse the
-// array when the element count does not change.
+// two matrices share storage. setMatrix, reset, resize and copy assignment
+// reuse the array when the new elements fit in it, so that a matrix
+// reshaped again and again (a tableau rebuilt for one subproblem after
+// another) stops allocating once its array is large enough.
 //
 // An operation that throws because of a bad argument has changed nothing.
 //
@@ -114,10 +116,18 @@ class ZMatrix {
   static unsigned checkedCount(unsigned rows, unsigned cols);
   // A new array of count doubles (null for 0), elements not initialised.
   static double* allocate(unsigned count);
+  // The array size for count elements when the array must grow: count for
+  // a matrix that had none, a quarter more for one that is growing again
+  // (a matrix reused for shapes that grow a little at a time).
+  unsigned grownCapacity(unsigned count) const;
+  // An array of at least count elements, the old one when it is large
+  // enough; the elements are not kept.
+  void makeRoom(unsigned count);
 
   unsigned rows;
   unsigned cols;
   double* data;
+  unsigned capacity = 0;  // elements the array holds (at least rows * cols)
   unsigned long long changes = 0;
 };
 
