@@ -198,6 +198,16 @@ void ZMatrix::reset(unsigned rows, unsigned cols) {
   std::fill(data, data + count, 0.0);
 }
 
+void ZMatrix::reserve(unsigned count) {
+  if (count <= capacity) return;
+  double* fresh = allocate(count);
+  const unsigned kept = elementCount();
+  if (kept != 0) std::memcpy(fresh, data, kept * sizeof(double));
+  delete[] data;
+  data = fresh;
+  capacity = count;
+}
+
 void ZMatrix::resize(unsigned rows, unsigned cols, double fill) {
   if (rows == this->rows && cols == this->cols) return;
   const unsigned count = checkedCount(rows, cols);

@@ -84,6 +84,10 @@ class ZMatrix {
   // The shape becomes rows x cols, every element 0.0. rows * cols == 0
   // raises std::logic_error before anything changes.
   void reset(unsigned rows, unsigned cols);
+  // Makes the array hold at least count elements, keeping shape and
+  // elements (a larger array is allocated only when the current one is
+  // smaller).
+  void reserve(unsigned count);
   // Keeps element (i, j) for i and j below both old and new dimensions; every
   // other element becomes fill. The same shape changes nothing; a zero count
   // empties the matrix.
