@@ -6,8 +6,9 @@
 // of the pair being solved. Every child is solved from scratch by a
 // ZLinearEngine loaded from the owner's model plus one row per branching
 // bound: a new one, or one of the last evaluated pair, recycled so that its
-// tableau is built into the storage it already has. The tree keeps an incumbent, prunes children that cannot beat it,
-// stops when the relative gap closes, and reports the subproblem limit once.
+// tableau is built into the storage it already has. The tree keeps an
+// incumbent, prunes children that cannot beat it, stops when the relative gap
+// closes, and reports the subproblem limit once.
 //
 // The tree owns its open nodes, the two children while they are outside the
 // queue, the two subproblem engines and the two spare ones; it never owns
