@@ -12,8 +12,7 @@
 //
 // The tree owns its open nodes, the two children while they are outside the
 // queue, the two subproblem engines and the two spare ones; it never owns
-// its owner. Exceptions
-// pass through Step unchanged. Not copyable.
+// its owner. Exceptions pass through Step unchanged. Not copyable.
 #ifndef ZSOLVER_BRANCH_BRANCHTREE_H
 #define ZSOLVER_BRANCH_BRANCHTREE_H
 
