@@ -85,7 +85,12 @@ void SimplexTableau::initialize() {
       }
     }
     appendColumns(entries);
-    findUnitColumns(unitColumns);
+    // The sweep again would find the same: the old columns keep what they
+    // were, and each new artificial column is the unit column of its row,
+    // the only one that row has.
+    for (std::size_t e = slackEntries; e < entries.size(); ++e) {
+      unitColumns[entries[e].row] = entries[e].column;
+    }
   }
   columnCount += static_cast<unsigned>(entries.size());
 
@@ -233,6 +238,7 @@ unsigned SimplexTableau::findUnitColumns(std::vector<unsigned>& unitColumns) {
   for (unsigned r = 0; r < m; ++r) {
     const double* row = a + static_cast<std::size_t>(r) * n;
     for (unsigned c = 0; c < n; ++c) {
+      if (row[c] == 0.0) continue;  // near 0, not near 1: nothing to note
       if (nearlyEqual(row[c], 1)) {
         ++ones[c];
         unitRow[c] = r;
