@@ -247,8 +247,9 @@ void ZMatrix::resize(unsigned rows, unsigned cols, double fill) {
     this->cols = cols;
     return;
   }
-  const unsigned room = grownCapacity(count);
-  double* fresh = allocate(room);
+  // Exactly the new count: a resize is how a tableau gets its columns, and
+  // the largest tableaux need every byte (the rebuilt ones reserve room).
+  double* fresh = allocate(count);
   for (unsigned i = 0; i < keepRows; ++i) {
     double* target = fresh + static_cast<std::size_t>(i) * cols;
     const double* source = data + static_cast<std::size_t>(i) * this->cols;
@@ -259,7 +260,7 @@ void ZMatrix::resize(unsigned rows, unsigned cols, double fill) {
             fill);
   delete[] data;
   data = fresh;
-  capacity = room;
+  capacity = count;
   this->rows = rows;
   this->cols = cols;
 }

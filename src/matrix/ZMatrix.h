@@ -8,7 +8,9 @@
 // two matrices share storage. setMatrix, reset, resize and copy assignment
 // reuse the array when the new elements fit in it, so that a matrix
 // reshaped again and again (a tableau rebuilt for one subproblem after
-// another) stops allocating once its array is large enough.
+// another) stops allocating once its array is large enough. reset,
+// setMatrix and copy assignment give an array that has to grow again a
+// quarter more room than asked for; resize allocates exactly.
 //
 // An operation that throws because of a bad argument has changed nothing.
 //
