@@ -57,6 +57,12 @@ void SimplexTableau::initialize() {
 
   std::vector<ColumnEntry>& entries = buildEntries;
   entries.clear();
+  // At most a slack and an artificial column per row: one allocation, not
+  // one per doubling.
+  entries.reserve(2 *
+                  static_cast<std::size_t>(relations.size() > matrixA.rowCount()
+                                               ? relations.size()
+                                               : matrixA.rowCount()));
   const unsigned m = matrixA.rowCount();
   for (unsigned i = 0; i < relations.size(); ++i) {
     const unsigned column = columnCount + static_cast<unsigned>(entries.size());
@@ -104,7 +110,8 @@ void SimplexTableau::initialize() {
     basicCosts[row] = matrixC[column];
   }
   initialBasis = basis;
-  basicScratch.reserve(columnCount);
+  // The search's final checks then find their scratch in place.
+  if (owner->isSubproblem) basicScratch.reserve(columnCount);
 }
 
 void SimplexTableau::setArtificialPartner(unsigned artificial, unsigned slack) {
