@@ -20,6 +20,9 @@
 #endif
 
 namespace tableau_kernels {
+
+unsigned long long skippedStrips = 0;
+
 namespace {
 
 #define ZSOLVER_KERNEL inline __attribute__((always_inline))
@@ -166,11 +169,20 @@ ZSOLVER_KERNEL void eliminateStrips(double* a, unsigned i0, unsigned i1,
                                     unsigned n, unsigned r, const double* f,
                                     const unsigned char* update,
                                     const double* cb, double* z, double* top,
-                                    unsigned& j) {
+                                    bool skipZero, unsigned& j) {
   constexpr unsigned L = sizeof(V) / sizeof(double);
   constexpr unsigned W = L * K;
   for (; j + W <= n; j += W) {
     double* column = a + j;
+    if (skipZero) {
+      const double* p = column + static_cast<std::size_t>(r) * n;
+      bool zero = true;
+      for (unsigned w = 0; w < W; ++w) zero = zero && p[w] == 0.0;
+      if (zero) {
+        ++skippedStrips;  // an unchanged strip: its sums and maxima stand
+        continue;
+      }
+    }
     V pivot[K];
     for (int k = 0; k < K; ++k) {
       pivot[k] = load<V>(column + static_cast<std::size_t>(r) * n + k * L);
@@ -212,9 +224,11 @@ ZSOLVER_KERNEL void eliminateStrips(double* a, unsigned i0, unsigned i1,
 ZSOLVER_KERNEL void eliminateRest(double* a, unsigned i0, unsigned i1,
                                   unsigned n, unsigned r, const double* f,
                                   const unsigned char* update, const double* cb,
-                                  double* z, double* top, unsigned j) {
+                                  double* z, double* top, bool skipZero,
+                                  unsigned j) {
   for (; j < n; ++j) {
     const double p = a[static_cast<std::size_t>(r) * n + j];
+    if (skipZero && p == 0.0) continue;
     double sum = i0 == 0 ? 0.0 : z[j];
     double best = i0 == 0 ? 0.0 : top[j];
     for (unsigned i = i0; i < i1; ++i) {
@@ -322,7 +336,7 @@ void priceBase(const double* a, unsigned m, unsigned n, const double* cb,
 
 void eliminateBase(double* a, unsigned m, unsigned n, unsigned r,
                    const double* f, const unsigned char* update,
-                   const double* cb, double* z, double* top) {
+                   const double* cb, double* z, double* top, bool skipZero) {
   if (z == nullptr) {
     eliminateRows(a, m, n, r, f, update);
     return;
@@ -331,9 +345,10 @@ void eliminateBase(double* a, unsigned m, unsigned n, unsigned r,
     const unsigned i1 = m - i0 < kRowBlock ? m : i0 + kRowBlock;
     unsigned j = 0;
     eliminateStrips<Vec2, kBaseVectors>(a, i0, i1, n, r, f, update, cb, z, top,
-                                        j);
-    eliminateStrips<Vec2, 1>(a, i0, i1, n, r, f, update, cb, z, top, j);
-    eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, j);
+                                        skipZero, j);
+    eliminateStrips<Vec2, 1>(a, i0, i1, n, r, f, update, cb, z, top, skipZero,
+                             j);
+    eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, skipZero, j);
   }
 }
 
@@ -353,9 +368,12 @@ __attribute__((target("avx2"))) void priceWide(const double* a, unsigned m,
   }
 }
 
-__attribute__((target("avx2"))) void eliminateWide(
-    double* a, unsigned m, unsigned n, unsigned r, const double* f,
-    const unsigned char* update, const double* cb, double* z, double* top) {
+__attribute__((target("avx2"))) void eliminateWide(double* a, unsigned m,
+                                                   unsigned n, unsigned r,
+                                                   const double* f,
+                                                   const unsigned char* update,
+                                                   const double* cb, double* z,
+                                                   double* top, bool skipZero) {
   if (z == nullptr) {
     eliminateRows(a, m, n, r, f, update);
     return;
@@ -363,10 +381,13 @@ __attribute__((target("avx2"))) void eliminateWide(
   for (unsigned i0 = 0; i0 < m; i0 += kRowBlock) {
     const unsigned i1 = m - i0 < kRowBlock ? m : i0 + kRowBlock;
     unsigned j = 0;
-    eliminateStrips<Vec4, 2>(a, i0, i1, n, r, f, update, cb, z, top, j);
-    eliminateStrips<Vec4, 1>(a, i0, i1, n, r, f, update, cb, z, top, j);
-    eliminateStrips<Vec2, 1>(a, i0, i1, n, r, f, update, cb, z, top, j);
-    eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, j);
+    eliminateStrips<Vec4, 2>(a, i0, i1, n, r, f, update, cb, z, top, skipZero,
+                             j);
+    eliminateStrips<Vec4, 1>(a, i0, i1, n, r, f, update, cb, z, top, skipZero,
+                             j);
+    eliminateStrips<Vec2, 1>(a, i0, i1, n, r, f, update, cb, z, top, skipZero,
+                             j);
+    eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, skipZero, j);
   }
 }
 
@@ -418,14 +439,15 @@ void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
 
 void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
                const unsigned char* update, const double* cb, double* z,
-               double* top) {
+               double* top, bool unchangedKnown) {
+  const bool skipZero = unchangedKnown && z != nullptr;
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
   if (useWide()) {
-    eliminateWide(a, m, n, r, f, update, cb, z, top);
+    eliminateWide(a, m, n, r, f, update, cb, z, top, skipZero);
     return;
   }
 #endif
-  eliminateBase(a, m, n, r, f, update, cb, z, top);
+  eliminateBase(a, m, n, r, f, update, cb, z, top, skipZero);
 }
 
 bool scaleRow(double* x, unsigned n, double k) {
@@ -444,6 +466,7 @@ bool scaleRow(double* x, unsigned n, double k, unsigned* nonZeros,
 }
 
 unsigned sparsePercent = 10;
+bool skipZeroStrips = true;
 unsigned long long columnSweeps = 0;
 
 // Row by row, each row read and written only in the listed columns; each

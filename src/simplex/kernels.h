@@ -34,9 +34,13 @@ void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
 // (1.0 * row_i + f[i] * row_r, the same bits); the other rows are left as
 // they are. When z is not null, z and top receive what priceColumns gives
 // for the tableau after the elimination, read as each row is finished.
+// unchangedKnown (with z): z and top already hold the sums and maxima of
+// every column where row r is exactly 0, and every factor is finite, so
+// those columns change by the sign of a zero at most (see eliminateColumns):
+// the strips (and columns) where row r is all 0 are skipped.
 void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
                const unsigned char* update, const double* cb, double* z,
-               double* top);
+               double* top, bool unchangedKnown = false);
 
 // x[j] := x[j] * k for j = 0 .. n-1 (constMulRow's arithmetic); true when
 // no element of the result is infinite or NaN.
@@ -66,6 +70,12 @@ void eliminateColumns(double* a, unsigned m, unsigned n, unsigned r,
 // path always, 100 takes the column path whenever it applies; tests set
 // both. The default comes from the kernel benchmark (docs/benchmark.md).
 extern unsigned sparsePercent;
+// The pivot lets the dense sweep skip the strips where its row is all 0
+// (when the sums of the other columns are known). Tests clear it to run
+// the full sweep.
+extern bool skipZeroStrips;
+// How many strips the dense sweep skipped so (for tests and benchmarks).
+extern unsigned long long skippedStrips;
 // How many eliminateColumns calls were made (for tests and benchmarks).
 extern unsigned long long columnSweeps;
 

@@ -103,9 +103,11 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
   // last pricing, whose pivot-row term was a zero and is one again under
   // the new basic cost, as long as both costs are finite.
   const double newCost = price ? cb.storage()[row] : 0.0;
+  const bool unchangedKnown = price && knownSums && rowFinite &&
+                              factorCheck == 0.0 && oldCost - oldCost == 0.0 &&
+                              newCost - newCost == 0.0;
   const bool columnsOnly =
-      price && knownSums && rowFinite && factorCheck == 0.0 &&
-      oldCost - oldCost == 0.0 && newCost - newCost == 0.0 &&
+      unchangedKnown &&
       static_cast<unsigned long long>(changed) * 100 <=
           static_cast<unsigned long long>(tableau_kernels::sparsePercent) * n;
   if (columnsOnly) {
@@ -113,9 +115,12 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
         a, m, n, row, pivotFactors.data(), pivotUpdates.data(), cb.storage(),
         pivotColumns.data(), changed, pricedZ.data(), columnMax.data());
   } else {
+    // The dense sweep skips the strips where the pivot row is all 0, on
+    // the same grounds.
     tableau_kernels::eliminate(
         a, m, n, row, pivotFactors.data(), pivotUpdates.data(), cb.storage(),
-        price ? pricedZ.data() : nullptr, price ? columnMax.data() : nullptr);
+        price ? pricedZ.data() : nullptr, price ? columnMax.data() : nullptr,
+        unchangedKnown && tableau_kernels::skipZeroStrips);
   }
   pricedValid = price;
   pricedA = matrixA.revision();

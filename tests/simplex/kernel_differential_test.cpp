@@ -647,8 +647,11 @@ TestModel randomBinaryMip(std::uint64_t seed) {
 // Every test runs on the baseline vectors and, where the processor has
 // them, on the wide ones; and with the pivot's choice between the dense
 // sweep and the sweep of the pivot row's columns left to its threshold,
-// with the dense sweep only, and with the column sweep wherever it applies.
+// with the full dense sweep only, with the dense sweep that skips the
+// strips where the pivot row is 0, and with the column sweep wherever it
+// applies.
 constexpr unsigned kThreshold = ~0u;
+constexpr unsigned kDenseSkipping = ~0u - 1;
 
 class KernelDifferential
     : public ::testing::TestWithParam<std::tuple<bool, unsigned>> {
@@ -659,12 +662,19 @@ class KernelDifferential
       GTEST_SKIP() << "no AVX2 here";
     }
     tableau_kernels::wideVectors = wide;
-    if (percent != kThreshold) tableau_kernels::sparsePercent = percent;
+    if (percent == kDenseSkipping) {
+      tableau_kernels::sparsePercent = 0;
+    } else if (percent != kThreshold) {
+      tableau_kernels::sparsePercent = percent;
+      tableau_kernels::skipZeroStrips = percent != 0;
+    }
     columnSweepsBefore = tableau_kernels::columnSweeps;
+    skippedBefore = tableau_kernels::skippedStrips;
   }
   void TearDown() override {
     tableau_kernels::wideVectors = savedWide;
     tableau_kernels::sparsePercent = savedPercent;
+    tableau_kernels::skipZeroStrips = savedSkip;
   }
 
   // The column sweep ran (or, with the dense sweep only, did not) since
@@ -673,32 +683,42 @@ class KernelDifferential
     const unsigned percent = std::get<1>(GetParam());
     const unsigned long long sweeps =
         tableau_kernels::columnSweeps - columnSweepsBefore;
-    if (percent == 0) {
+    const unsigned long long skipped =
+        tableau_kernels::skippedStrips - skippedBefore;
+    if (percent == 0 || percent == kDenseSkipping) {
       EXPECT_EQ(sweeps, 0u);
     } else if (percent == 100) {
       EXPECT_GT(sweeps, 0u);
+    }
+    if (percent == 0) {
+      EXPECT_EQ(skipped, 0u);
+    } else if (percent == kDenseSkipping) {
+      EXPECT_GT(skipped, 0u);
     }
   }
 
   const bool savedWide = tableau_kernels::wideVectors;
   const unsigned savedPercent = tableau_kernels::sparsePercent;
+  const bool savedSkip = tableau_kernels::skipZeroStrips;
   unsigned long long columnSweepsBefore = 0;
+  unsigned long long skippedBefore = 0;
 };
 
 std::string kernelsName(
     const ::testing::TestParamInfo<std::tuple<bool, unsigned>>& info) {
   const unsigned percent = std::get<1>(info.param);
   return std::string(std::get<0>(info.param) ? "Wide" : "Baseline") +
-         (percent == kThreshold ? "Threshold"
-          : percent == 0        ? "DenseOnly"
-                                : "ColumnsWherePossible");
+         (percent == kThreshold       ? "Threshold"
+          : percent == 0              ? "DenseOnly"
+          : percent == kDenseSkipping ? "DenseSkippingZeroStrips"
+                                      : "ColumnsWherePossible");
 }
 
-INSTANTIATE_TEST_SUITE_P(Vectors, KernelDifferential,
-                         ::testing::Combine(::testing::Bool(),
-                                            ::testing::Values(kThreshold, 0u,
-                                                              100u)),
-                         kernelsName);
+INSTANTIATE_TEST_SUITE_P(
+    Vectors, KernelDifferential,
+    ::testing::Combine(::testing::Bool(),
+                       ::testing::Values(kThreshold, 0u, kDenseSkipping, 100u)),
+    kernelsName);
 
 constexpr int kLpSeeds = 300;
 
