@@ -39,6 +39,34 @@ BranchTree::~BranchTree() {
   delete upChild;
   delete static_cast<ISolverEngine*>(downEngine);
   delete static_cast<ISolverEngine*>(upEngine);
+  for (ZLinearEngine*& spare : spareEngines) {
+    delete static_cast<ISolverEngine*>(spare);
+    spare = nullptr;
+  }
+}
+
+// A subproblem engine over the owner's settings block and store: one of an
+// evaluated pair when there is one (recycled: everything a new engine has,
+// with the storage of the last subproblem), else a new one.
+ZLinearEngine* BranchTree::NewEngine() {
+  for (ZLinearEngine*& spare : spareEngines) {
+    if (spare == nullptr) continue;
+    ZLinearEngine* engine = spare;
+    spare = nullptr;
+    engine->Recycle();
+    return engine;
+  }
+  return new ZLinearEngine(owner->settings, owner->baseModel);
+}
+
+void BranchTree::RetireEngine(ZLinearEngine* engine) {
+  for (ZLinearEngine*& spare : spareEngines) {
+    if (spare == nullptr) {
+      spare = engine;
+      return;
+    }
+  }
+  delete static_cast<ISolverEngine*>(engine);
 }
 
 void BranchTree::ClearOpenNodes() {
@@ -99,7 +127,7 @@ ZSolverResult BranchTree::Advance() {
   ZLinearEngine* engine = state == BranchSolveDown ? downEngine : upEngine;
   ISolverEngine* stepped = engine;
   const ZSolverResult r = stepped->NextStep();
-  currentSolution = stepped->GetSolution();
+  engine->CopySolution(currentSolution);  // GetSolution, without a temporary
   if (isPending(r)) return r;
   if (state == BranchSolveDown) {
     state = BranchSolveUp;
@@ -125,8 +153,8 @@ ZSolverResult BranchTree::Advance() {
 }
 
 void BranchTree::Expand() {
-  downEngine = new ZLinearEngine(owner->settings, owner->baseModel);
-  upEngine = new ZLinearEngine(owner->settings, owner->baseModel);
+  downEngine = NewEngine();
+  upEngine = NewEngine();
   std::unique_ptr<BranchNode> node(openNodes.top());
   PopNode();
   ++expandedCount;
@@ -185,10 +213,12 @@ ZSolverResult BranchTree::EvaluateChildren() {
     }
     childFailed = true;
   }
-  const ColVector downSolution = down->GetSolution();
-  const ColVector upSolution = up->GetSolution();
-  downChild->solution.setMatrix(downSolution);
-  upChild->solution.setMatrix(upSolution);
+  // Each child's solution is its engine's GetSolution(), copied straight
+  // into the child (always one column: setMatrix's check cannot fail).
+  downEngine->CopySolution(downChild->solution);
+  upEngine->CopySolution(upChild->solution);
+  const ColVector& downSolution = downChild->solution;
+  const ColVector& upSolution = upChild->solution;
   const double downValue = downEngine->ObjectiveValue();
   const double upValue = upEngine->ObjectiveValue();
   downChild->value = downValue;
@@ -224,9 +254,10 @@ ZSolverResult BranchTree::EvaluateChildren() {
                          !ShouldPrune(upResult, upSolution, upValue));
     outcome = openNodes.empty() ? result : InProgress;
   }
-  delete down;
-  delete up;
+  // The pair is done; its engines wait for the next pair.
   downEngine = nullptr;
   upEngine = nullptr;
+  RetireEngine(static_cast<ZLinearEngine*>(down));
+  RetireEngine(static_cast<ZLinearEngine*>(up));
   return outcome;
 }

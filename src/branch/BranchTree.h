@@ -3,14 +3,16 @@
 //
 // Each Step is one pass: it expands the open node of largest value (the
 // internal, maximised objective), or steps one of the two subproblem engines
-// of the pair being solved. Every child is solved from scratch by a fresh
+// of the pair being solved. Every child is solved from scratch by a
 // ZLinearEngine loaded from the owner's model plus one row per branching
-// bound. The tree keeps an incumbent, prunes children that cannot beat it,
-// stops when the relative gap closes, and reports the subproblem limit once.
+// bound: a new one, or one of the last evaluated pair, recycled so that its
+// tableau is built into the storage it already has. The tree keeps an
+// incumbent, prunes children that cannot beat it, stops when the relative gap
+// closes, and reports the subproblem limit once.
 //
 // The tree owns its open nodes, the two children while they are outside the
-// queue, and the two subproblem engines; it never owns its owner. Exceptions
-// pass through Step unchanged. Not copyable.
+// queue, the two subproblem engines and the two spare ones; it never owns
+// its owner. Exceptions pass through Step unchanged. Not copyable.
 #ifndef ZSOLVER_BRANCH_BRANCHTREE_H
 #define ZSOLVER_BRANCH_BRANCHTREE_H
 
@@ -106,6 +108,12 @@ class BranchTree {
   bool ShouldPrune(ZSolverResult r, const ColVector& solution,
                    double value) const;
   void roundIntegerValues(ColVector& values) const;
+  ZLinearEngine* NewEngine();
+  void RetireEngine(ZLinearEngine* engine);
+
+  // The engines of the last evaluated pair, owned, kept for the next pair
+  // so that its tableaux are built into storage that already exists.
+  ZLinearEngine* spareEngines[2] = {nullptr, nullptr};
 };
 
 #endif  // ZSOLVER_BRANCH_BRANCHTREE_H

@@ -96,6 +96,13 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   void LoadSubproblem(const BranchNode& node, ZLinearEngine& target) const;
   // matrixC . solution, as solved (maximised, without the constant).
   double ObjectiveValue();
+  // out := GetSolution(), into out's own array where it fits.
+  void CopySolution(ColVector& out) const;
+  // Makes an engine whose subproblem has been evaluated what a new engine
+  // over the same settings block and store is, ready for LoadSubproblem,
+  // while keeping its storage (arrays, vectors, map nodes, its tableau's
+  // scratch) for the next subproblem.
+  void Recycle();
   // integerFlags[j]; j must be below variableCount.
   bool IsIntegerVariable(unsigned j) const {
     return j < integerFlags.size() && integerFlags[j];
@@ -160,6 +167,8 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   bool StoreIsConsistent();
   // Milliseconds since run.startClock, now.
   std::int32_t ElapsedNow() const;
+  // GetSolution's length; std::logic_error("no result") when empty.
+  unsigned SolutionLength() const;
 
   std::vector<double> columnValues;  // scratch for RefreshSolution
 

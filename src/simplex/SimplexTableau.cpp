@@ -30,9 +30,10 @@ bool SimplexTableau::hasNonZeroArtificial() const {
 bool SimplexTableau::hasAlternativeOptimum() const {
   const unsigned n =
       columnCount < sigma.colCount() ? columnCount : sigma.colCount();
-  std::vector<bool> isBasic(n, false);
+  std::vector<char>& isBasic = basicScratch;
+  isBasic.assign(n, 0);
   for (unsigned column : basis) {
-    if (column < n) isBasic[column] = true;
+    if (column < n) isBasic[column] = 1;
   }
   const double* s = sigma.storage();
   for (unsigned j = 0; j < n; ++j) {

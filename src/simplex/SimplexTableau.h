@@ -200,7 +200,13 @@ class SimplexTableau : public ZLinearModel {
   void normalizeRightHandSides();
   void splitFreeVariables(const std::vector<unsigned>& freeVariables);
   void appendColumns(const std::vector<ColumnEntry>& entries);
-  std::map<unsigned, unsigned> findUnitColumns() const;
+  // unitColumns[r]: the lowest unit column of row r, or kNoUnitColumn;
+  // returns how many rows have one.
+  static constexpr unsigned kNoUnitColumn = ~0u;
+  unsigned findUnitColumns(std::vector<unsigned>& unitColumns);
+  // artificialToSlack[artificial] = slack, with a node kept from the last
+  // build where there is one.
+  void setArtificialPartner(unsigned artificial, unsigned slack);
   void driveOutArtificials();
   bool isEligible(unsigned j) const;
   int computeSigmaBody(int& enteringColumn);
@@ -216,8 +222,21 @@ class SimplexTableau : public ZLinearModel {
   unsigned long long pricedCosts = 0;
   std::vector<double> pivotFactors;         // scratch: -A(i, c) of a pivot
   std::vector<unsigned char> pivotUpdates;  // scratch: rows a pivot changes
+  std::vector<unsigned> pivotColumns;  // scratch: the pivot row's non-zeros
   void buildStandardForm();
   std::vector<unsigned> guardedNonZeros;  // scratch of guardedPivot
+  // Scratch of initialize, kept from one build to the next.
+  std::vector<unsigned> buildFree;
+  std::vector<ColumnEntry> buildEntries;
+  std::vector<unsigned> unitOnes, unitRows, unitColumnOfRow;
+  std::vector<char> unitOthersZero;
+  std::vector<std::map<unsigned, unsigned>::node_type> spareNodes;
+  std::vector<unsigned> splitPosition;
+  std::vector<char> splitIsFree;
+  ZMatrix splitBody;
+  RowVector splitObjective;
+  mutable std::vector<char> basicScratch;  // of hasAlternativeOptimum
+  void reserveRoom();
 };
 
 #endif  // ZSOLVER_SIMPLEX_SIMPLEXTABLEAU_H
