@@ -99,6 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         (void)GetSubIteration(h);
         (void)GetTotalTime(h);
         (void)GetLastResult(h);
+        // The search's readers, in whatever state the instance is.
+        (void)HasIncumbent(h);
+        (void)GetIncumbentValue(h);
+        SolverGetIncumbent(h, count, in.byte() < 40 ? nullptr : out.data());
+        (void)GetBestBound(h);
+        (void)GetRelativeGap(h);
+        (void)GetOpenNodeCount(h);
         break;
       }
       case 12: {

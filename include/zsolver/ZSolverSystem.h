@@ -221,6 +221,41 @@ class ZSOLVER_API ZSolverSystem {
   SensitivityReportData GetSensitivityReportData() const;
   LimitReportData GetLimitReportData() const;
 
+  // --- The integer search, read-only: nothing here changes the solve.
+  // Readable between steps and after any result (limits included). Values
+  // are the host's objective, sign restored and constant added, like
+  // GetOptimalValue. Outside a search (no engine, a model without integers,
+  // a relaxation that came out integral) there is no incumbent and the bound
+  // is the current solution's objective value.
+  //
+  // An integer solution has been found (by the search running now, or by
+  // the last one, until the next solve starts).
+  bool HasIncumbent() const;
+  // The incumbent's objective value; 0.0 without one. Once a search has
+  // ended with it, equal to GetOptimalValue.
+  double GetIncumbentValue() const;
+  // The incumbent, one value per variable, integer entries rounded; empty
+  // without one.
+  std::vector<double> GetIncumbent() const;
+  // Copies min(n, count) incumbent values into out (when not null) and
+  // returns n; 0 without an incumbent.
+  unsigned GetIncumbent(unsigned count, double* out) const;
+  // The best objective value an integer solution can still have: an upper
+  // bound when maximising, a lower bound when minimising, never worse than
+  // the incumbent. A search that has run to its end without an integer
+  // solution answers -infinity (maximising) or +infinity (minimising).
+  // 0.0 without an engine; throws std::logic_error("no result") like
+  // GetOptimalValue when the engine holds no solution yet.
+  double GetBestBound() const;
+  // (bound - incumbent) / |bound| on the maximised objective without the
+  // objective constant, as the search works on it: the ratio that
+  // the search's gap test compares with integerTolerance (for a positive
+  // bound it stops once the gap is below the tolerance). 0 when the
+  // incumbent is proven optimal; +infinity without an incumbent.
+  double GetRelativeGap() const;
+  // Subproblems waiting in the search's queue; 0 outside a search.
+  int GetOpenNodeCount() const;
+
   // The blocks sit first so that the instance address is the public block's.
   PublicSetting publicSetting;
   NonlinearSetting nonlinearSetting;

@@ -292,6 +292,32 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverLimitsReport(ZSolverHandle h,
 ZSOLVER_API const char* ZSOLVER_STDCALL ZSolverVersion(int32_t* major,
                                                        int32_t* minor,
                                                        int32_t* patch);
+/* The integer search, read-only (nothing here changes the solve); readable
+ * between steps and after any result. Values are the host's objective, sign
+ * restored and constant added, like GetOptimalValue. Outside a search there
+ * is no incumbent and the bound is the current solution's objective value.
+ * All __stdcall. */
+/* 1 when the search has found an integer solution, else 0. Null: 0. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL HasIncumbent(ZSolverHandle h);
+/* The incumbent's objective value. Null or no incumbent: 0.0. */
+ZSOLVER_API double ZSOLVER_STDCALL GetIncumbentValue(ZSolverHandle h);
+/* Copies up to count incumbent values into out (when not null) and returns
+ * the incumbent's length. Null or no incumbent: 0, nothing copied. */
+ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetIncumbent(ZSolverHandle h,
+                                                        unsigned count,
+                                                        double* out);
+/* The best objective an integer solution can still reach (upper bound when
+ * maximising, lower when minimising), never worse than the incumbent;
+ * +-infinity once a search has ended without one. Null, no engine or no
+ * solution yet: 0.0. */
+ZSOLVER_API double ZSOLVER_STDCALL GetBestBound(ZSolverHandle h);
+/* (bound - incumbent) / |bound| on the maximised objective without the
+ * constant, the ratio the
+ * search's gap test compares with integerTolerance; 0 once proven optimal.
+ * Null or no incumbent: +infinity. */
+ZSOLVER_API double ZSOLVER_STDCALL GetRelativeGap(ZSolverHandle h);
+/* Subproblems waiting in the search's queue. Null: 0. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL GetOpenNodeCount(ZSolverHandle h);
 
 #ifdef __cplusplus
 }

@@ -201,6 +201,7 @@ ZSolverResult BranchTree::EvaluateChildren() {
   };
   ZSolverResult outcome;
   if (GapClosed()) {
+    gapStopped = true;
     ClearOpenNodes();
     release(downChild, false);
     release(upChild, false);

@@ -91,6 +91,9 @@ class BranchTree {
   // did not survive the checks): without an incumbent the search cannot
   // claim Infeasible and answers Failed.
   bool childFailed = false;
+  // The last evaluation ended the search through the gap test (read by the
+  // host's view of the search; the search itself never reads it).
+  bool gapStopped = false;
 
  private:
   ZSolverResult Advance();

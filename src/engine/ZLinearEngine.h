@@ -105,6 +105,25 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   ZSolverResult SimplexPass();
   void RefreshSolution();
 
+  // --- The search as a host reads it (engine/search_view.cpp). Nothing here
+  // changes the engine or its tree. Values are internal (maximised, without
+  // the objective constant); without a search there is no incumbent and the
+  // bound is ObjectiveValue().
+  bool HasIncumbent() const;
+  // The incumbent's solution, its integer entries rounded; null without one.
+  const ColVector* IncumbentSolution() const;
+  // The best objective an integer solution can still reach: the search's
+  // best bound, never below the incumbent; the incumbent itself once the
+  // search has run to an empty queue (-infinity when it found none).
+  double SearchBound();
+  // (bound - incumbent) / |bound|: the ratio the gap test compares with
+  // integerTolerance. +infinity without an incumbent.
+  double SearchGap();
+  int OpenNodeCount() const;
+  // An internal objective value in the host's terms, as GetOptimalValue
+  // reports the current solution's.
+  double HostObjective(double internal) const;
+
   // --- Reports.
   void ComputeSensitivity();
   void ComputeLimits();

@@ -1,5 +1,6 @@
 #include "zsolver/ZSolverSystem.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -19,6 +20,13 @@ ZSolverSystem::ZSolverSystem() : baseModel(nullptr), engine(nullptr) {
   static_assert(offsetof(ZSolverSystem, baseModel) == 136, "layout");
   static_assert(offsetof(ZSolverSystem, engine) == 140, "layout");
   static_assert(offsetof(ZSolverSystem, activeMethod) == 144, "layout");
+#elif defined(_WIN64)
+  // 64-bit Windows: the same order with 8-byte pointers, as documented for
+  // hosts that allocate the object themselves.
+  static_assert(sizeof(ZSolverSystem) == 160, "ZSolverSystem is 160 bytes");
+  static_assert(offsetof(ZSolverSystem, baseModel) == 136, "layout");
+  static_assert(offsetof(ZSolverSystem, engine) == 144, "layout");
+  static_assert(offsetof(ZSolverSystem, activeMethod) == 152, "layout");
 #endif
 #pragma GCC diagnostic pop
   std::memset(static_cast<void*>(&publicSetting), 0, sizeof publicSetting);
@@ -215,4 +223,58 @@ SensitivityReportData ZSolverSystem::GetSensitivityReportData() const {
 LimitReportData ZSolverSystem::GetLimitReportData() const {
   if (engine == nullptr) return {};
   return engine->GetLimitReportData();
+}
+
+// The integer search, read through the engine (always a ZLinearEngine).
+namespace {
+ZLinearEngine* linearEngine(ISolverEngine* engine) {
+  return static_cast<ZLinearEngine*>(engine);
+}
+}  // namespace
+
+bool ZSolverSystem::HasIncumbent() const {
+  return engine != nullptr && linearEngine(engine)->HasIncumbent();
+}
+
+double ZSolverSystem::GetIncumbentValue() const {
+  if (engine == nullptr) return 0.0;
+  ZLinearEngine* linear = linearEngine(engine);
+  const ColVector* incumbent = linear->IncumbentSolution();
+  if (incumbent == nullptr) return 0.0;
+  return linear->HostObjective(linear->matrixC.dot(*incumbent));
+}
+
+std::vector<double> ZSolverSystem::GetIncumbent() const {
+  if (engine == nullptr) return {};
+  const ColVector* incumbent = linearEngine(engine)->IncumbentSolution();
+  if (incumbent == nullptr) return {};
+  const double* values = incumbent->storage();
+  return std::vector<double>(values, values + incumbent->rowCount());
+}
+
+unsigned ZSolverSystem::GetIncumbent(unsigned count, double* out) const {
+  if (engine == nullptr) return 0;
+  const ColVector* incumbent = linearEngine(engine)->IncumbentSolution();
+  if (incumbent == nullptr) return 0;
+  const unsigned n = incumbent->rowCount();
+  if (out != nullptr) {
+    const unsigned copied = n < count ? n : count;
+    const double* values = incumbent->storage();
+    for (unsigned i = 0; i < copied; ++i) out[i] = values[i];
+  }
+  return n;
+}
+
+double ZSolverSystem::GetBestBound() const {
+  if (engine == nullptr) return 0.0;
+  ZLinearEngine* linear = linearEngine(engine);
+  return linear->HostObjective(linear->SearchBound());
+}
+
+double ZSolverSystem::GetRelativeGap() const {
+  return engine != nullptr ? linearEngine(engine)->SearchGap() : HUGE_VAL;
+}
+
+int ZSolverSystem::GetOpenNodeCount() const {
+  return engine != nullptr ? linearEngine(engine)->OpenNodeCount() : 0;
 }

@@ -1,6 +1,7 @@
-// The 25 flat functions. Each checks the handle, forwards to the member of
+// The flat functions. Each checks the handle, forwards to the member of
 // ZSolverSystem with the same meaning, and never lets an exception out: a
 // host that is not C++ could not catch it.
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -23,6 +24,18 @@ void guarded(ZSolverHandle h, F&& call) {
   try {
     call(*instance(h));
   } catch (...) {
+  }
+}
+
+// A reader of a value that the member may refuse with an exception (no
+// solution yet): the fallback instead, as for a null handle.
+template <typename F>
+double valueOr(ZSolverHandle h, double fallback, F&& read) {
+  if (h == nullptr) return fallback;
+  try {
+    return read(*instance(h));
+  } catch (...) {
+    return fallback;
   }
 }
 
@@ -171,6 +184,34 @@ int32_t ZSOLVER_STDCALL GetSubIteration(ZSolverHandle h) {
 
 double ZSOLVER_STDCALL GetTotalTime(ZSolverHandle h) {
   return h == nullptr ? 0.0 : instance(h)->GetTotalTime();
+}
+
+// The integer search.
+
+int32_t ZSOLVER_STDCALL HasIncumbent(ZSolverHandle h) {
+  return h != nullptr && instance(h)->HasIncumbent() ? 1 : 0;
+}
+
+double ZSOLVER_STDCALL GetIncumbentValue(ZSolverHandle h) {
+  return valueOr(h, 0.0,
+                 [](ZSolverSystem& s) { return s.GetIncumbentValue(); });
+}
+
+unsigned ZSOLVER_STDCALL SolverGetIncumbent(ZSolverHandle h, unsigned count,
+                                            double* out) {
+  return h == nullptr ? 0 : instance(h)->GetIncumbent(count, out);
+}
+
+double ZSOLVER_STDCALL GetBestBound(ZSolverHandle h) {
+  return valueOr(h, 0.0, [](ZSolverSystem& s) { return s.GetBestBound(); });
+}
+
+double ZSOLVER_STDCALL GetRelativeGap(ZSolverHandle h) {
+  return h == nullptr ? HUGE_VAL : instance(h)->GetRelativeGap();
+}
+
+int32_t ZSOLVER_STDCALL GetOpenNodeCount(ZSolverHandle h) {
+  return h == nullptr ? 0 : instance(h)->GetOpenNodeCount();
 }
 
 }  // extern "C"

@@ -16,6 +16,7 @@
 
 #include "support/rng.h"
 #include "support/solve.h"
+#include "zsolver/zsolver.h"
 
 namespace {
 
@@ -195,6 +196,106 @@ TEST(RandomMip, SearchAgreesWithEnumeration) {
   EXPECT_LT(feasible, kModels);
   EXPECT_GT(searched, feasible / 4);
   EXPECT_GT(gapEnded, 0);
+}
+
+// The same models driven pass by pass, reading the search through the
+// flat functions after every pass: the incumbent is integral, satisfies the
+// rows and never gets worse; the bound is never below the incumbent nor
+// below the enumerated optimum (maximised form); the gap is the ratio the
+// stopping test compares with the tolerance, so the search never goes on
+// with a gap below it; a finished search proves its answer (gap 0), unless
+// the gap test ended it. Also stopped by the subproblem limit, once.
+TEST(RandomMip, SearchViewAtEveryPass) {
+  int withIncumbent = 0;
+  int gapStopped = 0;
+  int limitStopped = 0;
+  for (int seed = 1; seed <= kModels; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const RandomMip mip = generate(seed);
+    const TestModel& t = mip.model;
+    const Enumerated truth = enumerate(mip);
+    const double sign = t.sense == 2 ? -1.0 : 1.0;
+    for (const int limit : {0, 3}) {
+      for (const double tolerance : {0.0, 0.01}) {
+        SCOPED_TRACE(testing::Message()
+                     << "limit " << limit << " tolerance " << tolerance);
+        ZSolverSystem system;
+        testing_support::load(system, t);
+        system.publicSetting.stepEachPass = 1;
+        system.publicSetting.maxSubproblems = limit;
+        system.publicSetting.integerTolerance = tolerance;
+        ZSolverHandle h = &system;
+        ASSERT_EQ(SetupProblem(h), InProgress);
+        double best = -HUGE_VAL;  // maximised incumbent so far
+        int r;
+        int passes = 0;
+        std::vector<double> x(t.cols);
+        for (;;) {
+          r = SolveNextStep(h);
+          ASSERT_LT(++passes, 100000);
+          const bool has = HasIncumbent(h) == 1;
+          const double bound = sign * (GetBestBound(h) - t.constant);
+          const double gap = GetRelativeGap(h);
+          EXPECT_GE(GetOpenNodeCount(h), 0);
+          // The bound bounds something once the relaxation has ended.
+          const bool searching = GetSubproblemCount(h) > 0;
+          if (truth.feasible && (searching || r != InProgress) &&
+              r != Infeasible) {
+            EXPECT_GE(bound, sign * truth.best - 1e-9);
+          }
+          if (!has) {
+            EXPECT_EQ(SolverGetIncumbent(h, 0, nullptr), 0u);
+            EXPECT_EQ(gap, HUGE_VAL);
+          } else {
+            ASSERT_EQ(SolverGetIncumbent(h, t.cols, x.data()), t.cols);
+            for (unsigned j = 0; j < t.cols; ++j) {
+              EXPECT_EQ(x[j], std::round(x[j])) << "x" << j;
+            }
+            EXPECT_LE(testing_support::maxViolation(t, x), 1e-9);
+            const double value = GetIncumbentValue(h);
+            EXPECT_NEAR(value, testing_support::objectiveOf(t, x), 1e-9);
+            const double incumbent = sign * (value - t.constant);
+            EXPECT_GE(incumbent, best);
+            best = incumbent;
+            EXPECT_LE(incumbent, sign * truth.best + 1e-9);
+            EXPECT_GE(bound, incumbent - 1e-9);
+            EXPECT_GE(gap, 0.0);
+            // While the search goes on, the gap test has not held.
+            if (r == InProgress && tolerance > 0 && bound > 1e-6) {
+              EXPECT_GE(gap, tolerance - 1e-9);
+            }
+          }
+          if (r != InProgress) break;
+        }
+        if (r == SubproblemLimit) {
+          ++limitStopped;
+          continue;
+        }
+        EXPECT_EQ(GetOpenNodeCount(h), 0);
+        if (r == Infeasible) {
+          EXPECT_FALSE(truth.feasible && GetSubproblemCount(h) == 0);
+          continue;
+        }
+        ASSERT_TRUE(r == Optimal || r == OptimalAlternative) << r;
+        if (GetSubproblemCount(h) == 0) continue;  // no search ran
+        ASSERT_EQ(HasIncumbent(h), 1);
+        ++withIncumbent;
+        EXPECT_EQ(GetIncumbentValue(h), GetOptimalValue(h));
+        const double gap = GetRelativeGap(h);
+        if (gap == 0.0) {
+          EXPECT_NEAR(GetOptimalValue(h), truth.best,
+                      1e-9 * (1 + std::fabs(truth.best)));
+        } else {
+          ++gapStopped;
+          EXPECT_GT(tolerance, 0.0);
+          EXPECT_LT(gap, tolerance);
+        }
+      }
+    }
+  }
+  EXPECT_GT(withIncumbent, kModels / 2);
+  EXPECT_GT(gapStopped, 0);
+  EXPECT_GT(limitStopped, 0);
 }
 
 }  // namespace

@@ -46,6 +46,12 @@ static void null_handle_answers(void) {
     assert(ZSolverLimitsReport(NULL, 2, out, &n) == ZSOLVER_REPORT_FAILED);
     assert(n == 0 && out[0] == 7);
   }
+  assert(HasIncumbent(NULL) == 0);
+  assert(GetIncumbentValue(NULL) == 0.0);
+  assert(SolverGetIncumbent(NULL, 2, out) == 0 && out[0] == 7);
+  assert(GetBestBound(NULL) == 0.0);
+  assert(GetRelativeGap(NULL) > 1e308); /* +infinity */
+  assert(GetOpenNodeCount(NULL) == 0);
 }
 
 static void linear_program(void) {
@@ -74,6 +80,10 @@ static void linear_program(void) {
   assert(NEAR(x[0], 3.0) && NEAR(x[1], 1.5));
   assert(NEAR(GetOptimalValue(h), 22.0));
   assert(GetTotalTime(h) >= 0.0);
+  /* No search: no incumbent, the bound is the relaxation's value. */
+  assert(HasIncumbent(h) == 0 && SolverGetIncumbent(h, 2, x) == 0);
+  assert(NEAR(GetBestBound(h), 22.0));
+  assert(GetOpenNodeCount(h) == 0);
 
   /* Both reports through the C functions: the counts, then the items. */
   {
@@ -123,6 +133,14 @@ static void integer_program(void) {
   assert(NEAR(x[0], 4.0) && NEAR(x[1], 0.0));
   assert(NEAR(GetOptimalValue(h), 20.0));
   assert(GetSubproblemCount(h) > 0);
+  /* The search ran to its end: its incumbent is the optimum, proven. */
+  assert(HasIncumbent(h) == 1);
+  assert(GetIncumbentValue(h) == GetOptimalValue(h));
+  assert(SolverGetIncumbent(h, 0, NULL) == 2);
+  assert(SolverGetIncumbent(h, 2, x) == 2 && x[0] == 4.0 && x[1] == 0.0);
+  assert(GetBestBound(h) == GetIncumbentValue(h));
+  assert(GetRelativeGap(h) == 0.0);
+  assert(GetOpenNodeCount(h) == 0);
 
   /* y binary: y <= 1 as well, same optimum. A lower bound above 1 on it is
    * refused. */

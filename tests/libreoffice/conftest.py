@@ -5,7 +5,7 @@ takes longer than TEST_BUDGET seconds, so a hang fails instead of stalling.
 
 ZSOLVER_LO_BUILD names the build folder of hosts/libreoffice (default:
 build-lo at the root of the tree); it holds zsolver.oxt and the staged
-libraries in oxt/lib.
+libraries in oxt/lib/<platform> (the Linux ones in oxt/lib/linux_x86_64).
 """
 import os
 import signal
@@ -17,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 BUILD = os.environ.get("ZSOLVER_LO_BUILD", os.path.join(ROOT, "build-lo"))
 OXT = os.path.join(BUILD, "zsolver.oxt")
-LIB_DIR = os.path.join(BUILD, "oxt", "lib")
+LIB_DIR = os.path.join(BUILD, "oxt", "lib", "linux_x86_64")
 sys.path.insert(0, HERE)
 
 from office import Office  # noqa: E402

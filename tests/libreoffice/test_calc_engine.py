@@ -204,25 +204,60 @@ def test_listed_among_solver_engines_as_the_dialog_lists_them(office):
     assert engine.getImplementationName() == ZS
 
 
-def test_options_are_booleans_and_doubles_the_dialog_can_edit(office):
-    import uno
+def test_installing_leaves_the_default_engine_alone(office, builtin_engines):
+    """The Solver dialog takes the first engine of the service's enumeration
+    when the document names none, and a macro's createInstance of the
+    service gets the service manager's choice: neither is this engine."""
+    e = office.smgr.createContentEnumeration("com.sun.star.sheet.Solver")
+    first = e.nextElement().getImplementationName()
+    assert first != ZS
+    by_service = office.smgr.createInstanceWithContext("com.sun.star.sheet.Solver", office.ctx)
+    assert by_service.getImplementationName() != ZS
+
+
+def test_options_are_types_the_dialog_can_edit(office):
     from com.sun.star.beans import UnknownPropertyException
     from com.sun.star.lang import IllegalArgumentException
     engine = office.create(ZS)
     props = {p.Name: p.Type.typeName for p in engine.getPropertySetInfo().getProperties()}
-    assert props == {"NonNegative": "boolean", "Integer": "boolean", "TimeLimit": "double",
+    # Timeout: the name Calc's progress window looks for.
+    assert props == {"NonNegative": "boolean", "Integer": "boolean", "Timeout": "double",
                      "IterationLimit": "double", "SubproblemLimit": "double",
                      "IntegerTolerance": "double", "WriteReports": "boolean"}
     for name in props:
         assert engine.getPropertyDescription(name)
-    engine.setPropertyValue("TimeLimit", 2.5)
-    assert engine.getPropertyValue("TimeLimit") == 2.5
-    for name, bad in (("TimeLimit", -1.0), ("IntegerTolerance", 1.0), ("NonNegative", 1.0),
-                      ("IterationLimit", "ten")):
+    assert engine.getPropertyValue("Timeout") == 100.0
+    assert engine.getPropertyValue("IntegerTolerance") == 0.0
+    assert engine.getPropertyValue("SubproblemLimit") == 8000.0
+    engine.setPropertyValue("Timeout", 7)
+    assert engine.getPropertyValue("Timeout") == 7.0
+    for name, bad in (("NonNegative", 1.0), ("IterationLimit", "ten"), ("Timeout", True)):
         with pytest.raises(IllegalArgumentException):
             engine.setPropertyValue(name, bad)
     with pytest.raises(UnknownPropertyException):
         engine.setPropertyValue("Nonsense", True)
+
+
+@pytest.mark.parametrize("option, value, words", [
+    ("IntegerTolerance", 1.0, "must be at least 0 and below 1"),
+    ("IntegerTolerance", -0.01, "must be at least 0 and below 1"),
+    ("IntegerTolerance", float("inf"), "must be at least 0 and below 1"),
+    ("IntegerTolerance", float("nan"), "must be at least 0 and below 1"),
+    ("Timeout", -5.0, "Solving time limit (seconds, 0: none)\" must be 0 or more; it is -5."),
+    ("SubproblemLimit", -1.0, "must be 0 or more"),
+])
+def test_out_of_range_option_gets_a_message(office, new_doc, option, value, words):
+    """The dialog drops an option whose setting raises, so the value is kept
+    and the solve refuses it in words, leaving the cells alone."""
+    model = Matrix(**PRODUCT_MIX_INT)
+    doc = new_doc()
+    model.build(doc)
+    before = calc.contents(doc, model.variables)
+    engine = calc.run(office, ZS, doc, model.objective, model.variables, model.constraints,
+                      **dict(model.options(), **{option: value}))
+    assert not engine.Success
+    assert words in engine.StatusDescription, engine.StatusDescription
+    assert calc.contents(doc, model.variables) == before
 
 
 # --- Optima
@@ -370,12 +405,13 @@ def test_time_limit_reaches_the_library(office, new_doc):
     objective, variables, constraints = parity(doc)
     start = time.monotonic()
     engine = calc.run(office, ZS, doc, objective, variables, constraints, NonNegative=True,
-                      TimeLimit=1.0, SubproblemLimit=0.0)
+                      Timeout=1.0, SubproblemLimit=0.0)
     wall = time.monotonic() - start
     assert not engine.Success
     m = re.search(r"Time limit reached after ([0-9.]+) seconds", engine.StatusDescription)
     assert m, engine.StatusDescription
     assert float(m.group(1)) >= 1.0
+    assert "No integer solution was found (" in engine.StatusDescription
     assert wall < 30
     assert calc.values(doc, variables) == [0.0] * 20
 
@@ -386,6 +422,188 @@ def test_count_limits_reach_the_library(office, new_doc, option, words):
     doc, engine = solve_in(office, new_doc, ZS, Matrix(**PRODUCT_MIX_INT), **{option: 1.0})
     assert not engine.Success
     assert words in engine.StatusDescription
+
+
+# --- Integer searches: exact by default, incumbents kept at a limit
+
+class Loading:
+    """A 0/1 loading model laid out down the sheet: item j's choice in B(j+2),
+    its value in C and its use of three resources in D:F; the objective in
+    H1 and each resource's use in H2:H4 against the capacities in I2:I4."""
+
+    def __init__(self, c, rows, rhs):
+        self.c, self.rows, self.rhs = c, rows, rhs
+        self.variables = ["B%d" % (j + 2) for j in range(len(c))]
+        self.objective = "H1"
+        self.maximize = True
+
+    def options(self):
+        return {}
+
+    def build(self, doc):
+        n = len(self.c)
+        last = n + 1
+        cells = {"A1": "Item", "B1": "Take", "C1": "Value", "G1": "Total value",
+                 "H1": "=SUMPRODUCT(B2:B%d;C2:C%d)" % (last, last)}
+        for j in range(n):
+            cells["A%d" % (j + 2)] = "item %d" % (j + 1)
+            cells["B%d" % (j + 2)] = 0.0
+            cells["C%d" % (j + 2)] = self.c[j]
+            for k, row in enumerate(self.rows):
+                cells["%s%d" % ("DEF"[k], j + 2)] = row[j]
+        self.constraints = []
+        for k, cap in enumerate(self.rhs):
+            col = "DEF"[k]
+            cells["G%d" % (k + 2)] = "Resource %d" % (k + 1)
+            cells["H%d" % (k + 2)] = "=SUMPRODUCT(B2:B%d;%s2:%s%d)" % (last, col, col, last)
+            cells["I%d" % (k + 2)] = cap
+            self.constraints.append(("H%d" % (k + 2), "<=", "I%d" % (k + 2)))
+        self.constraints += [(v, "bin") for v in self.variables]
+        calc.put(doc, cells)
+
+    def value(self, x):
+        return sum(a * b for a, b in zip(self.c, x))
+
+    def assert_solution(self, x):
+        assert all(v in (0.0, 1.0) for v in x), x
+        for row, cap in zip(self.rows, self.rhs):
+            assert sum(a * b for a, b in zip(row, x)) <= cap + 1e-9
+
+
+# 40 items, 3 resources: the optimum is 1130 (GLPK proves it, and Calc's own
+# engines find it); a 1 % gap would stop at 1128.
+LOADING = dict(
+    c=[83.0, 20.0, 72.0, 43.0, 14.0, 10.0, 28.0, 94.0, 85.0, 70.0, 57.0, 50.0, 12.0, 44.0,
+       72.0, 35.0, 62.0, 78.0, 79.0, 97.0, 22.0, 34.0, 82.0, 80.0, 99.0, 43.0, 94.0, 88.0,
+       97.0, 21.0, 64.0, 52.0, 21.0, 56.0, 62.0, 42.0, 66.0, 99.0, 22.0, 35.0],
+    rows=[[49.0, 45.0, 55.0, 23.0, 11.0, 7.0, 42.0, 17.0, 57.0, 46.0, 28.0, 36.0, 58.0, 17.0,
+           37.0, 41.0, 46.0, 49.0, 56.0, 37.0, 6.0, 45.0, 28.0, 20.0, 43.0, 32.0, 24.0, 27.0,
+           42.0, 12.0, 10.0, 37.0, 48.0, 38.0, 17.0, 12.0, 43.0, 47.0, 22.0, 24.0],
+          [51.0, 17.0, 29.0, 35.0, 19.0, 13.0, 43.0, 18.0, 58.0, 60.0, 49.0, 38.0, 5.0, 17.0,
+           54.0, 15.0, 6.0, 46.0, 26.0, 40.0, 47.0, 44.0, 44.0, 24.0, 28.0, 29.0, 38.0, 29.0,
+           23.0, 13.0, 48.0, 36.0, 8.0, 16.0, 32.0, 43.0, 52.0, 30.0, 11.0, 33.0],
+          [20.0, 56.0, 10.0, 43.0, 47.0, 60.0, 33.0, 33.0, 55.0, 58.0, 29.0, 55.0, 9.0, 38.0,
+           32.0, 35.0, 24.0, 50.0, 57.0, 31.0, 10.0, 17.0, 52.0, 48.0, 22.0, 33.0, 36.0, 51.0,
+           55.0, 16.0, 6.0, 6.0, 39.0, 12.0, 21.0, 42.0, 56.0, 28.0, 17.0, 21.0]],
+    rhs=[444.0, 422.0, 454.0])
+
+# A strongly correlated 30-item knapsack (value = weight + 5, capacity half
+# the weights): the optimum is 591, and the exact search needs tens of
+# thousands of subproblems, so any limit stops it; the first integer
+# solution appears after 131 subproblems.
+# (tests/tools/data/knapsack30.lp)
+_W30 = [17, 24, 50, 50, 47, 13, 46, 47, 35, 13, 24, 12, 45, 18, 28, 36, 19, 44, 17, 46, 29,
+        45, 53, 21, 16, 47, 46, 50, 22, 33]
+
+
+def knapsack30():
+    w = [float(v) for v in _W30]
+    return Loading([v + 5.0 for v in w], [w], [float(sum(_W30) // 2) + 0.5])
+
+
+def solve_loading(office, new_doc, model, **options):
+    doc = new_doc()
+    model.build(doc)
+    engine = calc.run(office, ZS, doc, model.objective, model.variables, model.constraints,
+                      **options)
+    return doc, engine
+
+
+def test_loading_model_solves_exactly_with_the_defaults(office, new_doc, builtin_engines):
+    model = Loading(**LOADING)
+    doc, engine = solve_loading(office, new_doc, model)
+    assert engine.Success, engine.StatusDescription
+    assert engine.StatusDescription == "Solved: the solution is optimal."
+    assert engine.ResultValue == 1130.0
+    x = calc.values(doc, model.variables)
+    model.assert_solution(x)
+    assert model.value(x) == 1130.0
+    for impl in builtin_engines:
+        _, theirs = solve_in(office, new_doc, impl, Loading(**LOADING))
+        assert theirs.Success and theirs.ResultValue == pytest.approx(1130.0), impl
+
+
+def test_gap_stopped_search_says_within(office, new_doc):
+    doc, engine = solve_loading(office, new_doc, Loading(**LOADING), IntegerTolerance=0.01)
+    assert engine.Success
+    assert engine.ResultValue == 1128.0
+    m = re.fullmatch(r"Solved: the solution is optimal within ([0-9.]+) % of the best bound "
+                     r"\(gap tolerance 1 %\)\.", engine.StatusDescription)
+    assert m, engine.StatusDescription
+    assert 0 < float(m.group(1)) < 1
+
+
+@pytest.mark.parametrize("options, limit", [
+    (dict(SubproblemLimit=200.0), "the subproblem limit stopped the search"),
+    (dict(Timeout=2.0, SubproblemLimit=0.0), "the time limit stopped the search"),
+])
+def test_limit_keeps_the_incumbent_with_its_bound(office, new_doc, options, limit):
+    model = knapsack30()
+    doc, engine = solve_loading(office, new_doc, model, **options)
+    status = engine.StatusDescription
+    if not engine.Success:
+        # A machine too slow to reach the 131st expansion, where this
+        # deterministic search finds its first integer solution.
+        m = re.search(r"No integer solution was found \((\d+) subproblems\)", status)
+        assert m and int(m.group(1)) < 131 and "Timeout" in options, status
+        assert calc.values(doc, model.variables) == [0.0] * len(model.variables)
+        return
+    assert engine.Success, status
+    assert status.startswith("Best solution found, not proven optimal: " + limit), status
+    m = re.search(r"may be better by up to ([0-9.]+) \(best bound ([0-9.]+), gap ([0-9.]+) %\)",
+                  status)
+    assert m, status
+    x = calc.values(doc, model.variables)
+    model.assert_solution(x)
+    found = model.value(x)
+    assert engine.ResultValue == found == calc.values(doc, ["H1"])[0]
+    bound = float(m.group(2))
+    assert found <= 591 <= bound
+    assert float(m.group(1)) == pytest.approx(bound - found, abs=1e-6)
+    assert float(m.group(3)) == pytest.approx(100 * (bound - found) / bound, rel=1e-2)
+
+
+def test_limit_without_incumbent_keeps_the_cells(office, new_doc):
+    doc = new_doc()
+    objective, variables, constraints = parity(doc)
+    engine = calc.run(office, ZS, doc, objective, variables, constraints, NonNegative=True,
+                      SubproblemLimit=50.0)
+    assert not engine.Success
+    assert engine.StatusDescription.startswith("Subproblem limit reached after 50 subproblems")
+    assert engine.StatusDescription.endswith("No integer solution was found (50 subproblems).")
+    assert calc.values(doc, variables) == [0.0] * 20
+
+
+def undo_steps(doc):
+    return len(doc.getUndoManager().getAllUndoActionTitles())
+
+
+def test_one_solve_is_one_undo_step(office, new_doc):
+    model = Matrix(**PRODUCT_MIX)
+    doc = new_doc()
+    model.build(doc)
+    before = calc.values(doc, model.variables)
+    steps = undo_steps(doc)
+    engine = calc.run(office, ZS, doc, model.objective, model.variables, model.constraints,
+                      **model.options())
+    assert engine.Success
+    assert undo_steps(doc) == steps + 1
+    solved = calc.values(doc, model.variables)
+    assert solved != before
+    doc.getUndoManager().undo()
+    assert calc.values(doc, model.variables) == before
+    # With the three report sheets: still one step.
+    steps = undo_steps(doc)
+    engine = calc.run(office, ZS, doc, model.objective, model.variables, model.constraints,
+                      WriteReports=True, **model.options())
+    assert engine.Success
+    assert undo_steps(doc) == steps + 1
+    # A solve that fails adds none.
+    steps = undo_steps(doc)
+    engine = calc.run(office, ZS, doc, model.objective, model.variables, model.constraints,
+                      IterationLimit=1.0, **model.options())
+    assert not engine.Success
+    assert undo_steps(doc) == steps
 
 
 # --- Report sheets

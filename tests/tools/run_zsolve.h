@@ -40,7 +40,7 @@ inline std::string slurp(const std::string& path) {
 // --step, whose first line on standard error comes after the handler is in
 // place.
 inline Ran runZsolve(const std::vector<std::string>& args,
-                     bool interrupt = false) {
+                     bool interrupt = false, int interruptAfterMs = 200) {
   static int counter = 0;
   const std::string base = testing::TempDir() + "zsolve_run_" +
                            std::to_string(getpid()) + "_" +
@@ -74,7 +74,7 @@ inline Ran runZsolve(const std::vector<std::string>& args,
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(interruptAfterMs));
     kill(pid, SIGINT);
   }
   int status = 0;

@@ -312,6 +312,145 @@ TEST(Zsolve, TimeLimitAndInterruptStopALongSearch) {
   EXPECT_TRUE(j["interrupted"].boolean);
   EXPECT_EQ(j["status"].text, "InProgress");
   EXPECT_EQ(j["variables"].size(), 25u);
+  // The search had found no integer solution: nothing is shown as one.
+  EXPECT_EQ(j["incumbent"].kind, testjson::Value::Null);
+  EXPECT_EQ(j["variables"][0]["value"].kind, testjson::Value::Null);
+  EXPECT_NE(run.err.find("no integer solution was found"), std::string::npos);
+}
+
+// The integer search is exact by default: this knapsack's optimum is 417
+// (GLPK proves it); a 1 % gap stops at 414 and says so in each format.
+TEST(Zsolve, IntegerSearchIsExactUnlessAGapIsGiven) {
+  const std::string model = kData + "/knapsack24.lp";
+  const testjson::Value exact = runJson({model});
+  EXPECT_EQ(exact["status"].text, "Optimal");
+  EXPECT_EQ(num(exact["objective"]), 417.0);
+  EXPECT_EQ(num(exact["incumbent"]), 417.0);
+  EXPECT_EQ(num(exact["bestBound"]), 417.0);
+  EXPECT_EQ(num(exact["gap"]), 0.0);
+  EXPECT_EQ(exact["statusText"].text, "Optimal: an optimal solution was found");
+
+  const testjson::Value gap = runJson({model, "--int-tolerance", "0.01"});
+  EXPECT_EQ(gap["status"].text, "Optimal");
+  EXPECT_EQ(num(gap["objective"]), 414.0);
+  EXPECT_GT(num(gap["gap"]), 0.0);
+  EXPECT_LT(num(gap["gap"]), 0.01);
+  const std::string words = "optimal within 0.92 % of the bound, tolerance 1 %";
+  EXPECT_NE(gap["statusText"].text.find(words), std::string::npos)
+      << gap["statusText"].text;
+  for (const char* format : {"text", "csv"}) {
+    const Ran run =
+        runZsolve({model, "--int-tolerance", "0.01", "--format", format});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.out.find(words), std::string::npos) << run.out;
+  }
+}
+
+// A search stopped by each limit shows the best integer solution found, with
+// bound and gap, or, without one, no values at all.
+TEST(Zsolve, StoppedSearchShowsItsIncumbentOrNoValues) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* status;
+    int incumbentFrom;  // expansions after which there is one; 0: never
+  };
+  // The knapsack's search is deterministic: its first integer solution
+  // comes with the 131st expansion (how far a time limit gets depends on
+  // the machine). Its optimum is 591. Parity has no integer solution.
+  const std::string knapsack = kData + "/knapsack30.lp";
+  const std::string parity = kData + "/parity.lp";
+  const std::vector<Case> cases = {
+      {{knapsack, "--max-subproblems", "200"}, "SubproblemLimit", 131},
+      {{parity, "--max-subproblems", "3"}, "SubproblemLimit", 0},
+      {{knapsack, "--time-limit", "2"}, "TimeLimit", 131},
+      {{parity, "--time-limit", "1"}, "TimeLimit", 0},
+      {{knapsack, "--max-iterations", "3"}, "IterationLimit", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const testjson::Value r = runJson(c.args, 3);
+    EXPECT_EQ(r["status"].text, c.status);
+    for (const char* key : {"incumbent", "bestBound", "gap", "openNodes"}) {
+      EXPECT_TRUE(r.has(key)) << key;
+    }
+    const std::string words = r["statusText"].text;
+    const testjson::Value& vars = r["variables"];
+    const bool found =
+        c.incumbentFrom != 0 && num(r["subproblems"]) >= c.incumbentFrom;
+    EXPECT_EQ(r["incumbent"].kind != testjson::Value::Null, found);
+    if (!found) {
+      EXPECT_EQ(r["incumbent"].kind, testjson::Value::Null);
+      EXPECT_EQ(r["objective"].kind, testjson::Value::Null);
+      EXPECT_EQ(r["rowViolation"].kind, testjson::Value::Null);
+      for (std::size_t j = 0; j < vars.size(); ++j) {
+        EXPECT_EQ(vars[j]["value"].kind, testjson::Value::Null);
+      }
+      EXPECT_NE(words.find("no integer solution was found"), std::string::npos)
+          << words;
+      continue;
+    }
+    const double incumbent = num(r["incumbent"]);
+    const double bound = num(r["bestBound"]);
+    EXPECT_EQ(num(r["objective"]), incumbent);
+    EXPECT_LE(incumbent, 591.0);
+    EXPECT_GE(bound, 591.0);
+    EXPECT_NEAR(num(r["gap"]), (bound - incumbent) / bound, 1e-12);
+    EXPECT_LE(num(r["rowViolation"]), 1e-6);
+    for (std::size_t j = 0; j < vars.size(); ++j) {
+      const double v = num(vars[j]["value"]);
+      EXPECT_TRUE(v == 0.0 || v == 1.0) << v;
+    }
+    EXPECT_NE(words.find("the best integer solution found is shown, not "
+                         "proven optimal"),
+              std::string::npos)
+        << words;
+  }
+
+  // Ctrl-C: the same, with exit status 130.
+  const Ran run =
+      runZsolve({knapsack, "--format", "json", "--step"}, true, 1500);
+  EXPECT_EQ(run.code, 130) << run.err;
+  const testjson::Value j = testjson::parse(run.out);
+  EXPECT_TRUE(j["interrupted"].boolean);
+  if (num(j["subproblems"]) >= 131) {
+    EXPECT_EQ(num(j["objective"]), num(j["incumbent"]));
+    EXPECT_LE(num(j["rowViolation"]), 1e-6);
+    EXPECT_NE(run.err.find("the reports show the best integer solution found"),
+              std::string::npos);
+  } else {
+    EXPECT_EQ(j["incumbent"].kind, testjson::Value::Null);
+  }
+
+  const Ran text = runZsolve({knapsack, "--max-subproblems", "200"});
+  EXPECT_NE(text.out.find("Note: the values are the best integer solution "
+                          "found, not proven optimal"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("  Search:      incumbent "), std::string::npos);
+}
+
+// --step: one line per simplex pass of the relaxation, then one per
+// expanded subproblem, with the search's state.
+TEST(Zsolve, StepShowsEachExpandedSubproblem) {
+  const Ran run = runZsolve({kData + "/knapsack24.lp", "--step"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::istringstream in(run.err);
+  int expansions = 0;
+  int last = 0;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find(", subproblem ");
+    if (at == std::string::npos) continue;
+    const int k = std::stoi(line.substr(at + 13));
+    EXPECT_GE(k, last) << line;
+    last = k;
+    ++expansions;
+    EXPECT_NE(line.find(" open, "), std::string::npos) << line;
+    EXPECT_NE(line.find(", bound "), std::string::npos) << line;
+  }
+  const testjson::Value r = runJson({kData + "/knapsack24.lp"});
+  EXPECT_EQ(last, num(r["subproblems"]));
+  EXPECT_GE(expansions, last);
+  EXPECT_LE(expansions, last + 1);
 }
 
 TEST(Zsolve, CsvHasOneTablePerReport) {
@@ -343,6 +482,9 @@ TEST(Zsolve, ErrorsHaveTheirOwnExitCodes) {
       {{"--bogus"}, 64, "unknown option '--bogus'"},
       {{"--max-iterations", "many"}, 64, "'many' is not a count"},
       {{"--time-limit", "1.5"}, 64, "is not a whole number of seconds"},
+      {{"--int-tolerance", "1"}, 64, "is not a relative gap from 0 up to"},
+      {{"--int-tolerance", "-0.01"}, 64, "is not a relative gap from 0 up to"},
+      {{"--int-tolerance", "inf"}, 64, "is not a relative gap from 0 up to"},
       {{"--format", "xml"}, 64, "is not text, json or csv"},
       {{"--target"}, 64, "needs a value"},
       {{"--target", "1", "--maximize"}, 64, "cannot be combined"},

@@ -23,7 +23,9 @@ set(members SetMatrixA SetMatrixB SetMatrixC SetRelations SetIntegerVariables
   ResetBaseModel GetOriginMatrixA GetOriginMatrixB GetOriginMatrixC
   SetupProblem NextStep GetLastResult GetIteration GetSubproblemCount
   GetSubIteration GetTotalTime GetOptimalValue IsRunning Stop GetSolution
-  GetSensitivityReportData GetLimitReportData)
+  GetSensitivityReportData GetLimitReportData
+  HasIncumbent GetIncumbentValue GetIncumbent GetBestBound GetRelativeGap
+  GetOpenNodeCount)
 # System DLLs a static MinGW build may import; compared case-insensitively.
 set(system_dlls kernel32.dll msvcrt.dll user32.dll advapi32.dll ntdll.dll
   shell32.dll ole32.dll oleaut32.dll ws2_32.dll bcrypt.dll ucrtbase.dll)

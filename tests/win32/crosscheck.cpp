@@ -332,11 +332,19 @@ std::string run(const Model& t) {
   std::int32_t result = setup;
   int steps = 0;
   std::string limits;  // the sequence of non-final results, compressed
+  std::string stops;   // the search as read at the subproblem limit
   if (setup == ZSOLVER_IN_PROGRESS) {
     do {
       result = SolveNextStep(h);
       ++steps;
       if (limitResult(result)) limits += static_cast<char>('0' + result);
+      if (result == ZSOLVER_SUBPROBLEM_LIMIT) {
+        stops += " at7: inc=" + std::to_string(HasIncumbent(h)) +
+                 " incz=" + hex(GetIncumbentValue(h)) +
+                 " bound=" + hex(GetBestBound(h)) +
+                 " gap=" + hex(GetRelativeGap(h)) +
+                 " open=" + std::to_string(GetOpenNodeCount(h));
+      }
     } while (limitResult(result) && steps < 1000000);
   }
   line += " result=" + std::to_string(result);
@@ -347,6 +355,7 @@ std::string run(const Model& t) {
     line += " limits=" + limits.substr(0, 40) + "..." +
             std::to_string(limits.size());
   }
+  line += stops;
   line += " iter=" + std::to_string(GetIteration(h));
   line += " sub=" + std::to_string(GetSubproblemCount(h));
   line += " subiter=" + std::to_string(GetSubIteration(h));
@@ -355,6 +364,16 @@ std::string run(const Model& t) {
   if (n != 0) SolverGetSolution(h, n, x.data());
   line += " x=" + hexList(x);
   line += " z=" + hex(GetOptimalValue(h));
+  // The search as a host reads it.
+  std::vector<double> incumbent(SolverGetIncumbent(h, 0, nullptr));
+  if (!incumbent.empty()) {
+    SolverGetIncumbent(h, static_cast<unsigned>(incumbent.size()),
+                       incumbent.data());
+  }
+  line += " inc=" + std::to_string(HasIncumbent(h)) +
+          " incz=" + hex(GetIncumbentValue(h)) + " incx=" + hexList(incumbent);
+  line += " bound=" + hex(GetBestBound(h)) + " gap=" + hex(GetRelativeGap(h)) +
+          " open=" + std::to_string(GetOpenNodeCount(h));
   if (result == ZSOLVER_OPTIMAL || result == ZSOLVER_OPTIMAL_ALTERNATIVE) {
     // The class face of the same instance, across the library boundary.
     const ZSolverSystem& system = *static_cast<ZSolverSystem*>(h);

@@ -1,10 +1,10 @@
 /* A host in plain C that uses zsolver.dll the way a spreadsheet does: it
  * loads the library at run time, resolves the flat functions (the 25, the
- * reports and the version) by their undecorated names and calls each through a
- * pointer of its documented calling convention. Around every call it reads the
- * stack pointer; a callee that pops more or fewer argument bytes than the
- * pointer's convention expects moves it, which is how a convention mismatch
- * shows.
+ * reports, the version and the search readers) by their undecorated names
+ * and calls each through a pointer of its documented calling convention.
+ * Around every call it reads the stack pointer; a callee that pops more or
+ * fewer argument bytes than the pointer's convention expects moves it, which
+ * is how a convention mismatch shows.
  *
  * Usage: zsolver_win32_host [path of zsolver.dll]   (exit status 0: all ok) */
 #include <math.h>
@@ -40,6 +40,7 @@ typedef int32_t(__stdcall* SensitivityReportFn)(ZSolverHandle, uint32_t,
 typedef int32_t(__stdcall* LimitsReportFn)(ZSolverHandle, uint32_t, double*,
                                            uint32_t*);
 typedef const char*(__stdcall* VersionFn)(int32_t*, int32_t*, int32_t*);
+typedef double(__stdcall* SearchValueFn)(ZSolverHandle);
 
 /* The header's declarations must have the same types, conventions included
  * (GCC treats a differing convention attribute as an incompatible type). */
@@ -74,6 +75,12 @@ SAME_TYPE(GetTotalTime, GetTotalTimeFn);
 SAME_TYPE(ZSolverSensitivityReport, SensitivityReportFn);
 SAME_TYPE(ZSolverLimitsReport, LimitsReportFn);
 SAME_TYPE(ZSolverVersion, VersionFn);
+SAME_TYPE(HasIncumbent, CounterFn);
+SAME_TYPE(GetIncumbentValue, SearchValueFn);
+SAME_TYPE(SolverGetIncumbent, GetSolutionFn);
+SAME_TYPE(GetBestBound, SearchValueFn);
+SAME_TYPE(GetRelativeGap, SearchValueFn);
+SAME_TYPE(GetOpenNodeCount, CounterFn);
 
 static struct {
   CreateInstanceFn CreateInstance;
@@ -104,6 +111,12 @@ static struct {
   SensitivityReportFn ZSolverSensitivityReport;
   LimitsReportFn ZSolverLimitsReport;
   VersionFn ZSolverVersion;
+  CounterFn HasIncumbent;
+  SearchValueFn GetIncumbentValue;
+  GetSolutionFn SolverGetIncumbent;
+  SearchValueFn GetBestBound;
+  SearchValueFn GetRelativeGap;
+  CounterFn GetOpenNodeCount;
 } api;
 
 static int failures = 0;
@@ -119,8 +132,14 @@ static int closeTo(double a, double b) { return fabs(a - b) <= 1e-9; }
 
 /* The file is compiled without optimisation (see tests.cmake), so the
  * compiler neither defers argument pops past the second read nor addresses
- * locals through a stack pointer that a faulty callee left displaced. */
+ * locals through a stack pointer that a faulty callee left displaced. On
+ * x64 there is one convention (the caller owns the argument area), so the
+ * stack pointer must come back unchanged from every call as well. */
+#if defined(_WIN64)
+#define READ_ESP(v) __asm__ __volatile__("movq %%rsp, %0" : "=r"(v))
+#else
 #define READ_ESP(v) __asm__ __volatile__("movl %%esp, %0" : "=r"(v))
+#endif
 
 /* Runs `call`, which makes exactly one call through an api pointer, and
  * checks that the stack pointer is the same afterwards. */
@@ -137,6 +156,7 @@ static int closeTo(double a, double b) { return fabs(a - b) <= 1e-9; }
     }                                                                 \
   } while (0)
 
+#if !defined(_WIN64)
 /* The probe itself: a stdcall function called as cdecl has its argument
  * popped twice (+4), a cdecl function called as stdcall not at all (-4).
  * Each runs in a function of its own, whose frame pointer restores the
@@ -160,6 +180,7 @@ static __attribute__((noinline)) long misCallCdeclAsStdcall(void) {
   READ_ESP(after);
   return (long)(after - before);
 }
+#endif
 
 static int resolveAll(HMODULE dll) {
   int missing = 0;
@@ -200,9 +221,16 @@ static int resolveAll(HMODULE dll) {
   RESOLVE(ZSolverSensitivityReport);
   RESOLVE(ZSolverLimitsReport);
   RESOLVE(ZSolverVersion);
+  RESOLVE(HasIncumbent);
+  RESOLVE(GetIncumbentValue);
+  RESOLVE(SolverGetIncumbent);
+  RESOLVE(GetBestBound);
+  RESOLVE(GetRelativeGap);
+  RESOLVE(GetOpenNodeCount);
 #undef RESOLVE
   failures += missing;
-  /* Only the plain names exist: no decorated duplicates. */
+  /* Only the plain names exist: no decorated duplicates (32-bit names;
+   * on x64 nothing is ever decorated, so none may exist there either). */
   check(GetProcAddress(dll, "SetupProblem@4") == NULL &&
             GetProcAddress(dll, "_SetupProblem@4") == NULL &&
             GetProcAddress(dll, "SolverSetMatrixA@16") == NULL,
@@ -259,6 +287,23 @@ static void nullHandleAnswers(void) {
   d = -1.0;
   CALL("GetTotalTime", d = api.GetTotalTime(NULL));
   check(d == 0.0, "GetTotalTime(null) is 0.0");
+  r = -1;
+  CALL("HasIncumbent", r = api.HasIncumbent(NULL));
+  check(r == 0, "HasIncumbent(null) is 0");
+  d = -1.0;
+  CALL("GetIncumbentValue", d = api.GetIncumbentValue(NULL));
+  check(d == 0.0, "GetIncumbentValue(null) is 0.0");
+  n = 1;
+  CALL("SolverGetIncumbent", n = api.SolverGetIncumbent(NULL, 2, values));
+  check(n == 0, "SolverGetIncumbent(null) is 0");
+  d = -1.0;
+  CALL("GetBestBound", d = api.GetBestBound(NULL));
+  check(d == 0.0, "GetBestBound(null) is 0.0");
+  CALL("GetRelativeGap", d = api.GetRelativeGap(NULL));
+  check(isinf(d) && d > 0, "GetRelativeGap(null) is +infinity");
+  r = -1;
+  CALL("GetOpenNodeCount", r = api.GetOpenNodeCount(NULL));
+  check(r == 0, "GetOpenNodeCount(null) is 0");
 }
 
 /* The blocks are reached by address: the handle and the handle plus 64. */
@@ -448,6 +493,28 @@ static void smallMip(void) {
   check(subproblems > 0, "MIP: the search expanded subproblems");
   CALL("GetSubIteration", subIteration = api.GetSubIteration(h));
   check(subIteration >= 0, "MIP: GetSubIteration not negative");
+  {
+    /* The finished search: its incumbent is the optimum, proven. */
+    double incumbent[3] = {-1, -1, -1};
+    int32_t has = -1;
+    int32_t open = -1;
+    double bound = 0.0;
+    double gap = -1.0;
+    CALL("HasIncumbent", has = api.HasIncumbent(h));
+    check(has == 1, "MIP: HasIncumbent is 1");
+    CALL("GetIncumbentValue", value = api.GetIncumbentValue(h));
+    check(value == 21.0, "MIP: incumbent value 21");
+    CALL("SolverGetIncumbent", n = api.SolverGetIncumbent(h, 3, incumbent));
+    check(n == 3 && incumbent[0] == 2.0 && incumbent[1] == 2.0 &&
+              incumbent[2] == 1.0,
+          "MIP: incumbent (2, 2, 1)");
+    CALL("GetBestBound", bound = api.GetBestBound(h));
+    check(bound == 21.0, "MIP: best bound 21");
+    CALL("GetRelativeGap", gap = api.GetRelativeGap(h));
+    check(gap == 0.0, "MIP: gap 0");
+    CALL("GetOpenNodeCount", open = api.GetOpenNodeCount(h));
+    check(open == 0, "MIP: no open nodes");
+  }
   CALL("ReleaseInstance", api.ReleaseInstance(h));
 }
 
@@ -490,10 +557,17 @@ int main(int argc, char** argv) {
   }
   if (!resolveAll(dll)) return 1;
 
+#if defined(_WIN64)
+  /* One convention: a 64-bit process loads a 64-bit DLL only, and every
+   * handle is a full 64-bit pointer. */
+  (void)delta;
+  check(sizeof(void*) == 8, "a 64-bit host");
+#else
   delta = misCallStdcallAsCdecl();
   check(delta == 4, "the probe sees a stdcall callee popped twice (+4)");
   delta = misCallCdeclAsStdcall();
   check(delta == -4, "the probe sees a cdecl callee popped never (-4)");
+#endif
 
   nullHandleAnswers();
   settingsBlocks();

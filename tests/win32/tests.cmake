@@ -1,10 +1,13 @@
-# The 32-bit Windows library under Wine (cross builds with
-# cmake/toolchain-mingw-i686.cmake):
+# The Windows libraries under Wine (cross builds with
+# cmake/toolchain-mingw-i686.cmake or cmake/toolchain-mingw-x86_64.cmake;
+# the tests are named win32_... or win64_... after the target):
 #   win32_dll_exports  objdump: the C functions' plain names, the class,
 #                      system imports
 #   win32_host         a C host that loads the DLL and checks conventions
 #   win32_crosscheck   the same models solved here and by the native library
-#                      give byte-identical output
+#                      give byte-identical output (and identical to the
+#                      output of the other Windows target, when
+#                      ZSOLVER_CROSSCHECK_OTHERS names its file)
 #   win32_example_c    examples/c_host.c (every setting through the C structs,
 #                      both reports through the C functions) prints the same
 #                      bytes against the DLL as against the native library
@@ -28,6 +31,13 @@ endif()
 if(NOT (WIN32 AND CMAKE_CROSSCOMPILING))
   return()
 endif()
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(win_tag win64)
+else()
+  set(win_tag win32)
+endif()
+set(ZSOLVER_CROSSCHECK_OTHERS "" CACHE STRING
+  "Outputs of the cross-target check from other targets that must match")
 
 # Wine finds zsolver.dll beside the programs that load it.
 add_custom_command(TARGET zsolver_crosscheck POST_BUILD
@@ -46,10 +56,10 @@ add_dependencies(zsolver_win32_host zsolver)
 add_custom_command(TARGET zsolver_win32_host POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:zsolver> ${win32_out}/
   VERBATIM)
-add_test(NAME win32_host COMMAND zsolver_win32_host zsolver.dll
+add_test(NAME ${win_tag}_host COMMAND zsolver_win32_host zsolver.dll
   WORKING_DIRECTORY ${win32_out})
 
-add_test(NAME win32_dll_exports
+add_test(NAME ${win_tag}_dll_exports
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DDLL=$<TARGET_FILE:zsolver>
     -DHEADER=${PROJECT_SOURCE_DIR}/include/zsolver/zsolver.h
     -DHELPERS=${PROJECT_SOURCE_DIR}/cmake/flat_functions.cmake
@@ -74,17 +84,20 @@ ExternalProject_Add(native_crosscheck
   BUILD_ALWAYS ON
   EXCLUDE_FROM_ALL OFF)
 string(REPLACE ";" "|" win32_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
-add_test(NAME win32_crosscheck
+string(REPLACE ";" "|" crosscheck_others "${ZSOLVER_CROSSCHECK_OTHERS}")
+add_test(NAME ${win_tag}_crosscheck
   COMMAND ${CMAKE_COMMAND}
     -DNATIVE=${CMAKE_BINARY_DIR}/native/tests/win32/zsolver_crosscheck
     -DWINDOWS=$<TARGET_FILE:zsolver_crosscheck>
     -DEMULATOR=${win32_emulator}
     -DOUT=${win32_out}
+    -DTAG=${win_tag}
+    "-DOTHERS=${crosscheck_others}"
     -P ${win32_dir}/compare.cmake)
-add_test(NAME win32_example_c
+add_test(NAME ${win_tag}_example_c
   COMMAND ${CMAKE_COMMAND}
     -DNATIVE=${CMAKE_BINARY_DIR}/native/tests/win32/zsolver_example_c
     -DWINDOWS=$<TARGET_FILE:zsolver_example_c>
     -DEMULATOR=${win32_emulator}
-    -DOUT=${win32_out} -DNAME=example-c
+    -DOUT=${win32_out} -DNAME=example-c -DTAG=${win_tag}
     -P ${win32_dir}/compare.cmake)

@@ -81,7 +81,36 @@ void refusal(ZSolverResult r, const zsolve::HostModel& model) {
   std::cerr << '\n';
 }
 
+// The search's state in one line: "12 subproblems, 5 open, incumbent 1392,
+// bound 1400.5, gap 0.61 %" ("no incumbent" before the first one).
+std::string searchState(const ZSolverSystem& system) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%d subproblems, %d open, ",
+                system.GetSubproblemCount(), system.GetOpenNodeCount());
+  std::string line = buf;
+  if (system.HasIncumbent()) {
+    std::snprintf(buf, sizeof buf, "incumbent %.10g, ",
+                  system.GetIncumbentValue());
+    line += buf;
+  } else {
+    line += "no incumbent, ";
+  }
+  double bound = 0.0;
+  try {
+    bound = system.GetBestBound();
+  } catch (const std::exception&) {
+  }
+  std::snprintf(buf, sizeof buf, "bound %.10g", bound);
+  line += buf;
+  if (system.HasIncumbent()) {
+    line += ", gap " + zsolve::percentText(system.GetRelativeGap());
+  }
+  return line;
+}
+
 // The progress line on a terminal: rewritten in place about once a second.
+// During the integer search it shows the search's state; before, the
+// simplex passes.
 class Progress {
  public:
   explicit Progress(bool enabled) : enabled_(enabled), last_(Clock::now()) {}
@@ -90,11 +119,13 @@ class Progress {
     const Clock::time_point now = Clock::now();
     if (now - last_ < std::chrono::seconds(1)) return;
     last_ = now;
-    std::fprintf(stderr,
-                 "\rzsolve: %.0f s, %d iterations, %d subproblems, %d "
-                 "sub-iterations\033[K",
-                 system.GetTotalTime(), system.GetIteration(),
-                 system.GetSubproblemCount(), system.GetSubIteration());
+    if (system.GetSubproblemCount() > 0) {
+      std::fprintf(stderr, "\rzsolve: %.0f s, %s\033[K", system.GetTotalTime(),
+                   searchState(system).c_str());
+    } else {
+      std::fprintf(stderr, "\rzsolve: %.0f s, %d iterations\033[K",
+                   system.GetTotalTime(), system.GetIteration());
+    }
     std::fflush(stderr);
     shown_ = true;
   }
@@ -110,20 +141,35 @@ class Progress {
   Clock::time_point last_;
 };
 
-void showPass(int pass, ZSolverResult r, const ZSolverSystem& system) {
-  std::string objective = "-";
-  try {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", system.GetOptimalValue());
-    objective = buf;
-  } catch (const std::exception&) {
+// --step: one line per simplex pass of the relaxation, then one line per
+// expanded subproblem of the integer search (and one for the pass that
+// ends it).
+class StepLog {
+ public:
+  void show(int pass, ZSolverResult r, const ZSolverSystem& system) {
+    const int expanded = system.GetSubproblemCount();
+    if (expanded == 0) {
+      std::string objective = "-";
+      try {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.10g", system.GetOptimalValue());
+        objective = buf;
+      } catch (const std::exception&) {
+      }
+      std::fprintf(stderr, "pass %d: result %d, iteration %d, objective %s\n",
+                   pass, static_cast<int>(r), system.GetIteration(),
+                   objective.c_str());
+      return;
+    }
+    if (expanded == shown_ && r == InProgress) return;
+    shown_ = expanded;
+    std::fprintf(stderr, "pass %d: result %d, subproblem %d: %s\n", pass,
+                 static_cast<int>(r), expanded, searchState(system).c_str());
   }
-  std::fprintf(
-      stderr,
-      "pass %d: result %d, iteration %d, subproblems %d, objective %s\n", pass,
-      static_cast<int>(r), system.GetIteration(), system.GetSubproblemCount(),
-      objective.c_str());
-}
+
+ private:
+  int shown_ = 0;
+};
 
 // Standard input ("-") copied to a temporary file, which GLPK's readers
 // need; removed when the program ends.
@@ -288,8 +334,9 @@ int main(int argc, char** argv) {
   }
   s.maxIterations = options.maxIterations;
   if (options.hasTimeLimit) s.maxTimeSeconds = options.timeLimit;
-  if (options.hasMaxSubproblems) s.maxSubproblems = options.maxSubproblems;
-  if (options.hasIntTolerance) s.integerTolerance = options.intTolerance;
+  // An exact search unless asked otherwise: no subproblem limit, no gap.
+  s.maxSubproblems = options.hasMaxSubproblems ? options.maxSubproblems : 0;
+  s.integerTolerance = options.hasIntTolerance ? options.intTolerance : 0.0;
   s.ignoreIntegers = options.ignoreIntegers ? 1 : 0;
   s.stepEachPass = 1;
 
@@ -313,6 +360,7 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, &previous);
 
   Progress progress(!options.step && isatty(STDERR_FILENO) == 1);
+  StepLog steps;
   bool stopped = false;
   int pass = 0;
   for (;;) {
@@ -322,7 +370,7 @@ int main(int argc, char** argv) {
     }
     result = system.NextStep();
     ++pass;
-    if (options.step) showPass(pass, result, system);
+    if (options.step) steps.show(pass, result, system);
     if (result != InProgress) break;
     progress.tick(system);
   }
@@ -380,8 +428,13 @@ int main(int argc, char** argv) {
   }
   if (stopped) {
     std::cerr << "zsolve: interrupted after " << outcome.iterations
-              << " iterations and " << outcome.subproblems
-              << " subproblems; the reports show the solution at hand\n";
+              << " iterations and " << outcome.subproblems << " subproblems; "
+              << (!outcome.integerSearch
+                      ? "the reports show the solution at hand"
+                  : outcome.haveIncumbent
+                      ? "the reports show the best integer solution found"
+                      : "no integer solution was found")
+              << '\n';
     return kExitInterrupted;
   }
   if (result == Failed || result == OutOfMemory) {

@@ -52,9 +52,10 @@ Settings:
       --max-iterations N  stop after N simplex passes (default 0: no limit)
       --time-limit S      stop after S whole seconds (default 0: no limit)
       --max-subproblems N stop after N branch-and-bound expansions
-                          (default 8000; 0: no limit)
-      --int-tolerance T   relative gap that ends the integer search
-                          (default 0.01; 0: prove the optimum)
+                          (default 0: no limit)
+      --int-tolerance T   relative gap to the best bound that ends the
+                          integer search, 0 <= T < 1 (default 0: prove the
+                          optimum; 0.01 stops within 1 %)
       --ignore-integers   solve the relaxation only
       --free              variables are free unless bounded: a lower bound
                           of 0 (every format's default) counts as none
@@ -70,8 +71,10 @@ Output:
       --help              show this help
       --version           show the versions of zsolve and of the library
 
-Progress goes to standard error about once a second when it is a terminal.
-Ctrl-C stops the solve and prints the solution at hand.
+Progress goes to standard error about once a second when it is a terminal:
+subproblems, open subproblems, incumbent, best bound and gap during an
+integer search. Ctrl-C stops the solve and prints the reports; for an
+integer model they show the best integer solution found, if any.
 
 Exit status:
    0  optimal              1  infeasible           2  unbounded
@@ -154,9 +157,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.hasMaxSubproblems = true;
     } else if (arg == "--int-tolerance") {
       if (!takeValue()) return false;
+      // A relative gap: 1 or more would accept any integer solution at all.
       if (!parseDouble(value, options.intTolerance) ||
-          options.intTolerance < 0.0) {
-        return bad("a tolerance (0 or more)");
+          !(options.intTolerance >= 0.0 && options.intTolerance < 1.0)) {
+        return bad("a relative gap from 0 up to, not including, 1");
       }
       options.hasIntTolerance = true;
     } else if (arg == "--ignore-integers") {

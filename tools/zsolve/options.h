@@ -12,7 +12,8 @@ namespace zsolve {
 enum class ReportFormat { Text, Json, Csv };
 
 // Each setting a host can give the library; unset ones keep the library's
-// defaults, except the iteration limit, which is off (0) on the command line.
+// defaults, except that the command line proves integer optima: no
+// iteration or subproblem limit (0) and integer tolerance 0.
 struct Options {
   std::string modelPath;  // empty: the built-in example
   std::string dataPath;   // MathProg data file

@@ -237,25 +237,59 @@ std::string timeText(double seconds) {
   return buf;
 }
 
-std::string resultLine(const SolveOutcome& o) {
+bool isOptimal(ZSolverResult r) {
+  return r == Optimal || r == OptimalAlternative;
+}
+
+// An optimum that the gap test accepted rather than proved.
+bool gapStopped(const SolveOutcome& o) {
+  return o.integerSearch && isOptimal(o.result) && !o.interrupted &&
+         o.haveIncumbent && o.gap > 0.0;
+}
+
+// The result in words, as the three formats give it.
+std::string statusText(const SolveOutcome& o) {
   std::string s =
       o.interrupted ? std::string("Interrupted (Ctrl-C): the solve was stopped")
                     : std::string(resultWords(o.result));
-  return s + " [result " + std::to_string(static_cast<int>(o.result)) + " " +
+  if (gapStopped(o)) {
+    return "Optimal within the tolerance: optimal within " +
+           percentText(o.gap) + " of the bound, tolerance " +
+           percentText(o.tolerance);
+  }
+  if (o.integerSearch && o.stoppedEarly) {
+    if (!o.haveIncumbent) return s + "; no integer solution was found";
+    s += "; the best integer solution found is shown, not proven optimal";
+    if (o.haveBound) {
+      s += " (best bound " + num(o.bestBound) + ", gap " + percentText(o.gap) +
+           ")";
+    }
+  }
+  return s;
+}
+
+std::string resultLine(const SolveOutcome& o) {
+  return statusText(o) + " [result " +
+         std::to_string(static_cast<int>(o.result)) + " " +
          resultName(o.result) + "]";
 }
 
 // What the solution on hand is, when the solve did not end with an optimum.
 std::string solutionNote(const SolveOutcome& o) {
   const bool optimal = o.result == Optimal || o.result == OptimalAlternative;
+  if (o.integerSearch && o.stoppedEarly) {
+    if (!o.haveIncumbent) {
+      return "no integer solution was found before the solve stopped, so no "
+             "values are shown";
+    }
+    return "the values are the best integer solution found, not proven "
+           "optimal; the optimum may be better by up to " +
+           (o.haveBound ? num(std::fabs(o.bestBound - o.incumbent)) +
+                              " (the best bound is " + num(o.bestBound) + ")"
+                        : std::string("an unknown amount"));
+  }
   if (!o.haveSolution) return "no solution is available";
   if (optimal && !o.interrupted) return "";
-  if (o.integerSearch && o.subproblems > 0) {
-    return "the solution at hand is the one the library last stepped (during "
-           "the "
-           "integer search: the last subproblem's), not necessarily feasible "
-           "or integral";
-  }
   return "the solution at hand is the simplex method's current point, not "
          "necessarily "
          "feasible";
@@ -313,6 +347,13 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o,
   out << "  Objective:   "
       << (o.haveSolution ? num(o.objective, objScale) : "-") << "  ("
       << objective << ")\n";
+  if (o.integerSearch) {
+    out << "  Search:      incumbent "
+        << (o.haveIncumbent ? num(o.incumbent) : "none") << ", best bound "
+        << (o.haveBound ? num(o.bestBound) : "-") << ", gap "
+        << (o.haveIncumbent ? percentText(o.gap) : "-") << ", " << o.openNodes
+        << " open subproblems\n";
+  }
   if (o.haveSolution) {
     out << "  Largest row violation: " << num(o.rowViolation, o.violationScale);
     if (!m.integerVariables.empty() || !m.binaryVariables.empty()) {
@@ -487,6 +528,14 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "  \"alternativeCheck\": "
       << (o.alternatives.how.empty() ? "null" : jsonString(o.alternatives.how))
       << ",\n";
+  out << "  \"statusText\": " << jsonString(statusText(o)) << ",\n";
+  out << "  \"incumbent\": "
+      << (o.haveIncumbent ? jsonNumber(o.incumbent) : "null") << ",\n";
+  out << "  \"bestBound\": " << (o.haveBound ? jsonNumber(o.bestBound) : "null")
+      << ",\n";
+  out << "  \"gap\": " << (o.haveIncumbent ? jsonNumber(o.gap) : "null")
+      << ",\n";
+  out << "  \"openNodes\": " << o.openNodes << ",\n";
   out << "  \"sense\": " << jsonString(senseWords(o.sense)) << ",\n";
   out << "  \"objective\": "
       << (o.haveSolution ? jsonNumber(o.objective) : "null") << ",\n";
@@ -610,6 +659,11 @@ void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o,
           : o.alternatives.answer == Alternatives::Unique ? "false"
                                                           : "")
       << '\n';
+  out << "status text," << csvField(statusText(o)) << '\n';
+  out << "incumbent," << (o.haveIncumbent ? n(o.incumbent) : "") << '\n';
+  out << "best bound," << (o.haveBound ? n(o.bestBound) : "") << '\n';
+  out << "gap," << (o.haveIncumbent ? n(o.gap) : "") << '\n';
+  out << "open nodes," << o.openNodes << '\n';
   out << "sense," << senseWords(o.sense) << '\n';
   out << "objective," << (o.haveSolution ? n(o.objective, objScale) : "")
       << '\n';
@@ -686,6 +740,13 @@ void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o,
 
 }  // namespace
 
+std::string percentText(double ratio) {
+  if (!std::isfinite(ratio)) return "infinite";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.3g %%", ratio * 100.0 + 0.0);
+  return buf;
+}
+
 const char* resultName(ZSolverResult result) {
   switch (result) {
     case InProgress:
@@ -753,6 +814,49 @@ const char* resultWords(ZSolverResult result) {
   return "Unknown result";
 }
 
+namespace {
+
+// The integer search's incumbent, bound and gap; after a limit or Ctrl-C
+// the incumbent becomes the solution shown, or there is none.
+void readSearch(const ZSolverSystem& system, SolveOutcome& o) {
+  const bool finished = isOptimal(o.result) && !o.interrupted;
+  o.stoppedEarly = o.interrupted || o.result == InProgress ||
+                   o.result == IterationLimit || o.result == TimeLimit ||
+                   o.result == SubproblemLimit;
+  o.tolerance = system.publicSetting.integerTolerance;
+  o.openNodes = system.GetOpenNodeCount();
+  if (system.HasIncumbent()) {
+    o.haveIncumbent = true;
+    o.incumbent = system.GetIncumbentValue();
+    o.gap = system.GetRelativeGap();
+    if (o.stoppedEarly) {
+      o.x = system.GetIncumbent();
+      o.objective = o.incumbent;
+      o.haveSolution = !o.x.empty();
+    }
+  } else if (finished && o.haveSolution) {
+    // The relaxation came out integral: its optimum needed no search.
+    o.haveIncumbent = true;
+    o.incumbent = o.objective;
+    o.gap = 0.0;
+  } else if (o.stoppedEarly || o.result == Infeasible) {
+    // Whatever point the library holds is no integer solution.
+    o.haveSolution = false;
+    o.x.clear();
+  }
+  // A bound exists once the relaxation has been solved.
+  if (o.subproblems > 0 || finished) {
+    try {
+      const double bound = system.GetBestBound();
+      o.haveBound = std::isfinite(bound);
+      o.bestBound = bound;
+    } catch (const std::logic_error&) {
+    }
+  }
+}
+
+}  // namespace
+
 SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
                             ZSolverResult result, bool interrupted,
                             const std::string& source, bool relaxation) {
@@ -774,8 +878,17 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
   } catch (const std::logic_error&) {
     o.haveSolution = false;  // no solution yet ("no result")
   }
-  if (!o.haveSolution) return o;
-  o.objective = system.GetOptimalValue();
+  if (o.haveSolution) o.objective = system.GetOptimalValue();
+  if (o.integerSearch) {
+    readSearch(system, o);
+  } else if (o.haveSolution && isOptimal(result) && !interrupted) {
+    o.haveBound = true;  // a linear optimum bounds itself
+    o.bestBound = system.GetBestBound();
+  }
+  if (!o.haveSolution) {
+    o.noSensitivity = "there is no solution";
+    return o;
+  }
 
   const unsigned n = m.columnCount;
   o.rowActivity.assign(m.rowCount, 0.0);

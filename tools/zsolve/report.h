@@ -41,7 +41,22 @@ struct SolveOutcome {
   AlternativeCheck alternatives;
   bool haveLimits = false;
   LimitReportData limits;
+  // The integer search (integerSearch only). The incumbent is the best
+  // integer solution found; a solve that needed no search has its optimum
+  // as incumbent. After a limit or Ctrl-C, x is the incumbent, or there is
+  // no solution when none was found.
+  bool haveIncumbent = false;
+  double incumbent = 0.0;
+  bool haveBound = false;  // a finite best bound
+  double bestBound = 0.0;
+  double gap = 0.0;  // relative, when haveIncumbent
+  int openNodes = 0;
+  double tolerance = 0.0;     // integerTolerance of the solve
+  bool stoppedEarly = false;  // a limit or Ctrl-C ended the solve
 };
+
+// A ratio as a percentage for people: "0.4 %", "12 %", "0 %".
+std::string percentText(double ratio);
 
 // Reads the solution, counters and both report records from the system
 // after a solve of model that ended with result (or was interrupted).

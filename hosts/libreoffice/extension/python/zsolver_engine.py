@@ -27,22 +27,52 @@ IMPLEMENTATION_NAME = "org.zsolver.comp.Calc.ZSolver"
 SERVICE_NAMES = ("com.sun.star.sheet.Solver",)
 DESCRIPTION = "zsolver Linear Solver"
 
-# The options the dialog shows. Only booleans and doubles: the dialog edits
-# those two types, and a whole number from Python would not reach it as a
-# 32-bit integer.
+# The options the dialog shows. Only booleans and doubles: the dialog lists
+# only options whose value is a boolean, a 32-bit integer or a double, and a
+# whole number from Python crosses as the smallest integer type that holds
+# it (8 bits for 100), so it would not be listed. The time limit is named
+# Timeout, the name Calc's progress window looks for; that window reads it
+# only as a 32-bit integer, so it shows no limit for this engine either.
+# Values are checked when the solve starts, so that a value out of range
+# gets a message (the dialog drops an option whose setPropertyValue raises,
+# without a word).
 #   name: (type, default, description, check)
 OPTIONS = {
     "NonNegative": ("boolean", False, "Assume variables as non-negative", None),
     "Integer": ("boolean", False, "Assume variables as integer", None),
-    "TimeLimit": ("double", 100.0, "Solving time limit (seconds, 0: none)", "count"),
+    "Timeout": ("double", 100.0, "Solving time limit (seconds, 0: none)", "count"),
     "IterationLimit": ("double", 0.0, "Iteration limit (simplex passes, 0: none)", "count"),
     "SubproblemLimit": ("double", 8000.0,
                         "Branch-and-bound subproblem limit (0: none)", "count"),
-    "IntegerTolerance": ("double", 0.01,
-                         "Relative integer optimality gap (0.01 = 1%, 0: exact)", "fraction"),
+    "IntegerTolerance": ("double", 0.0,
+                         "Relative integer optimality gap (0: exact optimum, 0.01 = 1%)",
+                         "fraction"),
     "WriteReports": ("boolean", False,
                      "Write answer, sensitivity and limits reports as new sheets", None),
 }
+
+
+def option_problem(values):
+    """The message for the first option whose value cannot be used, or None."""
+    for name, (_, _, description, check) in OPTIONS.items():
+        if check is None:
+            continue
+        value = values[name]
+        if check == "fraction":
+            ok = math.isfinite(value) and 0 <= value < 1
+            rule = "at least 0 and below 1 (0.01 is 1 %)"
+        else:
+            ok = not math.isnan(value) and value >= 0
+            rule = "0 or more"
+        if not ok:
+            return ('The option "%s" must be %s; it is %.10g. Nothing was solved.'
+                    % (description, rule, value))
+    return None
+
+
+def percent(ratio):
+    return "%.3g %%" % (ratio * 100.0)
+
 
 _library = None
 
@@ -54,8 +84,42 @@ def library():
     return _library
 
 
-def status_text(outcome, model):
+def stopped_with_incumbent(outcome):
+    """A limit stopped the integer search after it had found an integer
+    solution: that solution is the answer, not proven optimal."""
+    return outcome.result in zl.LIMITS and outcome.has_incumbent
+
+
+def best_found_text(outcome, why):
+    """The status of a stopped search's incumbent: best found, not proven
+    optimal, and by how much the optimum may still be better."""
+    return ("Best solution found, not proven optimal: %s. The optimum may be better "
+            "by up to %s (best bound %s, gap %s)."
+            % (why, "%.10g" % abs(outcome.bound - outcome.incumbent_value),
+               "%.10g" % outcome.bound, percent(outcome.gap)))
+
+
+def status_text(outcome, model, tolerance=0.0):
     """The result in words, for StatusDescription."""
+    r = outcome.result
+    gap_stopped = (r in zl.SOLVED and outcome.searched and outcome.has_incumbent
+                   and outcome.gap is not None and outcome.gap > 0)
+    if gap_stopped:
+        return ("Solved: the solution is optimal within %s of the best bound "
+                "(gap tolerance %s)." % (percent(outcome.gap), percent(tolerance)))
+    if stopped_with_incumbent(outcome):
+        why = {zl.ITERATION_LIMIT: "the iteration limit stopped the search",
+               zl.TIME_LIMIT: "the time limit stopped the search after %.1f seconds"
+                              % outcome.seconds,
+               zl.SUBPROBLEM_LIMIT: "the subproblem limit stopped the search"}[r]
+        return best_found_text(outcome, "%s (%d subproblems)" % (why, outcome.subproblems))
+    text = _plain_status(outcome, model)
+    if r in zl.LIMITS and (model.integers or model.binaries):
+        text += " No integer solution was found (%d subproblems)." % outcome.subproblems
+    return text
+
+
+def _plain_status(outcome, model):
     r = outcome.result
     if r == zl.OPTIMAL:
         return "Solved: the solution is optimal."
@@ -93,7 +157,7 @@ def options_for_library(values):
         non_negative=bool(values["NonNegative"]),
         max_iterations=zl.whole_count(values["IterationLimit"]),
         max_subproblems=zl.whole_count(values["SubproblemLimit"]),
-        time_limit_seconds=zl.whole_count(values["TimeLimit"]),
+        time_limit_seconds=zl.whole_count(values["Timeout"]),
         integer_tolerance=float(values["IntegerTolerance"]))
 
 
@@ -169,19 +233,16 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
         option = OPTIONS.get(name)
         if option is None:
             raise UnknownPropertyException(name, self)
-        kind, _, _, check = option
+        kind = option[0]
         if kind == "boolean":
             if not isinstance(value, bool):
                 raise IllegalArgumentException("%s takes a boolean" % name, self, 1)
         else:
             if isinstance(value, bool) or not isinstance(value, (int, float)):
                 raise IllegalArgumentException("%s takes a number" % name, self, 1)
+            # Kept as given: solve() refuses a value out of range with a
+            # message (option_problem).
             value = float(value)
-            bad = math.isnan(value) or value < 0 or (check == "fraction" and value >= 1)
-            if bad:
-                raise IllegalArgumentException(
-                    "%s must be %s" % (name, "at least 0 and below 1" if check == "fraction"
-                                       else "0 or more"), self, 1)
         self._options[name] = value
 
     def getPropertyValue(self, name):
@@ -221,16 +282,40 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
         self.last_outcome = None
         try:
             self._status = self._solve()
-        except zm.ModelError as e:
+        except (zm.ModelError, zl.LibraryUnavailable) as e:
             self._status = str(e)
         except Exception as e:  # never let the dialog see a Python error
             traceback.print_exc()
             self._status = "Failed: %s" % e
 
     def _solve(self):
+        problem = option_problem(self._options)
+        if problem:
+            return problem
         sheet_model = zm.SheetModel(self.Document, self.Objective, self.Variables,
                                     self.Constraints, bool(self._options["Integer"]))
         doc = self.Document
+        # One solve is one undo step: every write (the probes, the solution,
+        # the report sheets) goes into one undo context; a solve that keeps
+        # nothing takes its no-op step back off the stack. (Locking the undo
+        # manager does not hold: Calc unlocks it at the first cell write.)
+        undo = doc.getUndoManager() if hasattr(doc, "getUndoManager") else None
+        steps = len(undo.getAllUndoActionTitles()) if undo is not None else 0
+        if undo is not None:
+            undo.enterUndoContext("Solve")
+        done = False
+        try:
+            status = self._solve_in(doc, sheet_model)
+            done = self._success
+            return status
+        finally:
+            if undo is not None:
+                undo.leaveUndoContext()
+                if not done and len(undo.getAllUndoActionTitles()) > steps:
+                    undo.undo()
+                    undo.clearRedo()
+
+    def _solve_in(self, doc, sheet_model):
         was_auto = doc.isAutomaticCalculationEnabled()
         sheet_model.save()
         done = False
@@ -240,11 +325,16 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
             model.maximize = bool(self.Maximize)
             outcome = library().solve(model, options_for_library(self._options),
                                       reports=bool(self._options["WriteReports"]))
+            if stopped_with_incumbent(outcome):
+                # The best integer solution found is the answer to keep.
+                outcome.solution = list(outcome.incumbent)
+                outcome.objective = outcome.incumbent_value
             # -0.0 (a negated zero of a minimisation) would read "-0" in a cell.
             outcome.solution = [v + 0.0 for v in outcome.solution]
             self.last_outcome = outcome
-            status = status_text(outcome, model)
-            if outcome.result not in zl.SOLVED:
+            status = status_text(outcome, model,
+                                 float(self._options["IntegerTolerance"]))
+            if outcome.result not in zl.SOLVED and not stopped_with_incumbent(outcome):
                 return status
             sheet_model.set_variables(outcome.solution)
             f, lefts, rights = sheet_model.check(outcome.solution, "the solution")

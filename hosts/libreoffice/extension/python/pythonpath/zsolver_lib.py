@@ -2,13 +2,16 @@
 result, the solution, the counters and the two reports out.
 
 This module does not import uno, so that it can be used (and tested) outside
-the office. It loads libzsolver.so.0 from one folder, by default the lib/
-folder of the extension that holds this file; the reports come through the
-library's own C functions.
+the office. The extension carries the library for each platform it serves in
+a folder of its own under lib/ (lib/linux_x86_64, lib/windows_x86_64); the
+folder is chosen by the platform of the running office when the engine
+loads. The reports come through the library's own C functions.
 """
 import ctypes
 import math
 import os
+import platform as _platform
+import sys
 from dataclasses import dataclass, field
 from typing import List, Optional
 
@@ -98,12 +101,13 @@ class Model:
 
 @dataclass
 class Options:
-    """Solve settings; each limit is 0 for none."""
+    """Solve settings; each limit is 0 for none. The integer search is exact
+    by default; the subproblem limit is a safety net."""
     non_negative: bool = False
     max_iterations: int = 0
     max_subproblems: int = 8000
     time_limit_seconds: int = 0
-    integer_tolerance: float = 0.01
+    integer_tolerance: float = 0.0
 
 
 @dataclass
@@ -120,11 +124,90 @@ class Outcome:
     sensitivity_rows: Optional[List[tuple]] = None
     # Per variable: (lower limit, upper limit, objective at lower, at upper).
     limits: Optional[List[tuple]] = None
+    # The integer search: whether it found an integer solution, that
+    # solution (the incumbent) and its objective value, the best bound, the
+    # relative gap (None without an incumbent) and the open subproblems.
+    searched: bool = False
+    has_incumbent: bool = False
+    incumbent: List[float] = field(default_factory=list)
+    incumbent_value: float = 0.0
+    bound: float = 0.0
+    gap: Optional[float] = None
+    open_nodes: int = 0
+
+
+# Platform key: the library's file name in lib/<key>/.
+PLATFORM_FILES = {
+    "linux_x86_64": "libzsolver.so.0",
+    "windows_x86_64": "zsolver.dll",
+}
+PLATFORM_NAMES = {"linux_x86_64": "Linux x86-64", "windows_x86_64": "Windows x64"}
+
+
+class LibraryUnavailable(Exception):
+    """The library cannot be loaded here; the message says why, in words for
+    the Solver dialog's status line."""
+
+
+def platform_key(system=None, machine=None, pointer_bits=None):
+    """The PLATFORM_FILES key of the running process (or of the values
+    given), or None when the extension carries no library for it. A 32-bit
+    process on a 64-bit machine has no library: it cannot load a 64-bit
+    one."""
+    system = sys.platform if system is None else system
+    machine = (_platform.machine() if machine is None else machine).lower()
+    bits = 8 * ctypes.sizeof(ctypes.c_void_p) if pointer_bits is None else pointer_bits
+    if bits != 64 or machine not in ("x86_64", "amd64"):
+        return None
+    if system.startswith("linux"):
+        return "linux_x86_64"
+    if system == "win32":
+        return "windows_x86_64"
+    return None
+
+
+def describe_platform(system=None, machine=None, pointer_bits=None):
+    system = sys.platform if system is None else system
+    machine = _platform.machine() if machine is None else machine
+    bits = 8 * ctypes.sizeof(ctypes.c_void_p) if pointer_bits is None else pointer_bits
+    return "%s %s, %d-bit" % (system, machine or "unknown machine", bits)
+
+
+def carried_platforms(lib_dir=None):
+    """The platform keys whose library lies in lib_dir (default: the
+    extension's lib/ folder)."""
+    lib_dir = lib_dir or extension_lib_dir()
+    return [key for key in PLATFORM_FILES
+            if os.path.exists(library_path(key, lib_dir))]
+
+
+def unsupported_message(description, carried=None):
+    carried = carried_platforms() if carried is None else carried
+    names = [PLATFORM_NAMES[k] for k in PLATFORM_FILES if k in carried]
+    listed = " and ".join(names) if names else "no platform"
+    return ("zsolver cannot run here: this extension carries its library for "
+            "%s only, and this office runs on %s." % (listed, description))
+
+
+def extension_lib_dir():
+    """The lib/ folder of the extension that holds this file."""
+    return os.path.normpath(os.path.join(
+        os.path.dirname(os.path.dirname(os.path.abspath(__file__))), os.pardir, "lib"))
+
+
+def library_path(key, lib_dir=None):
+    """The library's path for a platform key, in lib_dir/<key> (lib_dir: the
+    extension's lib/ folder by default)."""
+    return os.path.join(lib_dir or extension_lib_dir(), key, PLATFORM_FILES[key])
 
 
 def default_lib_dir():
-    return os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                        os.pardir, "lib")
+    """The folder of this platform's library inside the extension; raises
+    LibraryUnavailable on a platform the extension has no library for."""
+    key = platform_key()
+    if key is None or key not in carried_platforms():
+        raise LibraryUnavailable(unsupported_message(describe_platform()))
+    return os.path.dirname(library_path(key))
 
 
 def whole_count(value):
@@ -141,9 +224,21 @@ def whole_count(value):
 class Library:
     """The shared library and the signatures of what this host calls."""
 
-    def __init__(self, lib_dir=None):
+    def __init__(self, lib_dir=None, platform=None):
+        """lib_dir: the folder holding the platform's library (default:
+        the extension's folder for the running platform); platform: a
+        PLATFORM_FILES key, which names the files (default: the running
+        platform's). The library is loaded through the platform's C calling
+        convention: on Linux x86-64 and Windows x64 there is only one."""
+        key = platform or platform_key()
+        if key not in PLATFORM_FILES:
+            raise LibraryUnavailable(unsupported_message(describe_platform()))
         lib_dir = os.path.normpath(lib_dir or default_lib_dir())
-        self.core = ctypes.CDLL(os.path.join(lib_dir, "libzsolver.so.0"))
+        path = os.path.join(lib_dir, PLATFORM_FILES[key])
+        try:
+            self.core = ctypes.CDLL(path)
+        except OSError as e:
+            raise LibraryUnavailable("zsolver cannot load its library %s: %s" % (path, e))
         c, u, i32, d, p = (ctypes.c_void_p, ctypes.c_uint, ctypes.c_int32,
                            ctypes.c_double, ctypes.POINTER)
         sig = {
@@ -164,6 +259,12 @@ class Library:
             "GetIteration": (i32, [c]),
             "GetSubproblemCount": (i32, [c]),
             "GetTotalTime": (d, [c]),
+            "HasIncumbent": (i32, [c]),
+            "GetIncumbentValue": (d, [c]),
+            "SolverGetIncumbent": (u, [c, u, p(d)]),
+            "GetBestBound": (d, [c]),
+            "GetRelativeGap": (d, [c]),
+            "GetOpenNodeCount": (i32, [c]),
         }
         for name, (res, args) in sig.items():
             fn = getattr(self.core, name)
@@ -218,11 +319,25 @@ class Library:
             if core.SolverGetSolution(h, n, buf) == n and n:
                 out.solution = list(buf[:n])
                 out.objective = core.GetOptimalValue(h)
+            self._read_search(h, n, out)
             if reports and r in SOLVED:
                 self._read_reports(h, out)
             return out
         finally:
             core.ReleaseInstance(h)
+
+    def _read_search(self, h, n, out):
+        core = self.core
+        out.searched = out.subproblems > 0
+        out.open_nodes = core.GetOpenNodeCount(h)
+        out.bound = core.GetBestBound(h)
+        if core.HasIncumbent(h):
+            buf = (ctypes.c_double * max(n, 1))()
+            if core.SolverGetIncumbent(h, n, buf) == n:
+                out.has_incumbent = True
+                out.incumbent = list(buf[:n])
+                out.incumbent_value = core.GetIncumbentValue(h)
+                out.gap = core.GetRelativeGap(h)
 
     def _read_reports(self, h, out):
         u32 = ctypes.c_uint32

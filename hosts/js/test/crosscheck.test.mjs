@@ -1,0 +1,214 @@
+// The cross-target check's models, solved through this package, must print
+// exactly what the native library prints for them (tests/win32/crosscheck.cpp
+// run natively; its output file is named by ZSOLVER_CROSSCHECK_NATIVE). The
+// models and the output format are those of that program, written again here
+// so that every value crosses the JavaScript boundary the way a page's do.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+
+import { loadZSolver, Result } from '../src/index.mjs';
+
+const LE = 1;
+const EQ = 2;
+const GE = 3;
+
+function lp(name, rows, cols, a, b, c, relations, extra = {}) {
+  return {
+    name, rows, cols, a, b, c, relations,
+    sense: 1, target: 0, constant: 0, integers: [], binaries: [],
+    lower: new Map(), upper: new Map(), assumeNonNegative: true,
+    maxIterations: 100, maxSubproblems: 8000, integerTolerance: 0.01,
+    stepEachPass: false, ...extra,
+  };
+}
+
+function fixedModels() {
+  return [
+    lp('cycling', 3, 4, [0.25, -8, -1, 9, 0.5, -12, -0.5, 3, 0, 0, 1, 0], [0, 0, 1],
+      [0.75, -20, 0.5, -6], [LE, LE, LE]),
+    lp('two_phase_alternative', 2, 2, [1, 1, 1, -1], [4, 1], [1, 0], [EQ, GE]),
+    lp('infeasible', 2, 2, [1, 1, 1, 1], [1, 3], [1, 1], [LE, GE]),
+    lp('redundant_row', 2, 2, [1, 1, 2, 2], [2, 4], [0, 1], [EQ, EQ]),
+    lp('unbounded', 1, 2, [1, -1], [1], [1, 0], [LE]),
+    lp('no_constraints', 0, 2, [], [], [-1, -2], []),
+    lp('no_constraints_unbounded', 0, 2, [], [], [1, 2], []),
+    lp('product_mix', 2, 2, [6, 4, 1, 2], [24, 6], [5, 4], [LE, LE]),
+    lp('product_mix_integer', 2, 2, [6, 4, 1, 2], [24, 6], [5, 4], [LE, LE], { integers: [0, 1] }),
+    lp('minimise_negative_rhs', 1, 2, [-1, -1], [-2], [1, 3], [LE], { sense: 2 }),
+    lp('target_value', 2, 2, [1, 1, 1, -1], [10, 2], [3, 1], [LE, LE],
+      { sense: 3, target: 12.5, constant: 0.5 }),
+    lp('free_variables', 3, 2, [1, 1, 1, -1, -1, 1], [-4, 2, 2], [2, 1], [GE, LE, LE],
+      { assumeNonNegative: false, sense: 2 }),
+    lp('mip_binary', 2, 3, [6, 4, 4, 1, 2, 0], [24, 6], [5, 4, 3], [LE, LE],
+      { integers: [0, 1], binaries: [2], integerTolerance: 0 }),
+    lp('bounds_conflict', 1, 2, [1, 1], [4], [1, 1], [LE],
+      { lower: new Map([[1, 3]]), upper: new Map([[1, 2]]) }),
+    lp('binary_bounds_conflict', 1, 2, [1, 1], [4], [1, 1], [LE],
+      { binaries: [0], lower: new Map([[0, 2]]) }),
+    lp('step_each_pass', 3, 3, [1, 2, 1, 3, 1, 2, 1, 1, 4], [10, 15, 12], [2, 3, 4], [LE, LE, LE],
+      { stepEachPass: true, maxIterations: 1 }),
+    lp('subproblem_limit', 2, 3, [3, 2, 4, 1, 3, 2], [11.5, 9.5], [4, 3, 5], [LE, LE],
+      { integers: [0, 1, 2], maxSubproblems: 1, integerTolerance: 0 }),
+  ];
+}
+
+// splitmix64, as in the C++ program.
+class Generator {
+  constructor(seed) {
+    this.state = BigInt(seed);
+  }
+
+  next() {
+    const mask = (1n << 64n) - 1n;
+    this.state = (this.state + 0x9e3779b97f4a7c15n) & mask;
+    let z = this.state;
+    z = ((z ^ (z >> 30n)) * 0xbf58476d1ce4e5b9n) & mask;
+    z = ((z ^ (z >> 27n)) * 0x94d049bb133111ebn) & mask;
+    return z ^ (z >> 31n);
+  }
+
+  range(lo, hi) {
+    return lo + Number(this.next() % BigInt(hi - lo + 1));
+  }
+
+  chance(percent) {
+    return this.range(0, 99) < percent;
+  }
+}
+
+const tenths = (g, lo, hi) => g.range(lo, hi) / 10.0;
+
+function randomLp(g, index) {
+  const t = lp(`random_lp_${index}`, g.range(1, 8), 0, [], [], [], []);
+  t.cols = g.range(1, 8);
+  for (let k = 0; k < t.rows * t.cols; ++k) t.a.push(g.chance(25) ? 0.0 : tenths(g, -15, 60));
+  for (let i = 0; i < t.rows; ++i) {
+    const r = g.range(0, 99);
+    t.relations.push(r < 70 ? LE : r < 92 ? GE : EQ);
+    if (t.relations.at(-1) === LE) {
+      t.b.push(g.chance(4) ? tenths(g, -30, 0) : tenths(g, 0, 300));
+    } else {
+      t.b.push(tenths(g, 0, 60));
+    }
+  }
+  if (g.chance(70)) {
+    ++t.rows;
+    for (let j = 0; j < t.cols; ++j) t.a.push(tenths(g, 1, 30));
+    t.b.push(tenths(g, 50, 400));
+    t.relations.push(LE);
+  }
+  t.sense = g.chance(60) ? 1 : 2;
+  for (let j = 0; j < t.cols; ++j) {
+    t.c.push(t.sense === 1 ? tenths(g, -20, 60) : tenths(g, -5, 60));
+  }
+  if (g.chance(5)) {
+    t.sense = 3;
+    t.target = tenths(g, 0, 100);
+  }
+  if (g.chance(30)) t.constant = tenths(g, -20, 20);
+  if (g.chance(8)) t.assumeNonNegative = false;
+  if (g.chance(10)) t.lower.set(g.range(0, t.cols - 1), 0.0);
+  return t;
+}
+
+function randomMip(g, index) {
+  const t = lp(`random_mip_${index}`, g.range(1, 6), 0, [], [], [], []);
+  t.cols = g.range(2, 8);
+  for (let i = 0; i < t.rows; ++i) {
+    for (let j = 0; j < t.cols; ++j) t.a.push(g.chance(20) ? 0.0 : tenths(g, -10, 50));
+    t.b.push(tenths(g, 20, 250));
+    t.relations.push(g.chance(85) ? LE : GE);
+  }
+  ++t.rows;
+  for (let j = 0; j < t.cols; ++j) t.a.push(tenths(g, 5, 30));
+  t.b.push(tenths(g, 50, 200));
+  t.relations.push(LE);
+  for (let j = 0; j < t.cols; ++j) {
+    t.c.push(tenths(g, -10, 60));
+    const kind = g.range(0, 99);
+    if (kind < 55) t.integers.push(j);
+    else if (kind < 75) t.binaries.push(j);
+  }
+  if (g.chance(25)) t.integerTolerance = 0.0;
+  if (g.chance(20)) t.constant = tenths(g, -20, 20);
+  return t;
+}
+
+const bits = new DataView(new ArrayBuffer(8));
+function hex(v) {
+  bits.setFloat64(0, v);
+  return bits.getBigUint64(0).toString(16).padStart(16, '0');
+}
+const hexList = (values) => `[${values.map(hex).join(' ')}]`;
+const items = (list) =>
+  `[${list.map((i) => `${hex(i.value)}/${hex(i.allowableIncrease)}/${hex(i.allowableDecrease)}`).join(' ')}]`;
+
+const isLimit = (r) => r === Result.InProgress || r === Result.IterationLimit ||
+  r === Result.TimeLimit || r === Result.SubproblemLimit;
+const sorted = (map) => [...map.entries()].sort((x, y) => x[0] - y[0]);
+
+function run(zs, t) {
+  const s = zs.create();
+  try {
+    s.setPublicSetting({
+      objectiveSense: t.sense, targetValue: t.target, maxIterations: t.maxIterations,
+      maxSubproblems: t.maxSubproblems, stepEachPass: t.stepEachPass,
+      assumeNonNegative: t.assumeNonNegative, integerTolerance: t.integerTolerance,
+    });
+    s.setMatrixA(t.rows, t.cols, t.a);
+    s.setMatrixB(t.b);
+    s.setMatrixC(t.c);
+    s.setRelations(t.relations);
+    if (t.integers.length) s.setIntVariables(t.integers);
+    if (t.binaries.length) s.setBinVariables(t.binaries);
+    for (const [j, v] of sorted(t.lower)) s.setLowerBound(j, v);
+    for (const [j, v] of sorted(t.upper)) s.setUpperBound(j, v);
+    s.setObjectiveConstant(t.constant);
+    const setup = s.setup();
+    let line = `${t.name} setup=${setup}`;
+    let result = setup;
+    let steps = 0;
+    let limits = '';
+    if (setup === Result.InProgress) {
+      do {
+        result = s.step();
+        ++steps;
+        if (isLimit(result)) limits += String(result);
+      } while (isLimit(result) && steps < 1000000);
+    }
+    line += ` result=${result} steps=${steps}`;
+    line += limits.length <= 40 ? ` limits=${limits}`
+      : ` limits=${limits.slice(0, 40)}...${limits.length}`;
+    line += ` iter=${s.iteration} sub=${s.subproblemCount} subiter=${s.subIteration}`;
+    line += ` x=${hexList(s.solution)} z=${hex(s.optimalValue)}`;
+    if (result === Result.Optimal || result === Result.OptimalAlternative) {
+      const sensitivity = s.sensitivityReport();
+      line += `\n  sensitivity vars=${items(sensitivity.variables)}`;
+      line += `\n  sensitivity rows=${items(sensitivity.constraints)}`;
+      const l = s.limitsReport();
+      line += `\n  limits lower=${hexList(l.lowerLimit)} upper=${hexList(l.upperLimit)}`;
+      line += `\n  limits at_lower=${hexList(l.objectiveAtLower)} at_upper=${hexList(l.objectiveAtUpper)}`;
+    }
+    return `${line}\n`;
+  } finally {
+    s.release();
+  }
+}
+
+const nativeOutput = process.env.ZSOLVER_CROSSCHECK_NATIVE;
+
+test('the cross-target models print exactly what the native library prints',
+  { skip: nativeOutput ? false : 'ZSOLVER_CROSSCHECK_NATIVE names no native output' },
+  async () => {
+    const zs = await loadZSolver();
+    const models = fixedModels();
+    const g = new Generator(20240611);
+    for (let i = 0; i < 400; ++i) models.push(randomLp(g, i));
+    for (let i = 0; i < 200; ++i) models.push(randomMip(g, i));
+    const ours = models.map((t) => run(zs, t)).join('').split('\n');
+    const theirs = readFileSync(nativeOutput, 'utf8').split('\n');
+    for (let i = 0; i < Math.max(ours.length, theirs.length); ++i) {
+      assert.equal(ours[i], theirs[i], `line ${i + 1} differs`);
+    }
+  });

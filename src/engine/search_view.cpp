@@ -1,0 +1,53 @@
+// The integer search as a host reads it: incumbent, bound, gap and open
+// nodes, read off the tree without touching it.
+#include <cfloat>
+#include <cmath>
+
+#include "branch/BranchTree.h"
+#include "engine/ZLinearEngine.h"
+#include "interface/BaseModel.h"
+
+bool ZLinearEngine::HasIncumbent() const {
+  return branchTree != nullptr && branchTree->incumbentValue != -DBL_MAX;
+}
+
+const ColVector* ZLinearEngine::IncumbentSolution() const {
+  return HasIncumbent() ? &branchTree->bestSolution : nullptr;
+}
+
+double ZLinearEngine::SearchBound() {
+  if (branchTree == nullptr) return ObjectiveValue();
+  const BranchTree& tree = *branchTree;
+  const bool incumbent = HasIncumbent();
+  // A search that ran to an empty queue has proven its incumbent optimal,
+  // or that there is no integer solution; not so one that dropped open
+  // nodes at its subproblem limit and was continued.
+  const bool ended = tree.state == BranchIdle && tree.expandedCount > 0;
+  if (ended && !tree.gapStopped && !tree.childFailed && !tree.limitReported) {
+    return incumbent ? tree.incumbentValue : -HUGE_VAL;
+  }
+  if (incumbent && tree.bestBound < tree.incumbentValue) {
+    return tree.incumbentValue;
+  }
+  return tree.bestBound;
+}
+
+double ZLinearEngine::SearchGap() {
+  if (!HasIncumbent()) return HUGE_VAL;
+  const double bound = SearchBound();
+  const double difference = bound - branchTree->incumbentValue;
+  if (difference == 0.0) return 0.0;
+  if (bound == 0.0) return HUGE_VAL;
+  return difference / std::fabs(bound);
+}
+
+int ZLinearEngine::OpenNodeCount() const {
+  return branchTree != nullptr ? static_cast<int>(branchTree->openNodes.size())
+                               : 0;
+}
+
+double ZLinearEngine::HostObjective(double internal) const {
+  double v = internal;
+  if (settings->objectiveSense == Minimize) v = -v;
+  return v + baseModel->objectiveConstant;
+}
