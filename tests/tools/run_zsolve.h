@@ -39,8 +39,10 @@ inline std::string slurp(const std::string& path) {
 // interrupt set, sends SIGINT once the solve has begun: the run must use
 // --step, whose first line on standard error comes after the handler is in
 // place.
+// With stdinPath set, standard input reads that file.
 inline Ran runZsolve(const std::vector<std::string>& args,
-                     bool interrupt = false, int interruptAfterMs = 200) {
+                     bool interrupt = false, int interruptAfterMs = 200,
+                     const std::string& stdinPath = "/dev/null") {
   static int counter = 0;
   const std::string base = testing::TempDir() + "zsolve_run_" +
                            std::to_string(getpid()) + "_" +
@@ -55,6 +57,8 @@ inline Ran runZsolve(const std::vector<std::string>& args,
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY,
+                                   0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),

@@ -176,15 +176,20 @@ bool readSensitivity(const ZSolverSystem& system, const HostModel& m,
   return true;
 }
 
-Reduction reduce(const HostModel& m, const std::vector<double>& fixedAt) {
+Reduction reduce(const HostModel& m, const std::vector<double>& fixedAt,
+                 const std::vector<double>& shiftBy, bool binariesAsBounds) {
   Reduction r;
   const unsigned n = m.columnCount;
+  auto shiftOf = [&](unsigned j) { return shiftBy.empty() ? 0.0 : shiftBy[j]; };
   r.column.assign(n, -1);
   HostModel& out = r.model;
   out.name = m.name;
   out.objectiveSense = m.objectiveSense;
   out.assumeNonNegative = m.assumeNonNegative;
   out.objectiveConstant = m.objectiveConstant;
+  // A column's value in the model is its fixed value, or the reduced
+  // column's value plus its shift.
+  std::vector<double> offset(n, 0.0);
   std::vector<unsigned> kept;
   for (unsigned j = 0; j < n; ++j) {
     if (std::isnan(fixedAt[j])) {
@@ -192,29 +197,47 @@ Reduction reduce(const HostModel& m, const std::vector<double>& fixedAt) {
       kept.push_back(j);
       out.c.push_back(m.c[j]);
       out.columnNames.push_back(m.columnNames[j]);
+      offset[j] = shiftOf(j);
     } else {
-      out.objectiveConstant += m.c[j] * fixedAt[j];
+      offset[j] = fixedAt[j];
     }
+    out.objectiveConstant += m.c[j] * offset[j];
   }
   out.columnCount = static_cast<unsigned>(kept.size());
-  auto remap = [&](const std::vector<unsigned>& list) {
+  std::vector<bool> binary(n, false);
+  for (unsigned j : m.binaryVariables) {
+    if (j < n) binary[j] = true;
+  }
+  auto remap = [&](const std::vector<unsigned>& list, bool binaries) {
     std::vector<unsigned> to;
     for (unsigned j : list) {
-      if (j < n && r.column[j] >= 0) to.push_back(unsigned(r.column[j]));
+      if (j < n && r.column[j] >= 0 && !(binaries && binariesAsBounds))
+        to.push_back(unsigned(r.column[j]));
     }
     return to;
   };
-  out.integerVariables = remap(m.integerVariables);
-  out.binaryVariables = remap(m.binaryVariables);
+  out.integerVariables = remap(m.integerVariables, false);
+  out.binaryVariables = remap(m.binaryVariables, true);
   for (const auto& [j, v] : m.lowerBounds) {
-    if (j < n && r.column[j] >= 0) out.lowerBounds.emplace_back(r.column[j], v);
+    if (j < n && r.column[j] >= 0 && shiftOf(j) == 0.0)
+      out.lowerBounds.emplace_back(r.column[j], v);
   }
   for (const auto& [j, v] : m.upperBounds) {
-    if (j < n && r.column[j] >= 0) out.upperBounds.emplace_back(r.column[j], v);
+    if (j < n && r.column[j] >= 0)
+      out.upperBounds.emplace_back(r.column[j], v - shiftOf(j));
   }
   r.row.assign(m.rowCount, -1);
+  r.rowShift.assign(m.rowCount, 0.0);
   std::vector<double> row(out.columnCount);
   for (unsigned i = 0; i < m.rowCount; ++i) {
+    const bool bound = m.boundRows[i] && m.rowSource[i] < n;
+    const unsigned source = bound ? m.rowSource[i] : 0;
+    // x >= l of a column shifted by l is x' >= 0, which the reduced column
+    // holds by itself.
+    if (bound && shiftOf(source) != 0.0 && r.column[source] >= 0 &&
+        m.relations[i] == ZSolverSetting::GreaterEqual) {
+      continue;
+    }
     double shift = 0.0;
     bool any = false;
     for (unsigned j = 0; j < n; ++j) {
@@ -222,78 +245,138 @@ Reduction reduce(const HostModel& m, const std::vector<double>& fixedAt) {
       if (r.column[j] >= 0) {
         row[unsigned(r.column[j])] = a;
         any = any || a != 0.0;
-      } else {
-        shift += a * fixedAt[j];
       }
+      if (offset[j] != 0.0) shift += a * offset[j];
     }
     if (!any) continue;  // only fixed columns: it constrains nothing left
     r.row[i] = static_cast<int>(out.rowCount);
+    r.rowShift[i] = shift;
     out.a.insert(out.a.end(), row.begin(), row.end());
     out.b.push_back(m.b[i] - shift);
     out.relations.push_back(m.relations[i]);
     out.rowNames.push_back(m.rowNames[i]);
     out.boundRows.push_back(m.boundRows[i]);
-    out.rowSource.push_back(m.boundRows[i] && m.rowSource[i] < n
-                                ? unsigned(r.column[m.rowSource[i]])
-                                : m.rowSource[i]);
+    out.rowSource.push_back(bound ? unsigned(r.column[source])
+                                  : m.rowSource[i]);
     ++out.rowCount;
+  }
+  // Binaries as continuous columns between 0 and 1, by rows of their own.
+  r.binaryRow.assign(n, -1);
+  for (unsigned j = 0; j < n && binariesAsBounds; ++j) {
+    if (!binary[j] || r.column[j] < 0) continue;
+    const unsigned k = unsigned(r.column[j]);
+    auto add = [&](double rhs, ZSolverSetting::RelationType relation) {
+      out.a.resize(out.a.size() + out.columnCount, 0.0);
+      out.a[out.a.size() - out.columnCount + k] = 1.0;
+      out.b.push_back(rhs);
+      out.relations.push_back(relation);
+      out.rowNames.push_back(m.columnNames[j]);
+      out.boundRows.push_back(true);
+      out.rowSource.push_back(k);
+      ++out.rowCount;
+    };
+    r.binaryRow[j] = static_cast<int>(out.rowCount);
+    add(1.0, ZSolverSetting::LessEqual);
+    if (!m.assumeNonNegative) add(0.0, ZSolverSetting::GreaterEqual);
   }
   return r;
 }
 
-SensitivityReport fixedIntegerReport(const HostModel& m,
-                                     const std::vector<double>& x,
-                                     const PublicSetting& settings,
-                                     std::string& failure) {
+SensitivityReport modelReport(const ZSolverSystem& solved, const HostModel& m,
+                              const std::vector<double>& x, bool fixIntegers,
+                              std::string& failure) {
+  const PublicSetting& settings = solved.publicSetting;
   const unsigned n = m.columnCount;
+  // What the library's own report gets wrong in the model's terms: a
+  // variable with a lower bound other than 0, and a binary, are free
+  // columns in its tableau, and the idle half of a basic free column caps
+  // the variable's cost range at 0. Such columns are shifted to start at 0
+  // (a binary gets a row x <= 1 instead of the library's two rows), and
+  // integers are fixed when asked; the model so changed is solved again.
   std::vector<double> fixedAt(n, std::nan(""));
-  for (unsigned j : m.integerVariables) fixedAt[j] = std::round(x[j]);
-  for (unsigned j : m.binaryVariables) fixedAt[j] = std::round(x[j]);
-  const Reduction red = reduce(m, fixedAt);
+  if (fixIntegers) {
+    for (unsigned j : m.integerVariables) fixedAt[j] = std::round(x[j]);
+    for (unsigned j : m.binaryVariables) fixedAt[j] = std::round(x[j]);
+  }
+  std::vector<double> shiftBy(n, 0.0);
+  bool change = fixIntegers || !m.binaryVariables.empty();
+  for (const auto& [j, v] : m.lowerBounds) {
+    if (j < n && std::isfinite(v) && v != 0.0 && std::isnan(fixedAt[j])) {
+      shiftBy[j] = v;
+      change = true;
+    }
+  }
+  SensitivityReport out;
+  out.basis =
+      fixIntegers ? SensitivityBasis::FixedIntegers : SensitivityBasis::Linear;
+  if (!change) {
+    if (!readSensitivity(solved, m, x, out))
+      failure = "the library holds no report for this model";
+    out.basis = SensitivityBasis::Linear;
+    return out;
+  }
+  const Reduction red = reduce(m, fixedAt, shiftBy, true);
   std::vector<double> xr;
   for (unsigned j = 0; j < n; ++j) {
-    if (red.column[j] >= 0) xr.push_back(x[j]);
+    if (red.column[j] >= 0) xr.push_back(x[j] - shiftBy[j]);
   }
   SensitivityReport part;
-  const bool solved = red.model.columnCount > 0;
-  if (solved) {
+  const bool solve = red.model.columnCount > 0;
+  if (solve) {
     ZSolverSystem again;
     const ZSolverResult r = solveAgain(red.model, settings, again);
     if (r != Optimal && r != OptimalAlternative) {
       failure = std::string(
-                    "the model with its integers fixed ended with "
-                    "result ") +
-                std::to_string(static_cast<int>(r)) + " when solved again";
+                    "the model solved again for its prices ended "
+                    "with result ") +
+                std::to_string(static_cast<int>(r));
       return {};
     }
+    // Prices of another optimal vertex would not fit the values shown.
+    const std::vector<double> y = again.GetSolution();
+    for (std::size_t k = 0; k < y.size() && k < xr.size(); ++k) {
+      if (!isZeroAt(y[k] - xr[k], std::fabs(xr[k]))) {
+        failure =
+            "solved again for its prices, the model reached another "
+            "optimal solution";
+        return {};
+      }
+    }
     if (!readSensitivity(again, red.model, xr, part)) {
-      failure =
-          "the library holds no report for the model with its integers "
-          "fixed";
+      failure = "the library holds no report for the model solved again";
       return {};
     }
   }
 
   // Back in the model's terms: its rows (a row over fixed columns only has
-  // no price, and its right-hand side may move as far as its slack), and
-  // the fixed columns priced against the rows that are left.
-  SensitivityReport out;
-  out.basis = SensitivityBasis::FixedIntegers;
-  out.rows = libraryRows(m, x, settings.objectiveSense, settings.targetValue);
-  std::vector<double> y(out.rows.size(), 0.0);
-  for (std::size_t i = 0; i < out.rows.size(); ++i) {
-    LibraryRow& row = out.rows[i];
+  // no price, and its right-hand side may move as far as its slack), the
+  // binaries' rows, and the fixed columns priced against the rows left.
+  std::vector<LibraryRow> rows =
+      libraryRows(m, x, settings.objectiveSense, settings.targetValue);
+  std::vector<double> y(rows.size(), 0.0);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    LibraryRow& row = rows[i];
     int k = -1;
     if (row.kind == LibraryRow::Target) {
       k = static_cast<int>(red.model.rowCount);
+    } else if (row.kind == LibraryRow::Binary) {
+      if (row.relation == ZSolverSetting::LessEqual)
+        k = red.binaryRow[row.column];
+      if (row.relation == ZSolverSetting::GreaterEqual && k < 0 &&
+          !m.assumeNonNegative && red.binaryRow[row.column] >= 0)
+        k = red.binaryRow[row.column] + 1;
     } else if (i < m.rowCount) {
       k = red.row[i];
     }
-    if (solved && k >= 0 && std::size_t(k) < part.rows.size()) {
+    if (solve && k >= 0 && std::size_t(k) < part.rows.size()) {
       row.item = part.rows[std::size_t(k)].item;
-      row.negated = part.rows[std::size_t(k)].negated;
+      // Negated or not in the tableau solved again, the row is shown as
+      // written; only the model's own negative right-hand sides are marked.
+      row.negated = part.rows[std::size_t(k)].negated && row.rhs < 0;
       y[i] = row.item.value;
     } else {
+      // A row the solve did not hold: no price, and it may move as far as
+      // its slack.
       const double slack = slackOf(row);
       row.item.value = 0.0;
       row.item.allowableIncrease =
@@ -313,11 +396,13 @@ SensitivityReport fixedIntegerReport(const HostModel& m,
       continue;
     }
     double d = m.c[j];
-    for (std::size_t i = 0; i < out.rows.size(); ++i) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
       if (y[i] == 0.0) continue;
-      const double a =
-          out.rows[i].kind == LibraryRow::Target ? m.c[j] : m.a[i * n + j];
-      d -= y[i] * a;
+      if (rows[i].kind == LibraryRow::Target) {
+        d -= y[i] * m.c[j];
+      } else if (i < m.rowCount) {
+        d -= y[i] * m.a[i * n + j];
+      }
     }
     VariableSensitivity& v = out.variables[j];
     v.reducedCost = d;
@@ -326,6 +411,7 @@ SensitivityReport fixedIntegerReport(const HostModel& m,
     v.allowableDecrease = d > 0 ? std::fabs(d) : kNoLimit;
     out.sigma[j] = d;
   }
+  out.rows = std::move(rows);
   return out;
 }
 
@@ -432,7 +518,7 @@ AlternativeCheck checkAlternatives(const HostModel& m,
     return check;
   }
   // The face, with the held columns taken out.
-  Reduction face = reduce(m, heldAt);
+  Reduction face = reduce(m, heldAt, {}, false);
   for (unsigned i = 0; i < m.rowCount; ++i) {
     if (equal[i] && face.row[i] >= 0)
       face.model.relations[unsigned(face.row[i])] = ZSolverSetting::Equal;

@@ -65,23 +65,31 @@ bool readSensitivity(const ZSolverSystem& system, const HostModel& m,
                      const std::vector<double>& x, SensitivityReport& out);
 
 // m with some columns fixed at values and taken out: fixedAt[j] is the
-// value of column j, or NaN to keep it. Rows left over fixed columns only
-// are dropped; the others move the fixed part to their right-hand side.
+// value of column j, or NaN to keep it; a kept column may be shifted by
+// shiftBy[j] (empty: none) to start at 0, its x >= l bound row dropped.
+// Rows left over fixed columns only are dropped; the others move the fixed
+// and shifted parts to their right-hand side. With binariesAsBounds, kept
+// binaries become continuous columns with a row x <= 1 of their own (and
+// x >= 0 when variables are free), after the model's rows.
 struct Reduction {
   HostModel model;
-  std::vector<int> column;  // model's column -> reduced one, or -1
-  std::vector<int> row;     // model's row -> reduced one, or -1
+  std::vector<int> column;       // model's column -> reduced one, or -1
+  std::vector<int> row;          // model's row -> reduced one, or -1
+  std::vector<double> rowShift;  // per model row: what its rhs lost
+  std::vector<int> binaryRow;    // per column: its x <= 1 row, or -1
 };
-Reduction reduce(const HostModel& m, const std::vector<double>& fixedAt);
+Reduction reduce(const HostModel& m, const std::vector<double>& fixedAt,
+                 const std::vector<double>& shiftBy, bool binariesAsBounds);
 
-// The sensitivity report of an integer model solved to x: the model with
-// every integer and binary variable fixed at its value, solved again by the
-// library and reported in the model's terms. Empty, with failure set, when
-// that solve does not end optimal.
-SensitivityReport fixedIntegerReport(const HostModel& m,
-                                     const std::vector<double>& x,
-                                     const PublicSetting& settings,
-                                     std::string& failure);
+// The sensitivity report of a solve of m that reached x, in the model's
+// terms. The library's report as it is for a model of continuous columns
+// that start at 0; otherwise the library solves again the model with such
+// columns shifted and binaries bounded by rows, and with fixIntegers every
+// integer and binary variable held at its value. Empty, with failure set,
+// when that solve does not reach x.
+SensitivityReport modelReport(const ZSolverSystem& solved, const HostModel& m,
+                              const std::vector<double>& x, bool fixIntegers,
+                              std::string& failure);
 
 // Solves m with the library as a host does, the settings of base (sense,
 // target, non-negativity, limits) kept and integers ignored. Returns the

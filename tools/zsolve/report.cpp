@@ -937,22 +937,21 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
   } catch (const std::exception&) {
     o.haveLimits = false;
   }
-  o.noSensitivity = "the library holds no report for this model";
-  if (o.integerSearch && !relaxation) {
-    // Prices consistent with the values shown: the model solved again with
-    // every integer variable held at its value.
-    std::string failure;
-    o.sensitivity = fixedIntegerReport(m, o.x, system.publicSetting, failure);
-    o.haveSensitivity = failure.empty();
-    if (!failure.empty()) o.noSensitivity = failure;
-  } else {
+  std::string failure;
+  if (o.integerSearch && relaxation) {
     o.haveSensitivity = readSensitivity(system, m, o.x, o.sensitivity);
-    o.sensitivity.basis = o.integerSearch ? SensitivityBasis::Relaxation
-                                          : SensitivityBasis::Linear;
+    o.sensitivity.basis = SensitivityBasis::Relaxation;
+    if (!o.haveSensitivity) failure = "the library holds no report";
+  } else {
+    // Prices consistent with the values shown: for an integer model, that
+    // of the model with every integer variable held at its value.
+    o.sensitivity = modelReport(system, m, o.x, o.integerSearch, failure);
+    o.haveSensitivity = failure.empty();
   }
-  if (o.haveSensitivity && !o.integerSearch) {
-    o.alternatives =
-        checkAlternatives(m, system.publicSetting, o.x, o.sensitivity);
+  if (!failure.empty()) o.noSensitivity = failure;
+  SensitivityReport own;  // the library's tableau, as the check needs it
+  if (!o.integerSearch && readSensitivity(system, m, o.x, own)) {
+    o.alternatives = checkAlternatives(m, system.publicSetting, o.x, own);
   } else if (o.integerSearch) {
     o.alternatives.how =
         "alternative optima are not checked for an integer "
