@@ -561,6 +561,11 @@ def test_limit_keeps_the_incumbent_with_its_bound(office, new_doc, options, limi
     assert found <= 591 <= bound
     assert float(m.group(1)) == pytest.approx(bound - found, abs=1e-6)
     assert float(m.group(3)) == pytest.approx(100 * (bound - found) / bound, rel=1e-2)
+    # Its reports: the answer, but no prices or limits of an unproven point.
+    write_reports(office)
+    sens = sheet_data(doc, "Sensitivity Report")
+    assert any("no sensitivity report" in str(r[0]) for r in sens)
+    assert section(sens, "Variable Cells") == []
 
 
 def test_limit_without_incumbent_keeps_the_cells(office, new_doc):
@@ -762,6 +767,23 @@ def test_report_sheets_read_as_a_user_expects(office, new_doc):
     needed = [probe.getColumns().getByIndex(k).Width if any(h[k] for h in headings) else 0
               for k in range(7)]
     assert all(n <= w for n, w in zip(needed, widths)), (needed, widths)
+
+
+def test_labels_come_from_the_cells_own_headers(office, new_doc):
+    """A total under a table is named by its own row ("Total profit"), not
+    also by the heading of the column it stands in; a cell in the table by
+    both."""
+    doc = new_doc()
+    calc.put(doc, {"B1": "Chairs", "C1": "Tables", "A2": "Units", "B2": 0.0, "C2": 0.0,
+                   "A3": "Total profit", "B3": "=3*B2+2*C2", "A4": "Wood", "B4": "=B2+C2"})
+    engine = calc.run(office, ZS, doc, "B3", ["B2", "C2"], [("B4", "<=", 4)], **EXACT)
+    assert engine.Success, engine.StatusDescription
+    write_reports(office)
+    answer = sheet_data(doc, "Answer Report")
+    assert section(answer, "Objective Cell")[0][1] == "Total profit"
+    assert [r[1] for r in section(answer, "Variable Cells")] == ["Units Chairs",
+                                                                 "Units Tables"]
+    assert section(answer, "Constraints")[0][1] == "Wood"
 
 
 @pytest.mark.parametrize("rows,rhs,rel,alternatives", [

@@ -209,7 +209,14 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
     s = Report("zsolver Sensitivity Report")
     s.note("Created", stamp)
     variables, tableau = outcome.sensitivity_variables, outcome.sensitivity_rows
-    if model.integers or model.binaries:
+    optimal = outcome.result in zl.SOLVED
+    if not optimal:
+        # A limit stopped the search at its best solution so far: no prices
+        # or limits describe it.
+        variables, tableau = None, None
+        s.note("The search stopped at a limit before its solution was proven optimal: "
+               "no sensitivity report.")
+    elif model.integers or model.binaries:
         fixed = getattr(outcome, "fixed_report", None)
         if fixed is None:
             variables, tableau = None, None
@@ -238,6 +245,9 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
 
     lim = Report("zsolver Limits Report")
     lim.note("Created", stamp)
+    if not optimal:
+        lim.note("The search stopped at a limit before its solution was proven optimal: "
+                 "no limits report.")
     lim.add()
     lim.head("Objective Cell", "Name", "Value")
     lim.add(obj_name[0], obj_name[1], za.shown(objective, obj_scale))
