@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "json.h"
+
 extern char** environ;
 
 namespace zsolve_testing {
@@ -88,6 +90,22 @@ inline Ran runZsolve(const std::vector<std::string>& args,
   std::remove(outPath.c_str());
   std::remove(errPath.c_str());
   return run;
+}
+
+// Runs zsolve with --format json and parses its output; the exit code must
+// be expectedCode.
+inline testjson::Value runJson(std::vector<std::string> args,
+                               int expectedCode = 0) {
+  args.push_back("--format");
+  args.push_back("json");
+  const Ran run = runZsolve(args);
+  EXPECT_EQ(run.code, expectedCode) << run.err;
+  try {
+    return testjson::parse(run.out);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what() << "\n" << run.out;
+    return {};
+  }
 }
 
 }  // namespace zsolve_testing

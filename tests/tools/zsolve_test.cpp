@@ -31,18 +31,7 @@ using zsolve_testing::Ran;
 using zsolve_testing::runZsolve;
 using zsolve_testing::slurp;
 
-testjson::Value runJson(std::vector<std::string> args, int expectedCode = 0) {
-  args.push_back("--format");
-  args.push_back("json");
-  const Ran run = runZsolve(args);
-  EXPECT_EQ(run.code, expectedCode) << run.err;
-  try {
-    return testjson::parse(run.out);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what() << "\n" << run.out;
-    return {};
-  }
-}
+using zsolve_testing::runJson;
 
 // The whitespace-separated fields of the first line of section (a line of
 // its own) whose first field is name.

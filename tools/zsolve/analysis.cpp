@@ -265,19 +265,10 @@ Reduction reduce(const HostModel& m, const std::vector<double>& fixedAt,
   for (unsigned j = 0; j < n && binariesAsBounds; ++j) {
     if (!binary[j] || r.column[j] < 0) continue;
     const unsigned k = unsigned(r.column[j]);
-    auto add = [&](double rhs, ZSolverSetting::RelationType relation) {
-      out.a.resize(out.a.size() + out.columnCount, 0.0);
-      out.a[out.a.size() - out.columnCount + k] = 1.0;
-      out.b.push_back(rhs);
-      out.relations.push_back(relation);
-      out.rowNames.push_back(m.columnNames[j]);
-      out.boundRows.push_back(true);
-      out.rowSource.push_back(k);
-      ++out.rowCount;
-    };
     r.binaryRow[j] = static_cast<int>(out.rowCount);
-    add(1.0, ZSolverSetting::LessEqual);
-    if (!m.assumeNonNegative) add(0.0, ZSolverSetting::GreaterEqual);
+    addBoundRow(out, k, 1.0, ZSolverSetting::LessEqual);
+    if (!m.assumeNonNegative)
+      addBoundRow(out, k, 0.0, ZSolverSetting::GreaterEqual);
   }
   return r;
 }

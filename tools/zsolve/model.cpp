@@ -135,19 +135,6 @@ void addRow(HostModel& m, const std::vector<double>& row, double rhs,
   ++m.rowCount;
 }
 
-void addBoundRow(HostModel& m, unsigned j, double rhs,
-                 ZSolverSetting::RelationType relation) {
-  const std::size_t start = m.a.size();
-  m.a.resize(start + m.columnCount, 0.0);
-  m.a[start + j] = 1.0;
-  m.b.push_back(rhs);
-  m.relations.push_back(relation);
-  m.rowNames.push_back(m.columnNames[j]);
-  m.boundRows.push_back(true);
-  m.rowSource.push_back(j);
-  ++m.rowCount;
-}
-
 // Number of rows the translation will produce: the dense matrix is checked
 // against the library's 32-bit element count before it is allocated.
 std::uint64_t countRows(glp_prob* prob) {
@@ -558,6 +545,19 @@ extern "C" void* runPostsolveJob(void* arg) {
 }
 
 }  // namespace
+
+void addBoundRow(HostModel& m, unsigned j, double rhs,
+                 ZSolverSetting::RelationType relation) {
+  const std::size_t start = m.a.size();
+  m.a.resize(start + m.columnCount, 0.0);
+  m.a[start + j] = 1.0;
+  m.b.push_back(rhs);
+  m.relations.push_back(relation);
+  m.rowNames.push_back(m.columnNames[j]);
+  m.boundRows.push_back(true);
+  m.rowSource.push_back(j);
+  ++m.rowCount;
+}
 
 ModelFormat formatFromPath(const std::string& path) {
   std::string p = lowerCase(path);

@@ -103,6 +103,11 @@ bool mathProgPostsolve(const std::string& path, const ReadOptions& options,
                        const std::vector<double>& x, bool integer,
                        std::string& output, std::string& error);
 
+// Appends the bound row x_j (relation) rhs for column j of m, named after
+// the column.
+void addBoundRow(HostModel& m, unsigned j, double rhs,
+                 ZSolverSetting::RelationType relation);
+
 // Fills the system's problem store and the objective sense and
 // assumeNonNegative settings from the model, after ResetBaseModel (bounds
 // only ever tighten, so a store that held another model must be emptied).
