@@ -323,15 +323,25 @@ SensitivityReport modelReport(const ZSolverSystem& solved, const HostModel& m,
                 std::to_string(static_cast<int>(r));
       return {};
     }
-    // Prices of another optimal vertex would not fit the values shown.
+    // Prices of another optimal vertex would not fit the values shown: a
+    // linear model then keeps the library's own report of its solve.
     const std::vector<double> y = again.GetSolution();
+    double size = 1.0;
+    for (double v : xr) size = std::max(size, std::fabs(v));
     for (std::size_t k = 0; k < y.size() && k < xr.size(); ++k) {
-      if (!isZeroAt(y[k] - xr[k], std::fabs(xr[k]))) {
-        failure =
-            "solved again for its prices, the model reached another "
-            "optimal solution";
-        return {};
+      if (std::fabs(y[k] - xr[k]) <= 1e-7 * size) continue;
+      if (!fixIntegers && readSensitivity(solved, m, x, out)) {
+        out.note =
+            "Solved again with its bounded columns shifted, the model reached "
+            "another optimum, so this is the library's own report: a cost "
+            "range of a variable with a lower bound other than 0 may end at "
+            "0 too early.";
+        return out;
       }
+      failure =
+          "solved again for its prices, the model reached another optimal "
+          "solution";
+      return {};
     }
     if (!readSensitivity(again, red.model, xr, part)) {
       failure = "the library holds no report for the model solved again";

@@ -56,6 +56,7 @@ struct SensitivityReport {
   std::vector<unsigned> constraints;           // Model and Target rows
   std::vector<LibraryRow> rows;                // every tableau row
   std::vector<double> sigma;                   // the library's, per column
+  std::string note;                            // a caveat for people, or empty
 };
 
 // Reads and folds the library's sensitivity report of a solve of m whose

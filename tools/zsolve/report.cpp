@@ -295,6 +295,25 @@ std::string solutionNote(const SolveOutcome& o) {
          "feasible";
 }
 
+// A sentence as lines indented by two, of at most 78 characters.
+std::string wrapped(const std::string& text) {
+  std::string out;
+  std::string line = " ";
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (line.size() + 1 + word.size() > 78 && line.size() > 1) {
+      out += line + "\n";
+      line = " ";
+    }
+    line += " " + word;
+    start = end + 1;
+  }
+  return out + line + "\n";
+}
+
 // The report a sensitivity sheet describes, in words.
 const char* basisWords(SensitivityBasis basis) {
   switch (basis) {
@@ -403,6 +422,7 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o,
   } else {
     const SensitivityReport& rep = o.sensitivity;
     out << basisWords(rep.basis);
+    if (!rep.note.empty()) out << wrapped(rep.note);
     const double prices = priceScale(m);
     Table sv({"Variable", "Value", "Reduced cost", "Objective coefficient",
               "Allowable increase", "Allowable decrease"});
