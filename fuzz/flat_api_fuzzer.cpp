@@ -106,6 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         (void)GetBestBound(h);
         (void)GetRelativeGap(h);
         (void)GetOpenNodeCount(h);
+        // The reason, into a buffer of the size the count says (0 included).
+        std::vector<char> text(count + 1);
+        (void)SolverGetFailureReason(h, count,
+                                     count == 0 ? nullptr : text.data());
         break;
       }
       case 12: {

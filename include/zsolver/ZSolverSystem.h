@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "zsolver/zsolver_export.h"
@@ -202,13 +203,22 @@ class ZSOLVER_API ZSolverSystem {
   // the engine (it stays) and returns 9. Throws nothing.
   ZSolverResult NextStep();
   ZSolverResult GetLastResult() const;  // 9 without an engine
-  int GetIteration() const;             // 0 without an engine
-  int GetSubproblemCount() const;       // 0 without an engine
-  int GetSubIteration() const;          // 0 without an engine
-  double GetTotalTime() const;          // seconds; 0.0 without an engine
-  double GetOptimalValue() const;       // 0.0 without an engine
-  bool IsRunning() const;               // false without an engine
-  void Stop();                          // nothing without an engine
+  // Why a step of the current solve answered 9 (Failed), in words: which
+  // claim failed its check and by how much, or what stopped the step.
+  // Empty until a step of the solve answers 9; "no problem is set up"
+  // without an engine.
+  std::string GetFailureReason() const;
+  // Copies the reason, cut to count - 1 bytes and terminated by a zero byte,
+  // into out (when out is not null and count is not 0) and returns its
+  // full length in bytes.
+  unsigned GetFailureReason(unsigned count, char* out) const;
+  int GetIteration() const;        // 0 without an engine
+  int GetSubproblemCount() const;  // 0 without an engine
+  int GetSubIteration() const;     // 0 without an engine
+  double GetTotalTime() const;     // seconds; 0.0 without an engine
+  double GetOptimalValue() const;  // 0.0 without an engine
+  bool IsRunning() const;          // false without an engine
+  void Stop();                     // nothing without an engine
   // The solution, one value per variable; empty without an engine. Throws
   // std::logic_error("no result") when the engine holds no solution yet.
   std::vector<double> GetSolution() const;

@@ -246,6 +246,15 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL GetSubproblemCount(ZSolverHandle h);
 ZSOLVER_API int32_t ZSOLVER_STDCALL GetSubIteration(ZSolverHandle h);
 /* Seconds measured when the last step returned. Null: 0.0. */
 ZSOLVER_API double ZSOLVER_STDCALL GetTotalTime(ZSolverHandle h);
+/* Why a step of the current solve answered 9, in words (which claim failed
+ * its check and by how much, or what stopped the step); empty until one
+ * does, "no problem is set up" without an engine. Copies it, cut to
+ * count - 1 bytes and ended by a zero byte, into out (when out is not null
+ * and count is not 0) and returns its full length in bytes. Null: 0,
+ * nothing copied. */
+ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetFailureReason(ZSolverHandle h,
+                                                            unsigned count,
+                                                            char* out);
 
 /* --- Reports and version. Every function of this block accepts a null
  * handle, writes every count it is given a pointer to (0 unless it answers

@@ -113,6 +113,12 @@ ZSolverResult BranchTree::Advance() {
   ClearOpenNodes();
   if (!isIntegerFeasible(*owner, bestSolution)) {
     e = childFailed ? Failed : Infeasible;
+    if (e == Failed) {
+      owner->failureReason =
+          "a subproblem of the search failed and no integer solution was "
+          "found: " +
+          childFailure;
+    }
   }
   state = BranchIdle;
   return e;
@@ -173,7 +179,12 @@ ZSolverResult BranchTree::EvaluateChildren() {
       downChild->notTightened ? Infeasible : down->GetLastResult();
   const ZSolverResult upResult =
       upChild->notTightened ? Infeasible : up->GetLastResult();
-  if (downResult == Failed || upResult == Failed) childFailed = true;
+  if (downResult == Failed || upResult == Failed) {
+    if (!childFailed) {
+      childFailure = (downResult == Failed ? down : up)->GetFailureReason();
+    }
+    childFailed = true;
+  }
   const ColVector downSolution = down->GetSolution();
   const ColVector upSolution = up->GetSolution();
   downChild->solution.setMatrix(downSolution);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <queue>
+#include <string>
 #include <vector>
 
 #include "matrix/vectors.h"
@@ -94,6 +95,7 @@ class BranchTree {
   // The last evaluation ended the search through the gap test (read by the
   // host's view of the search; the search itself never reads it).
   bool gapStopped = false;
+  std::string childFailure;  // the first Failed child's reason
 
  private:
   ZSolverResult Advance();

@@ -4,6 +4,8 @@
 #ifndef ZSOLVER_ENGINE_ISOLVERENGINE_H
 #define ZSOLVER_ENGINE_ISOLVERENGINE_H
 
+#include <string>
+
 #include "matrix/vectors.h"
 #include "zsolver/ZSolverSystem.h"
 
@@ -27,6 +29,11 @@ class ISolverEngine {
   virtual LimitReportData GetLimitReportData() = 0;
   virtual bool IsRunning() = 0;
   virtual void Stop() = 0;
+  // Why a step of this solve answered Failed, in words; empty until one
+  // does (a new solve start empties it).
+  virtual std::string GetFailureReason() = 0;
+  // Records why a step ended with Failed outside the engine's own checks.
+  virtual void SetFailureReason(const std::string& reason) = 0;
 };
 
 #endif  // ZSOLVER_ENGINE_ISOLVERENGINE_H

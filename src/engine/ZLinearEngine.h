@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -80,6 +81,10 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   bool IsRunning() override { return run.state != Idle; }
   // Back to Idle; everything else stays readable.
   void Stop() override { run.state = Idle; }
+  std::string GetFailureReason() override { return failureReason; }
+  void SetFailureReason(const std::string& reason) override {
+    failureReason = reason;
+  }
 
   // --- Used by the branch-and-bound search.
   // Copies the working model of source (not its settings, store, binary
@@ -142,15 +147,17 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   bool isSubproblem = false;
   bool timeLimitReported = false;
   bool iterationLimitReported = false;
+  std::string failureReason;  // why the solve ended with Failed
   SensitivityReportData sensitivityData;
   LimitReportData limitData;
   SimplexTableau* tableau = nullptr;
   BranchTree* branchTree = nullptr;
 
  private:
-  // False when the store no longer describes a problem that can be copied
-  // safely (its dimensions or its relations disagree with its rows).
-  bool StoreIsConsistent() const;
+  // False, with the reason in failureReason, when the store no longer
+  // describes a problem that can be copied safely (its dimensions or its
+  // relations disagree with its rows).
+  bool StoreIsConsistent();
   // Milliseconds since run.startClock, now.
   std::int32_t ElapsedNow() const;
 
@@ -159,17 +166,19 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // --- Numerical safeguards (engine/numerics.h, docs/numerics.md).
  public:
   // Checks a final claim of the simplex against the working model; returns
-  // it when it holds. Otherwise recovers and returns InProgress (the solve
-  // goes on), or, at the second failure of the solve, returns Failed.
+  // it when it holds. Otherwise returns InProgress after a recovery (the
+  // first failure of the solve) or a guarded restart from the starting
+  // basis (the second, while restarts remain), and Failed at the next.
   ZSolverResult SettleClaim(ZSolverResult claim);
   // The checks themselves, on the current basis (docs/numerics.md).
+  // A check that fails says why in checkFailure.
   bool PrimalHolds();
-  bool DualHolds() const;
+  bool DualHolds();
   bool RayHolds(unsigned column) const;
-  bool FarkasHolds() const;
+  bool FarkasHolds();
   // Some column that makes the plain pricing report unboundedness carries
   // a ray that RayHolds accepts.
-  bool UnboundedHolds() const;
+  bool UnboundedHolds();
   // Turns the guarded rules on and rebuilds the tableau for the current
   // basis; when that basis is singular or no longer fits its phase, starts
   // the solve again from the starting basis under the guarded rules.
@@ -177,9 +186,12 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // One pass under the guarded rules (the iteration is already counted).
   ZSolverResult GuardedPass();
 
-  int failedChecks = 0;  // claims that failed their check in this solve
-  int restarts = 0;      // guarded restarts from the starting basis
-  int claimColumn = -1;  // the guarded pass's ray column, for the check
+  int failedChecks = 0;      // claims that failed their check in this solve
+  int restarts = 0;          // guarded restarts from the starting basis
+  int claimColumn = -1;      // the guarded pass's ray column, for the check
+  int cleanupPasses = 0;     // dual cleanup pivots at the optimum, this solve
+  int cleanupLeft = -1;      // the column the last cleanup pivot took out
+  std::string checkFailure;  // what the last failed check found
 
  private:
   // Cycle watch, after each pivot: 0 when the phase objective made
@@ -196,6 +208,22 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   void Restart();
   void ModelDirection(unsigned column, std::vector<double>& direction) const;
   void ModelDuals(std::vector<double>& duals) const;
+  // The reduced cost of variable v from the model and multipliers u, and
+  // the check's limit for it in limit.
+  double ModelReducedCost(unsigned v, const std::vector<double>& u,
+                          double& limit) const;
+  // Row k's slack or surplus column (-1 for an Equal row) and the check's
+  // limit for its reduced cost, SlackReducedCost.
+  int SlackPricing(unsigned k, double& limit) const;
+  double SlackReducedCost(unsigned k, const std::vector<double>& u) const;
+  // The eligible non-basic column (a variable's, its negative half, or a
+  // slack)
+  // whose model reduced cost exceeds its check limit the most; -1 if none.
+  int ModelPricedColumn() const;
+  // Records a failed check's finding (printf format); returns false.
+  bool CheckFails(const char* format, ...);
+  // Cleanup pivots allowed per solve: twice the rows, and 20.
+  int CleanupLimit() const;
 
   double progressBest = 0.0;
   int progressState = -1;

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdarg>
 #include <cstddef>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/ZLinearEngine.h"
@@ -31,29 +34,42 @@ double objectiveScale(const RowVector& c) {
 
 }  // namespace
 
+bool ZLinearEngine::CheckFails(const char* format, ...) {
+  char text[200];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  checkFailure = text;
+  return false;
+}
+
 bool ZLinearEngine::PrimalHolds() {
   RefreshSolution();
   const std::vector<double>& x = run.solution;
   const unsigned m = matrixA.rowCount();
   const unsigned n = matrixA.colCount();
   if (x.size() < n) return false;
-  double xmax = 0.0;
+  // Each variable against its own bound, each row against its own scale:
+  // the largest of |b_k|, |a_kj x_j| and |a_kj| (a row's largest
+  // coefficient is what a unit of x means for it).
   for (unsigned j = 0; j < variableCount && j < x.size(); ++j) {
-    if (!std::isfinite(x[j])) return false;
-    xmax = std::max(xmax, std::fabs(x[j]));
-  }
-  for (unsigned j = 0; j < variableCount && j < x.size(); ++j) {
-    if (nonNegative[j] && x[j] < -kTol * (1.0 + xmax)) return false;
+    if (!std::isfinite(x[j])) return CheckFails("variable %u is %g", j, x[j]);
+    if (nonNegative[j] && x[j] < -kTol) {
+      return CheckFails(
+          "variable %u is %.3g, below its bound 0 by more than %g", j, x[j],
+          kTol);
+    }
   }
   const double* a = matrixA.storage();
   for (unsigned k = 0; k < m; ++k) {
     const double* row = a + static_cast<std::size_t>(k) * n;
     double lhs = 0.0;
-    double scale = std::max(1.0, std::fabs(matrixB[k]));
+    double scale = std::fabs(matrixB[k]);
     for (unsigned j = 0; j < n; ++j) {
       const double term = row[j] * x[j];
       lhs += term;
-      scale = std::max(scale, std::fabs(term));
+      scale = std::max(scale, std::max(std::fabs(term), std::fabs(row[j])));
     }
     const double gap = lhs - matrixB[k];
     double violation = 0.0;
@@ -68,7 +84,11 @@ bool ZLinearEngine::PrimalHolds() {
         violation = std::fabs(gap);
         break;
     }
-    if (!(violation <= kTol * scale)) return false;
+    if (!(violation <= kTol * scale)) {
+      return CheckFails(
+          "row %u is violated by %.3g, more than %g of its scale %.3g", k,
+          violation, kTol, scale);
+    }
   }
   return true;
 }
@@ -103,46 +123,110 @@ void ZLinearEngine::ModelDirection(unsigned column,
   }
 }
 
-bool ZLinearEngine::DualHolds() const {
+double ZLinearEngine::ModelReducedCost(unsigned v, const std::vector<double>& u,
+                                       double& limit) const {
+  const unsigned m = matrixA.rowCount();
+  const unsigned n = matrixA.colCount();
+  const double* a = matrixA.storage();
+  double g = 0.0;
+  double scale = std::fabs(matrixC[v]);
+  for (unsigned k = 0; k < m; ++k) {
+    const double term = u[k] * a[static_cast<std::size_t>(k) * n + v];
+    g += term;
+    scale += std::fabs(term);
+  }
+  limit = numerics::kReducedCostTolerance * (1.0 + scale);
+  return matrixC[v] - g;  // reduced cost of x_v (maximising)
+}
+
+int ZLinearEngine::SlackPricing(unsigned k, double& limit) const {
+  // Slack and surplus columns follow the variable columns in row order.
+  if (relations[k] == ZSolverSetting::Equal) return -1;
+  const SimplexTableau& t = *tableau;
+  unsigned slack = variableCount;
+  for (unsigned v = 0; v < variableCount; ++v) {
+    if (!nonNegative[v]) ++slack;
+  }
+  for (unsigned i = 0; i < k; ++i) {
+    if (relations[i] != ZSolverSetting::Equal) ++slack;
+  }
+  // The multiplier was read off the tableau as a sum of basic costs times
+  // the basis inverse's column k: its rounding is relative to those terms.
+  double scale = 0.0;
+  if (k < t.initialBasis.size()) {
+    const unsigned col = t.initialBasis[k];
+    for (unsigned i = 0; i < t.basis.size(); ++i) {
+      scale += std::fabs(t.basicCosts[i] * t.matrixA.at(i, col));
+    }
+  }
+  limit = numerics::kReducedCostTolerance * (1.0 + scale);
+  return static_cast<int>(slack);
+}
+
+double ZLinearEngine::SlackReducedCost(unsigned k,
+                                       const std::vector<double>& u) const {
+  // The slack of a <= row enters a . x + s = b, the surplus of a >= row
+  // a . x - s = b: its reduced cost is -y_k or y_k.
+  return relations[k] == ZSolverSetting::LessEqual ? -u[k] : u[k];
+}
+
+int ZLinearEngine::ModelPricedColumn() const {
+  const SimplexTableau& t = *tableau;
+  const unsigned n = matrixA.colCount();
+  std::vector<double> u;
+  ModelDuals(u);
+  std::vector<char> isBasic(t.columnCount, 0);
+  for (unsigned col : t.basis) isBasic[col] = 1;
+  int pick = -1;
+  double worst = 1.0;
+  auto consider = [&](unsigned col, double excess, double limit) {
+    if (isBasic[col] || !t.columnEligible(col) || !(excess > worst * limit)) {
+      return;
+    }
+    worst = excess / limit;
+    pick = static_cast<int>(col);
+  };
+  for (unsigned v = 0; v < n && v < variableCount; ++v) {
+    double limit = 0.0;
+    const double d = ModelReducedCost(v, u, limit);
+    const unsigned col = t.variableColumns[v];
+    consider(col, d, limit);
+    if (!nonNegative[v]) consider(col + 1, -d, limit);
+  }
+  for (unsigned k = 0; k < matrixA.rowCount(); ++k) {
+    double limit = 0.0;
+    const int slack = SlackPricing(k, limit);
+    if (slack >= 0 && static_cast<unsigned>(slack) < t.columnCount) {
+      consider(static_cast<unsigned>(slack), SlackReducedCost(k, u), limit);
+    }
+  }
+  return pick;
+}
+
+bool ZLinearEngine::DualHolds() {
   const SimplexTableau& t = *tableau;
   const unsigned m = matrixA.rowCount();
   const unsigned n = matrixA.colCount();
   std::vector<double> u;
   ModelDuals(u);
-  const double cmax = objectiveScale(matrixC);
-  const double* a = matrixA.storage();
   for (unsigned v = 0; v < n && v < variableCount; ++v) {
-    double g = 0.0;
-    double scale = std::fabs(matrixC[v]);
-    for (unsigned k = 0; k < m; ++k) {
-      const double term = u[k] * a[static_cast<std::size_t>(k) * n + v];
-      g += term;
-      scale += std::fabs(term);
-    }
-    const double d = matrixC[v] - g;  // reduced cost of x_v (maximising)
-    const double limit = kTol * (1.0 + scale);
+    double limit = 0.0;
+    const double d = ModelReducedCost(v, u, limit);
     const unsigned col = t.variableColumns[v];
-    if (t.columnEligible(col) && !(d <= limit)) return false;
-    if (!nonNegative[v] && t.columnEligible(col + 1) && !(-d <= limit)) {
-      return false;
+    const bool up = t.columnEligible(col) && !(d <= limit);
+    if (up ||
+        (!nonNegative[v] && t.columnEligible(col + 1) && !(-d <= limit))) {
+      return CheckFails("variable %u has reduced cost %.3g, beyond %.3g", v, d,
+                        limit);
     }
   }
-  // Slack and surplus columns follow the variable columns in row order.
-  unsigned slack = variableCount;
-  for (unsigned v = 0; v < variableCount; ++v) {
-    if (!nonNegative[v]) ++slack;
-  }
-  const double rowLimit = kTol * (1.0 + cmax);
   for (unsigned k = 0; k < m; ++k) {
-    if (relations[k] == ZSolverSetting::Equal) continue;
-    const bool eligible = t.columnEligible(slack);
-    ++slack;
-    if (!eligible) continue;
-    if (relations[k] == ZSolverSetting::LessEqual && !(u[k] >= -rowLimit)) {
-      return false;
-    }
-    if (relations[k] == ZSolverSetting::GreaterEqual && !(u[k] <= rowLimit)) {
-      return false;
+    double limit = 0.0;
+    const int slack = SlackPricing(k, limit);
+    if (slack >= 0 && t.columnEligible(static_cast<unsigned>(slack)) &&
+        !(SlackReducedCost(k, u) <= limit)) {
+      return CheckFails("row %u has a multiplier of the wrong sign, %.3g", k,
+                        u[k]);
     }
   }
   // No gap between the primal and the dual objective.
@@ -159,7 +243,11 @@ bool ZLinearEngine::DualHolds() const {
     dual += term;
     scale += std::fabs(term);
   }
-  return std::fabs(primal - dual) <= kTol * scale;
+  if (std::fabs(primal - dual) <= kTol * scale) return true;
+  return CheckFails(
+      "the objective %.10g and its dual bound %.10g differ by %.3g, more "
+      "than %g of their size %.3g",
+      primal, dual, std::fabs(primal - dual), kTol, scale);
 }
 
 bool ZLinearEngine::RayHolds(unsigned column) const {
@@ -217,9 +305,12 @@ bool ZLinearEngine::RayHolds(unsigned column) const {
   return gain > kTol * scale && gain > 1e-12 * objectiveScale(matrixC);
 }
 
-bool ZLinearEngine::UnboundedHolds() const {
+bool ZLinearEngine::UnboundedHolds() {
   const SimplexTableau& t = *tableau;
-  if (claimColumn >= 0) return RayHolds(static_cast<unsigned>(claimColumn));
+  if (claimColumn >= 0) {
+    if (RayHolds(static_cast<unsigned>(claimColumn))) return true;
+    return CheckFails("column %d carries no ray of the model", claimColumn);
+  }
   // The plain pricing's criterion: an eligible column with a reduced cost
   // above kEpsilon whose largest entry is below kEpsilon.
   const unsigned m = static_cast<unsigned>(t.rowCount);
@@ -230,10 +321,10 @@ bool ZLinearEngine::UnboundedHolds() const {
     if (!(top < kEpsilon)) continue;
     if (RayHolds(j)) return true;
   }
-  return false;
+  return CheckFails("no column taken for a ray carries one");
 }
 
-bool ZLinearEngine::FarkasHolds() const {
+bool ZLinearEngine::FarkasHolds() {
   // At the end of the first phase, y from the phase's own reduced costs
   // satisfies y . A(j) >= 0 for every column but the artificial ones and
   // y . b < 0: no x >= 0 meets the rows.
@@ -243,10 +334,10 @@ bool ZLinearEngine::FarkasHolds() const {
   ModelDuals(u);
   double umax = 0.0;
   for (double v : u) {
-    if (!std::isfinite(v)) return false;
+    if (!std::isfinite(v)) return CheckFails("a multiplier is %g", v);
     umax = std::max(umax, std::fabs(v));
   }
-  if (!(umax > 0.0)) return false;
+  if (!(umax > 0.0)) return CheckFails("every multiplier is 0");
   for (double& v : u) v /= umax;
   const double* a = matrixA.storage();
   for (unsigned v = 0; v < n && v < variableCount; ++v) {
@@ -264,28 +355,41 @@ bool ZLinearEngine::FarkasHolds() const {
     // are measured against the column's largest coefficient.
     const double limit = kTol * (scale + columnMax);
     if (nonNegative[v] ? !(g >= -limit) : !(std::fabs(g) <= limit)) {
-      return false;
+      return CheckFails(
+          "the certificate's combination of column %u is %.3g, beyond %.3g", v,
+          g, limit);
     }
   }
+  // The bound y . b must fall short of 0 by more than rounding can: the
+  // multipliers are scaled to largest 1, so the right-hand sides' largest
+  // magnitude joins the terms it is measured against (a "certificate" whose
+  // y . A has rounding-size negative entries gives a y . b of rounding size
+  // times the solution's size on a feasible model).
   double ub = 0.0;
   double scale = 0.0;
+  double bmax = 0.0;
+  for (unsigned k = 0; k < m; ++k) bmax = std::max(bmax, std::fabs(matrixB[k]));
   for (unsigned k = 0; k < m; ++k) {
-    if (relations[k] == ZSolverSetting::LessEqual && !(u[k] >= -kTol)) {
-      return false;
-    }
-    if (relations[k] == ZSolverSetting::GreaterEqual && !(u[k] <= kTol)) {
-      return false;
+    if ((relations[k] == ZSolverSetting::LessEqual && !(u[k] >= -kTol)) ||
+        (relations[k] == ZSolverSetting::GreaterEqual && !(u[k] <= kTol))) {
+      return CheckFails(
+          "the certificate's multiplier of row %u has the wrong "
+          "sign, %.3g",
+          k, u[k]);
     }
     const double term = u[k] * matrixB[k];
     ub += term;
     scale += std::fabs(term);
   }
-  return ub < -kTol * scale && ub < 0.0;
+  if (ub < -kTol * (scale + bmax) && ub < 0.0) return true;
+  return CheckFails("the certificate's bound %.3g is not below 0 by %g of %.3g",
+                    ub, kTol, scale + bmax);
 }
 
 ZSolverResult ZLinearEngine::SettleClaim(ZSolverResult claim) {
   if (!numerics::safeguards) return claim;
   bool holds = false;
+  const char* what = "optimum";
   switch (claim) {
     case Optimal:
     case OptimalAlternative:
@@ -294,9 +398,13 @@ ZSolverResult ZLinearEngine::SettleClaim(ZSolverResult claim) {
       holds = PrimalHolds() && DualHolds();
       break;
     case Infeasible:
+      what = "infeasibility";
+      checkFailure = "it arose in the second phase";
       holds = run.state == PhaseOne && FarkasHolds();
       break;
     case Unbounded:
+      what = "unboundedness";
+      checkFailure = "it arose in the first phase";
       holds = run.state == PhaseTwo && PrimalHolds() && UnboundedHolds();
       break;
     default:
@@ -304,9 +412,28 @@ ZSolverResult ZLinearEngine::SettleClaim(ZSolverResult claim) {
   }
   claimColumn = -1;
   if (holds) return claim;
-  if (++failedChecks >= 2) return Failed;
-  Recover();
-  return InProgress;
+  ++failedChecks;
+  if (failedChecks == 1) {
+    Recover();
+    return InProgress;
+  }
+  // A second failure after the rebuild: the passes since the start have
+  // left more error than a rebuild of their basis removes; the solve starts
+  // again from the starting basis under the guarded rules, once.
+  if (failedChecks == 2 && restarts < 3) {
+    Restart();
+    ResetProgress();
+    lowestIndexRule = false;
+    return InProgress;
+  }
+  failureReason =
+      std::string("the claim of ") + what +
+      " failed its check again after recovery and a restart: " + checkFailure;
+  return Failed;
+}
+
+int ZLinearEngine::CleanupLimit() const {
+  return 2 * static_cast<int>(matrixA.rowCount()) + 20;
 }
 
 void ZLinearEngine::Recover() {
@@ -385,7 +512,12 @@ bool ZLinearEngine::RebuildGuarded() {
   if (t.refactor() && t.basisFitsPhase()) return true;
   // The basis is numerically singular, or its values have drifted out of
   // the phase's feasible set: start again from the starting basis.
-  if (restarts >= 3) return false;
+  if (restarts >= 3) {
+    failureReason =
+        "the tableau could not be rebuilt for a basis that fits its phase, "
+        "and the three restarts from the starting basis were used up";
+    return false;
+  }
   Restart();
   ResetProgress();
   return true;
@@ -437,6 +569,41 @@ ZSolverResult ZLinearEngine::GuardedPass() {
       }
       if (t.hasNonZeroArtificial()) return SettleClaim(Infeasible);
       if (run.state == PhaseOne) return Optimal;
+      t.refineBasicValues();
+      // A basic value outside its own column's tolerance (a variable below
+      // 0, a row's slack below 0, an artificial off 0) leaves by a dual
+      // ratio test, which keeps the reduced costs optimal.
+      if (cleanupPasses < CleanupLimit()) {
+        const int out = t.cleanupLeaving();
+        const int in =
+            out < 0 ? -1 : t.cleanupEntering(static_cast<unsigned>(out));
+        // A column that has just left comes straight back only when no
+        // basis of this row has its value in range: give up then.
+        if (in >= 0 && in != cleanupLeft) {
+          ++cleanupPasses;
+          cleanupLeft = static_cast<int>(t.basis[static_cast<unsigned>(out)]);
+          t.guardedPivot(static_cast<unsigned>(out), static_cast<unsigned>(in));
+          ++t.passesSinceRefactor;
+          return InProgress;
+        }
+        // A column whose reduced cost, recomputed from the model with the
+        // tableau's multipliers, still improves enters by the ratio test.
+        const int priced = ModelPricedColumn();
+        const int leaving =
+            priced < 0 ? -1
+                       : t.guardedLeaving(static_cast<unsigned>(priced),
+                                          lowestIndexRule);
+        if (leaving >= 0) {
+          ++cleanupPasses;
+          t.guardedPivot(static_cast<unsigned>(leaving),
+                         static_cast<unsigned>(priced));
+          ++t.passesSinceRefactor;
+          return InProgress;
+        }
+      }
+      // Variables at rounding size below 0 are set to 0; the check then
+      // measures every row at the point reported.
+      t.clampVariableValues();
       return SettleClaim(t.hasGuardedAlternative() ? OptimalAlternative
                                                    : Optimal);
     }

@@ -1,15 +1,28 @@
 // Model loading and preprocessing at every solve start.
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 #include "engine/ZLinearEngine.h"
 #include "interface/BaseModel.h"
 
-bool ZLinearEngine::StoreIsConsistent() const {
+bool ZLinearEngine::StoreIsConsistent() {
   // The host may change the store after SetupProblem; copying a store whose
   // arrays disagree with its dimensions would read outside them.
-  return baseModel->IsValid() &&
-         baseModel->relations.size() == baseModel->rowCount;
+  if (!baseModel->IsValid()) {
+    failureReason =
+        "the problem store changed after SetupProblem and its dimensions no "
+        "longer agree";
+    return false;
+  }
+  if (baseModel->relations.size() != baseModel->rowCount) {
+    failureReason = "the problem store changed after SetupProblem: it holds " +
+                    std::to_string(baseModel->relations.size()) +
+                    " relations for " + std::to_string(baseModel->rowCount) +
+                    " rows";
+    return false;
+  }
+  return true;
 }
 
 void ZLinearEngine::LoadModel() {
@@ -19,8 +32,12 @@ void ZLinearEngine::LoadModel() {
     const BaseModel& model = *baseModel;
     matrixA.setMatrix(model.rowCount, model.columnCount,
                       model.originMatrixA.data());
-    matrixB.setMatrix(static_cast<unsigned>(model.originMatrixB.size()), 1,
-                      model.originMatrixB.data());
+    // A store without rows passes IsValid whatever B holds; its right-hand
+    // sides belong to no row and are left out.
+    const unsigned rhsCount =
+        model.rowCount == 0 ? 0u
+                            : static_cast<unsigned>(model.originMatrixB.size());
+    matrixB.setMatrix(rhsCount, 1, model.originMatrixB.data());
     matrixC.setMatrix(1, static_cast<unsigned>(model.originMatrixC.size()),
                       model.originMatrixC.data());
     upperBounds = model.upperBounds;

@@ -8,7 +8,8 @@
 //   - every final claim (Optimal, OptimalAlternative, Infeasible, Unbounded)
 //     is checked against the engine's own working model before it is
 //     returned; a claim that fails sends the engine into recovery, a second
-//     failure ends the solve with Failed;
+//     failure restarts the solve from the starting basis under the guarded
+//     rules, a third ends it with Failed (with the reason);
 //   - a pivot element that is tiny against the largest entry of its column,
 //     and a basis that repeats without progress (a cycle), switch the engine
 //     to the guarded rules for the rest of the solve;
@@ -41,6 +42,14 @@ constexpr double kPrimalTolerance = 1e-9;
 constexpr double kDualTolerance = 1e-9;
 // Claim checks: relative tolerance against the working model.
 constexpr double kCheckTolerance = 1e-7;
+// Claim checks: a variable's reduced cost, relative to |c_j| and the terms
+// of y . A_j. Tighter than the rest: a reduced cost is multiplied by the
+// variable's value, which may be large, in what it costs the objective.
+constexpr double kReducedCostTolerance = 1e-9;
+// Guarded rules, at the optimum: a basic value further than this outside
+// its own column's scale (kCheckTolerance / 10) leaves by a dual ratio
+// test before the claim is checked.
+constexpr double kCleanupTolerance = 1e-8;
 // Guarded rules: the tableau is rebuilt at least this often (passes), and
 // before every decision that ends a phase; the reduced costs, which follow
 // the pivots in between, are recomputed every kSigmaInterval passes.

@@ -45,6 +45,8 @@ double ZLinearEngine::ObjectiveValue() { return matrixC.dot(GetSolution()); }
 
 double ZLinearEngine::GetOptimalValue() {
   double v = ObjectiveValue();
-  if (settings->objectiveSense == Minimize) v = -v;
+  // The sense the solve ran with: a sense changed afterwards does not
+  // negate the value of the solution at hand.
+  if (sense == Minimize) v = -v;
   return v + baseModel->objectiveConstant;
 }

@@ -14,6 +14,7 @@ ZSolverResult ZLinearEngine::NextStep() {
   if (run.state != Idle) return Iterate();
   delete branchTree;
   branchTree = nullptr;
+  failureReason.clear();
   if (!isSubproblem && !StoreIsConsistent()) {
     lastResult = Failed;
     return lastResult;
@@ -30,6 +31,8 @@ ZSolverResult ZLinearEngine::NextStep() {
   failedChecks = 0;
   restarts = 0;
   claimColumn = -1;
+  cleanupPasses = 0;
+  cleanupLeft = -1;
   lowestIndexRule = false;
   ResetProgress();
   run.startClock = millisecondClock();
@@ -70,7 +73,10 @@ ZSolverResult ZLinearEngine::SimplexPass() {
 }
 
 ZSolverResult ZLinearEngine::Iterate() {
-  if (run.state == Idle) return Failed;
+  if (run.state == Idle) {
+    failureReason = "no solve is in progress";
+    return Failed;
+  }
   ZSolverResult r = InProgress;
   for (;;) {
     if (run.state == BranchAndBound) {

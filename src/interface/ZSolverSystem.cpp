@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <string>
 
 #include "engine/ISolverEngine.h"
 #include "engine/ZLinearEngine.h"
@@ -165,10 +167,32 @@ ZSolverResult ZSolverSystem::NextStep() {
     delete engine;
     engine = nullptr;
     return OutOfMemory;
+  } catch (const std::exception& e) {
+    engine->Stop();
+    engine->SetFailureReason(std::string("the step stopped on an error: ") +
+                             e.what());
+    return Failed;
   } catch (...) {
     engine->Stop();
+    engine->SetFailureReason("the step stopped on an unknown error");
     return Failed;
   }
+}
+
+std::string ZSolverSystem::GetFailureReason() const {
+  if (engine == nullptr) return "no problem is set up";
+  return engine->GetFailureReason();
+}
+
+unsigned ZSolverSystem::GetFailureReason(unsigned count, char* out) const {
+  const std::string reason = GetFailureReason();
+  const unsigned length = static_cast<unsigned>(reason.size());
+  if (out != nullptr && count > 0) {
+    const unsigned copied = length < count - 1 ? length : count - 1;
+    std::memcpy(out, reason.data(), copied);
+    out[copied] = '\0';
+  }
+  return length;
 }
 
 ZSolverResult ZSolverSystem::GetLastResult() const {

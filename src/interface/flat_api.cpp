@@ -170,6 +170,16 @@ double ZSOLVER_CDECL GetOptimalValue(ZSolverHandle h) {
   }
 }
 
+unsigned ZSOLVER_STDCALL SolverGetFailureReason(ZSolverHandle h, unsigned count,
+                                                char* out) {
+  if (h == nullptr) return 0;
+  try {
+    return instance(h)->GetFailureReason(count, out);
+  } catch (...) {
+    return 0;
+  }
+}
+
 int32_t ZSOLVER_STDCALL GetIteration(ZSolverHandle h) {
   return h == nullptr ? 0 : instance(h)->GetIteration();
 }

@@ -162,6 +162,23 @@ class SimplexTableau : public ZLinearModel {
   // sigmaTracked holds.
   void guardedPivot(unsigned row, unsigned column);
   bool columnEligible(unsigned j) const { return isEligible(j); }
+  // Guarded, at a second-phase optimum: the row whose basic value lies
+  // furthest outside the primal tolerance of its own column (below 0, or an
+  // artificial away from 0), measured in units of that tolerance; -1 when
+  // every basic value is within its own.
+  int cleanupLeaving() const;
+  // The dual ratio test on that row: the eligible non-basic column whose
+  // pivot moves the row's value onto its bound while losing the least in
+  // the objective; -1 when there is none, or when that pivot would leave
+  // the basis unfit for its phase (basisFitsPhase).
+  int cleanupEntering(unsigned row) const;
+  // One step of iterative refinement of the basic values: the residual of
+  // the standard form's rows, corrected through the basis inverse that the
+  // starting basis's columns hold.
+  void refineBasicValues();
+  // Sets every basic variable column (not slack, surplus or artificial)
+  // whose value is below 0 to 0.
+  void clampVariableValues();
 
   bool guarded = false;           // the guarded rules are on
   bool needsRefactor = false;     // rebuild before the next guarded pass
@@ -173,6 +190,11 @@ class SimplexTableau : public ZLinearModel {
   double dualTolerance = 0.0;
   ZMatrix standardA;  // standard form (the tableau as initialize built it)
   ColVector standardB;
+  // Per column, the scale of its own values (enterGuardedMode): 1 for a
+  // variable column, the largest of |b| and |a| of its row for a slack,
+  // surplus or artificial. The guarded ratio test keeps each basic value
+  // within kPrimalTolerance of it (and the model-wide primalTolerance).
+  std::vector<double> ownScale;
 
  private:
   void normalizeRightHandSides();

@@ -78,6 +78,24 @@ void SimplexTableau::enterGuardedMode() {
   }
   primalTolerance = numerics::kPrimalTolerance * (1.0 + bmax);
   dualTolerance = numerics::kDualTolerance * (1.0 + cmax);
+  // A slack, surplus or artificial column has a single entry, in its row;
+  // its value is measured in that row's units.
+  const unsigned m = standardA.rowCount();
+  const unsigned n = standardA.colCount();
+  const double* a = standardA.storage();
+  ownScale.assign(n, 1.0);
+  for (unsigned i = 0; i < m; ++i) {
+    const double* row = a + static_cast<std::size_t>(i) * n;
+    double size = std::fabs(standardB[i]);
+    for (unsigned j = 0; j < n; ++j) size = std::max(size, std::fabs(row[j]));
+    for (unsigned j = 0; j < n; ++j) {
+      const bool logical =
+          columnKinds[j] == Slack || columnKinds[j] == Artificial;
+      if (logical && row[j] != 0.0) {
+        ownScale[j] = size;
+      }
+    }
+  }
   guarded = true;
   needsRefactor = true;
 }
@@ -261,11 +279,16 @@ int SimplexTableau::guardedLeaving(unsigned column, bool lowestIndex) const {
   // tolerance. Second pass: among rows whose own ratio fits in that step,
   // the largest pivot (or the lowest basic column index).
   double step = DBL_MAX;
+  const bool scaled = ownScale.size() >= columnCount;
   for (unsigned i = 0; i < m; ++i) {
     const double a = entry(i);
     if (!(a > tolerance)) continue;
     const double b = std::max(values[i], 0.0);
-    step = std::min(step, (b + primalTolerance) / a);
+    const double slack =
+        scaled ? std::min(primalTolerance,
+                          numerics::kPrimalTolerance * ownScale[basis[i]])
+               : primalTolerance;
+    step = std::min(step, (b + slack) / a);
   }
   if (step == DBL_MAX) return -1;
   int pick = -1;
@@ -285,6 +308,109 @@ int SimplexTableau::guardedLeaving(unsigned column, bool lowestIndex) const {
     }
   }
   return pick;
+}
+
+int SimplexTableau::cleanupLeaving() const {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  if (!phaseTwo || ownScale.size() < columnCount) return -1;
+  int pick = -1;
+  double worst = 1.0;
+  for (unsigned i = 0; i < m; ++i) {
+    const unsigned col = basis[i];
+    const double v = matrixB[i];
+    const double out = columnKinds[col] == Artificial ? std::fabs(v) : -v;
+    const double units = out / (numerics::kCleanupTolerance * ownScale[col]);
+    if (units > worst) {
+      worst = units;
+      pick = static_cast<int>(i);
+    }
+  }
+  return pick;
+}
+
+int SimplexTableau::cleanupEntering(unsigned row) const {
+  const unsigned n = matrixA.colCount();
+  const double* entries = matrixA.storage() + static_cast<std::size_t>(row) * n;
+  // The basic value must rise when it is below 0 and fall when it is an
+  // artificial above 0: the row's value is v - a x_j, so the entering
+  // column's entry a has the sign of v and enters at v / a > 0.
+  const double v = matrixB[row];
+  double top = 0.0;
+  for (unsigned j = 0; j < n; ++j) top = std::max(top, std::fabs(entries[j]));
+  const double tolerance =
+      std::max(numerics::kPivotRelative * top, numerics::kPivotAbsolute);
+  std::vector<char> isBasic(n, 0);
+  for (unsigned col : basis) isBasic[col] = 1;
+  int pick = -1;
+  double bestRatio = 0.0;
+  double bestEntry = 0.0;
+  for (unsigned j = 0; j < n && j < sigma.colCount(); ++j) {
+    if (isBasic[j] || !isEligible(j)) continue;
+    const double a = entries[j];
+    if (!(std::fabs(a) > tolerance) || (a < 0.0) != (v < 0.0)) continue;
+    const double ratio = std::max(-sigma[j], 0.0) / std::fabs(a);
+    if (pick < 0 || ratio < bestRatio ||
+        (ratio == bestRatio && std::fabs(a) > bestEntry)) {
+      pick = static_cast<int>(j);
+      bestRatio = ratio;
+      bestEntry = std::fabs(a);
+    }
+  }
+  if (pick < 0) return -1;
+  // The pivot must leave the basis fit for its phase (the next rebuild
+  // requires it): no other basic value may fall below the primal tolerance,
+  // no basic artificial leave it.
+  const unsigned m = static_cast<unsigned>(rowCount);
+  const double step = v / entries[static_cast<unsigned>(pick)];
+  for (unsigned i = 0; i < m; ++i) {
+    if (i == row) continue;
+    const double after =
+        matrixB[i] - matrixA.at(i, static_cast<unsigned>(pick)) * step;
+    if (!(after >= -primalTolerance)) return -1;
+    if (columnKinds[basis[i]] == Artificial && after > primalTolerance) {
+      return -1;
+    }
+  }
+  return pick;
+}
+
+void SimplexTableau::refineBasicValues() {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  const unsigned n = columnCount;
+  if (standardA.rowCount() != m || standardA.colCount() != n ||
+      initialBasis.size() != m) {
+    return;
+  }
+  // The residual of the standard form's rows at the basic values, then the
+  // correction B^-1 r; the starting basis's columns hold B^-1.
+  const double* a = standardA.storage();
+  std::vector<double> residual(m);
+  for (unsigned i = 0; i < m; ++i) {
+    const double* row = a + static_cast<std::size_t>(i) * n;
+    double r = standardB[i];
+    for (unsigned k = 0; k < m; ++k) {
+      const double entry = row[basis[k]];
+      if (entry != 0.0) r -= entry * matrixB[k];
+    }
+    residual[i] = r;
+  }
+  for (unsigned k = 0; k < m; ++k) {
+    double dx = 0.0;
+    for (unsigned i = 0; i < m; ++i) {
+      if (residual[i] != 0.0)
+        dx += matrixA.at(k, initialBasis[i]) * residual[i];
+    }
+    matrixB[k] += dx;
+  }
+}
+
+void SimplexTableau::clampVariableValues() {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  for (unsigned i = 0; i < m; ++i) {
+    const std::uint32_t kind = columnKinds[basis[i]];
+    const bool variable = kind == Structural || kind == NegativePart;
+    if (variable && matrixB[i] < 0.0) matrixB[i] = 0.0;
+  }
 }
 
 bool SimplexTableau::hasGuardedAlternative() const {

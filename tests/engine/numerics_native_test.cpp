@@ -392,11 +392,12 @@ INSTANTIATE_TEST_SUITE_P(
       return "seed" + std::to_string(info.param.seed);
     });
 
-// A claim that cannot be made to hold answers Failed after one recovery:
-// the working objective is changed behind the tableau's back, so that the
-// tableau's optimum fails the reduced-cost check against the model, also
-// after the rebuild.
-TEST(Safeguards, SecondFailedCheckAnswersFailed) {
+// A claim that cannot be made to hold answers Failed after one recovery and
+// one restart: the working objective is changed behind the tableau's back,
+// so that the tableau's optimum fails the reduced-cost check against the
+// model, also after the rebuild; and again after the restart, which builds
+// its tableau from the changed objective.
+TEST(Safeguards, ThirdFailedCheckAnswersFailed) {
   TestModel t;
   t.rows = 2;
   t.cols = 2;
@@ -408,11 +409,25 @@ TEST(Safeguards, SecondFailedCheckAnswersFailed) {
   h.settings.stepEachPass = 1;
   ASSERT_EQ(h.engine->NextStep(), InProgress);  // the solve has started
   h.engine->matrixC[1] = 1000.0;
-  const ZSolverResult r = h.run();
+  ZSolverResult r = InProgress;
+  for (int i = 0; i < 1000 && r == InProgress; ++i) {
+    r = h.engine->NextStep();
+    if (h.engine->restarts == 1) h.engine->matrixC[1] = 0.0;
+  }
   EXPECT_EQ(r, Failed);
   EXPECT_FALSE(h.engine->IsRunning());
-  EXPECT_EQ(h.engine->failedChecks, 2);
+  EXPECT_EQ(h.engine->failedChecks, 3);
+  EXPECT_EQ(h.engine->restarts, 1);
   EXPECT_TRUE(h.engine->tableau->guarded);
+  // The reason names the claim, the check and the amount (the tableau's
+  // multipliers price the old objective: y . b = 4000 at c . x = 0).
+  EXPECT_EQ(h.engine->GetFailureReason().rfind(
+                "the claim of optimum failed its check again after recovery "
+                "and a restart: the objective 0 and its dual bound 4000 differ "
+                "by 4e+03",
+                0),
+            0u)
+      << h.engine->GetFailureReason();
 }
 
 // The same in a subproblem. A search that dropped a Failed child cannot
@@ -422,19 +437,24 @@ TEST(Safeguards, SecondFailedCheckAnswersFailed) {
 // answers Failed. An incumbent survives a Failed child: max x + 2y subject
 // to x + y <= 3.5, y <= 1, x integer, finds x = 2, y = 1 in the down child
 // and is still Optimal when the up child (x >= 3) fails.
-ZSolverResult searchWithFailedChild(const TestModel& t, bool downFails) {
+ZSolverResult searchWithFailedChild(const TestModel& t, bool downFails,
+                                    std::string* reason = nullptr) {
   EngineHarness h(t);
   h.settings.stepEachPass = 1;
   h.settings.integerTolerance = 0.0;
   for (int i = 0; i < 1000; ++i) {
     const ZSolverResult r = h.engine->NextStep();
+    if (reason != nullptr) *reason = h.engine->GetFailureReason();
     if (r != InProgress) return r;
     BranchTree* tree = h.engine->branchTree;
     if (tree == nullptr) continue;
     ZLinearEngine* child = downFails ? tree->downEngine : tree->upEngine;
     // The objective changed behind the child's tableau: its optimum fails
-    // the reduced-cost check, also after the rebuild.
-    if (child != nullptr && child->IsRunning()) child->matrixC[0] = 1000.0;
+    // the reduced-cost check, also after the rebuild; after the restart,
+    // which builds from the changed objective, it is changed back.
+    if (child != nullptr && child->IsRunning()) {
+      child->matrixC[0] = child->restarts == 0 ? 1000.0 : 1.0;
+    }
   }
   return InProgress;
 }
@@ -448,7 +468,13 @@ TEST(Safeguards, SearchWithAFailedChild) {
   single.c = {1};
   single.relations = {ZSolverSetting::LessEqual};
   single.integers = {0};
-  EXPECT_EQ(searchWithFailedChild(single, true), Failed);
+  std::string reason;
+  EXPECT_EQ(searchWithFailedChild(single, true, &reason), Failed);
+  EXPECT_EQ(reason.rfind("a subproblem of the search failed and no integer "
+                         "solution was found: the claim of optimum failed",
+                         0),
+            0u)
+      << reason;
 
   TestModel pair;
   pair.rows = 2;

@@ -326,6 +326,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     2,
                     BoundsConflict},
+        // Bounds at an index past the variables are checked like any
+        // others: crossed ones refuse the start.
+        RefusalCase{"lower_above_upper_past_the_variables",
+                    {{5, 3}},
+                    {{5, 2}},
+                    {},
+                    1,
+                    BoundsConflict},
         RefusalCase{"binary_upper_below_0",
                     {},
                     {{0, -1}},
@@ -377,11 +385,12 @@ TEST(StepDriver, FinalResultsRepeatOnANewSolve) {
                                   rig.engine.matrixC.storage() + 2),
               (std::vector<double>{-1, -3}));
   }
-  // Sense and constant are read when asked.
+  // The constant is read when asked; the sign is the one the solve ran
+  // with, so a sense changed after the solve does not negate the value.
   rig.model.SetObjectiveConstaint(10.0);
   EXPECT_EQ(rig.engine.GetOptimalValue(), 12.0);
   rig.settings.objectiveSense = Maximize;
-  EXPECT_EQ(rig.engine.GetOptimalValue(), 8.0);
+  EXPECT_EQ(rig.engine.GetOptimalValue(), 12.0);
 }
 
 // ----------------------------------------------------------- preprocessing
@@ -504,6 +513,25 @@ TEST(Preprocessing, NonNegativityFlags) {
     rig.engine.LoadModel();
     ASSERT_TRUE(rig.engine.Preprocess());
     EXPECT_EQ(rig.engine.nonNegative, c.expected);
+  }
+}
+
+// A store without rows passes IsValid whatever B holds; those right-hand
+// sides belong to no row and the solve leaves them out (it used to copy them
+// into a tableau of rows without coefficients and end with Failed).
+TEST(Preprocessing, RightHandSidesWithoutRowsAreLeftOut) {
+  for (const std::vector<double>& c :
+       {std::vector<double>{-1, -2}, std::vector<double>{1, -2}}) {
+    TestModel t;
+    t.c = c;
+    Rig empty(t);
+    t.b = {3, 4};
+    Rig stray(t);
+    const ZSolverResult expected = empty.finish();
+    EXPECT_EQ(stray.finish(), expected);
+    EXPECT_NE(expected, Failed);
+    EXPECT_EQ(stray.engine.matrixB.rowCount(), 0u);
+    EXPECT_EQ(stray.solution(), empty.solution());
   }
 }
 

@@ -52,6 +52,10 @@ static void null_handle_answers(void) {
   assert(GetBestBound(NULL) == 0.0);
   assert(GetRelativeGap(NULL) > 1e308); /* +infinity */
   assert(GetOpenNodeCount(NULL) == 0);
+  {
+    char text[2] = "x";
+    assert(SolverGetFailureReason(NULL, 2, text) == 0 && text[0] == 'x');
+  }
 }
 
 static void linear_program(void) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/solve.h"
+#include "zsolver/zsolver.h"
 
 namespace {
 
@@ -198,6 +199,42 @@ TEST(SolveOperations, OutOfMemoryInAStepDestroysTheEngine) {
 
 // Any other exception stops the engine and keeps it; the result of the
 // solve before stays the last result.
+// Every way a step answers 9 says why, through the class (both forms) and
+// the flat function; a solve that starts afresh clears the reason.
+TEST(SolveOperations, FailedSaysWhy) {
+  ZSolverSystem system;
+  EXPECT_EQ(system.NextStep(), Failed);
+  EXPECT_EQ(system.GetFailureReason(), "no problem is set up");
+  char cut[4] = "xyz";
+  EXPECT_EQ(system.GetFailureReason(4, cut), 20u);
+  EXPECT_STREQ(cut, "no ");
+  EXPECT_EQ(SolverGetFailureReason(&system, 0, nullptr), 20u);
+  EXPECT_EQ(SolverGetFailureReason(nullptr, 4, cut), 0u);
+  EXPECT_STREQ(cut, "no ");
+
+  load(system, productMix());
+  ASSERT_EQ(system.SetupProblem(), InProgress);
+  EXPECT_EQ(system.GetFailureReason(), "");
+  const Rel one[] = {LE};
+  system.SetRelations(1, one);
+  EXPECT_EQ(system.NextStep(), Failed);
+  EXPECT_EQ(system.GetFailureReason(),
+            "the problem store changed after SetupProblem: it holds 1 "
+            "relations for 2 rows");
+
+  const Rel two[] = {LE, LE};
+  system.SetRelations(2, two);
+  const unsigned pastTheEnd[] = {2};
+  system.SetBinaryVariables(1, pastTheEnd);
+  EXPECT_EQ(system.NextStep(), Failed);
+  EXPECT_EQ(system.GetFailureReason(),
+            "the step stopped on an error: Matrix out of range in at()");
+
+  system.SetBinaryVariables(0, nullptr);
+  EXPECT_EQ(system.NextStep(), Optimal);
+  EXPECT_EQ(system.GetFailureReason(), "");
+}
+
 TEST(SolveOperations, OtherExceptionInAStepStopsTheEngine) {
   ZSolverSystem system;
   load(system, productMix());

@@ -109,6 +109,16 @@ ZSolverResult solveIn(ZSolverSystem& system, const TestModel& model);
 // violation divided by 1 + the largest |term| of that row.
 double maxViolation(const TestModel& model, const std::vector<double>& x);
 
+// Appends a row of relation kind whose left-hand side at the generator's
+// point is lhs: its right-hand side is lhs moved by slack to the side the
+// relation allows (lhs itself for =). Returns the sign a dual multiplier of
+// the row must have: +1 for <=, -1 for >=, 0 for = (either sign).
+inline int appendRowAt(TestModel& t, Rel kind, double lhs, double slack) {
+  t.relations.push_back(kind);
+  t.b.push_back(kind == LE ? lhs + slack : kind == GE ? lhs - slack : lhs);
+  return kind == LE ? 1 : kind == GE ? -1 : 0;
+}
+
 // c . x + constant.
 double objectiveOf(const TestModel& model, const std::vector<double>& x);
 

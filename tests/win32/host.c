@@ -1,10 +1,10 @@
 /* A host in plain C that uses zsolver.dll the way a spreadsheet does: it
  * loads the library at run time, resolves the flat functions (the 25, the
- * reports, the version and the search readers) by their undecorated names
- * and calls each through a pointer of its documented calling convention.
- * Around every call it reads the stack pointer; a callee that pops more or
- * fewer argument bytes than the pointer's convention expects moves it, which
- * is how a convention mismatch shows.
+ * reports, the version, the search readers and the failure reason) by their
+ * undecorated names and calls each through a pointer of its documented
+ * calling convention. Around every call it reads the stack pointer; a callee
+ * that pops more or fewer argument bytes than the pointer's convention
+ * expects moves it, which is how a convention mismatch shows.
  *
  * Usage: zsolver_win32_host [path of zsolver.dll]   (exit status 0: all ok) */
 #include <math.h>
@@ -41,6 +41,7 @@ typedef int32_t(__stdcall* LimitsReportFn)(ZSolverHandle, uint32_t, double*,
                                            uint32_t*);
 typedef const char*(__stdcall* VersionFn)(int32_t*, int32_t*, int32_t*);
 typedef double(__stdcall* SearchValueFn)(ZSolverHandle);
+typedef unsigned(__stdcall* GetFailureReasonFn)(ZSolverHandle, unsigned, char*);
 
 /* The header's declarations must have the same types, conventions included
  * (GCC treats a differing convention attribute as an incompatible type). */
@@ -81,6 +82,7 @@ SAME_TYPE(SolverGetIncumbent, GetSolutionFn);
 SAME_TYPE(GetBestBound, SearchValueFn);
 SAME_TYPE(GetRelativeGap, SearchValueFn);
 SAME_TYPE(GetOpenNodeCount, CounterFn);
+SAME_TYPE(SolverGetFailureReason, GetFailureReasonFn);
 
 static struct {
   CreateInstanceFn CreateInstance;
@@ -117,6 +119,7 @@ static struct {
   SearchValueFn GetBestBound;
   SearchValueFn GetRelativeGap;
   CounterFn GetOpenNodeCount;
+  GetFailureReasonFn SolverGetFailureReason;
 } api;
 
 static int failures = 0;
@@ -227,6 +230,7 @@ static int resolveAll(HMODULE dll) {
   RESOLVE(GetBestBound);
   RESOLVE(GetRelativeGap);
   RESOLVE(GetOpenNodeCount);
+  RESOLVE(SolverGetFailureReason);
 #undef RESOLVE
   failures += missing;
   /* Only the plain names exist: no decorated duplicates (32-bit names;
@@ -304,6 +308,13 @@ static void nullHandleAnswers(void) {
   r = -1;
   CALL("GetOpenNodeCount", r = api.GetOpenNodeCount(NULL));
   check(r == 0, "GetOpenNodeCount(null) is 0");
+  {
+    char text[4] = "abc";
+    CALL("SolverGetFailureReason",
+         n = api.SolverGetFailureReason(NULL, 4, text));
+    check(n == 0 && strcmp(text, "abc") == 0,
+          "SolverGetFailureReason(null) is 0, nothing copied");
+  }
 }
 
 /* The blocks are reached by address: the handle and the handle plus 64. */
@@ -452,6 +463,35 @@ static void smallLp(void) {
   CALL("ReleaseInstance", api.ReleaseInstance(h));
 }
 
+/* A store that no longer agrees with itself after SetupProblem (one more
+ * right-hand side than rows) fails the solve start with 9, and the reason
+ * comes back through the host's buffer, cut to its size. */
+static void failureReason(void) {
+  const double a[] = {1, 1};
+  const double b[] = {4, 5};
+  const double c[] = {1, 1};
+  const int32_t rel[] = {ZSOLVER_LESS_EQUAL};
+  const char* expected = "the problem store changed after SetupProblem";
+  char text[200];
+  char cut[8];
+  ZSolverHandle h = newInstance();
+  int32_t r = -1;
+  unsigned n = 0;
+  if (h == NULL) return;
+  storeRows(h, 1, 2, a, b, c, rel);
+  CALL("SetupProblem", r = api.SetupProblem(h));
+  CALL("SolverSetMatrixB", api.SolverSetMatrixB(h, 2, b));
+  CALL("SolveNextStep", r = api.SolveNextStep(h));
+  check(r == ZSOLVER_FAILED, "changed store: result 9");
+  CALL("SolverGetFailureReason", n = api.SolverGetFailureReason(h, 200, text));
+  check(n == strlen(text) && strncmp(text, expected, strlen(expected)) == 0,
+        "changed store: the reason names the store");
+  CALL("SolverGetFailureReason", n = api.SolverGetFailureReason(h, 8, cut));
+  check(n == strlen(text) && strlen(cut) == 7 && strncmp(cut, text, 7) == 0,
+        "changed store: the reason is cut to the buffer");
+  CALL("ReleaseInstance", api.ReleaseInstance(h));
+}
+
 /* max 5x + 4y + 3z subject to 6x + 4y + 4z <= 24, x + 2y <= 6, x and y
  * integer, z binary. With z = 1 the best is x = y = 2 (21); with z = 0 it
  * is x = 4, y = 0 (20). The relative gap is set to 0 through the block so
@@ -572,6 +612,7 @@ int main(int argc, char** argv) {
   nullHandleAnswers();
   settingsBlocks();
   smallLp();
+  failureReason();
   smallMip();
   boundSetters();
 

@@ -439,7 +439,11 @@ int main(int argc, char** argv) {
   }
   if (result == Failed || result == OutOfMemory) {
     std::cerr << "zsolve: the solve failed: result " << static_cast<int>(result)
-              << " (" << zsolve::resultName(result) << ")\n";
+              << " (" << zsolve::resultName(result) << ")";
+    const std::string reason =
+        result == Failed ? system.GetFailureReason() : std::string();
+    if (!reason.empty()) std::cerr << ": " << reason;
+    std::cerr << '\n';
   }
   return exitCodeFor(result);
 }

@@ -456,6 +456,56 @@ export class Solver {
     return this.core._GetTotalTime(this.#h);
   }
 
+  // --- The integer search, read-only: incumbent, best bound, gap and open
+  // subproblems, on the host's objective scale (like optimalValue).
+  get hasIncumbent() {
+    return this.core._HasIncumbent(this.#h) !== 0;
+  }
+
+  get incumbentValue() {
+    return this.core._GetIncumbentValue(this.#h);
+  }
+
+  // The incumbent's values ([] without one).
+  get incumbent() {
+    const n = this.core._SolverGetIncumbent(this.#h, 0, 0);
+    if (n === 0) return [];
+    const p = this.core._malloc(8 * n);
+    if (p === 0) throw new Error('out of memory');
+    try {
+      this.core._SolverGetIncumbent(this.#h, n, p);
+      return Array.from(new Float64Array(this.core.HEAPU8.buffer, p, n));
+    } finally {
+      this.core._free(p);
+    }
+  }
+
+  get bestBound() {
+    return this.core._GetBestBound(this.#h);
+  }
+
+  get relativeGap() {
+    return this.core._GetRelativeGap(this.#h);
+  }
+
+  get openNodeCount() {
+    return this.core._GetOpenNodeCount(this.#h);
+  }
+
+  // Why a step answered 9 (Failed), in words ('' until one does).
+  get failureReason() {
+    const n = this.core._SolverGetFailureReason(this.#h, 0, 0);
+    if (n === 0) return '';
+    const p = this.core._malloc(n + 1);
+    if (p === 0) throw new Error('out of memory');
+    try {
+      this.core._SolverGetFailureReason(this.#h, n + 1, p);
+      return new TextDecoder().decode(new Uint8Array(this.core.HEAPU8.buffer, p, n));
+    } finally {
+      this.core._free(p);
+    }
+  }
+
   // --- The reports, recomputed on every call.
   // { variables: [{ value, allowableIncrease, allowableDecrease }],
   //   constraints: [...] }: reduced costs per variable, shadow prices per

@@ -170,18 +170,26 @@ function run(zs, t) {
     let result = setup;
     let steps = 0;
     let limits = '';
+    let stops = '';
     if (setup === Result.InProgress) {
       do {
         result = s.step();
         ++steps;
         if (isLimit(result)) limits += String(result);
+        if (result === Result.SubproblemLimit) {
+          stops += ` at7: inc=${s.hasIncumbent ? 1 : 0} incz=${hex(s.incumbentValue)}`
+            + ` bound=${hex(s.bestBound)} gap=${hex(s.relativeGap)} open=${s.openNodeCount}`;
+        }
       } while (isLimit(result) && steps < 1000000);
     }
     line += ` result=${result} steps=${steps}`;
     line += limits.length <= 40 ? ` limits=${limits}`
       : ` limits=${limits.slice(0, 40)}...${limits.length}`;
+    line += stops;
     line += ` iter=${s.iteration} sub=${s.subproblemCount} subiter=${s.subIteration}`;
     line += ` x=${hexList(s.solution)} z=${hex(s.optimalValue)}`;
+    line += ` inc=${s.hasIncumbent ? 1 : 0} incz=${hex(s.incumbentValue)} incx=${hexList(s.incumbent)}`;
+    line += ` bound=${hex(s.bestBound)} gap=${hex(s.relativeGap)} open=${s.openNodeCount}`;
     if (result === Result.Optimal || result === Result.OptimalAlternative) {
       const sensitivity = s.sensitivityReport();
       line += `\n  sensitivity vars=${items(sensitivity.variables)}`;

@@ -76,6 +76,31 @@ describe('worked examples', () => {
   });
 });
 
+describe('the integer search and failure reasons', () => {
+  test('an integer model: incumbent, bound and gap as the library reads them', () => {
+    const { s, result } = solved(examples.find(([n]) => n === 'product_mix_integer')[1]);
+    assert.equal(result, Result.Optimal);
+    assert.ok(s.hasIncumbent);
+    nearAll(s.incumbent, [4, 0]);
+    near(s.incumbentValue, 20, 'incumbent value');
+    assert.ok(s.bestBound >= s.incumbentValue);
+    assert.equal(s.openNodeCount, 0);
+    assert.equal(s.failureReason, '');
+    s.release();
+  });
+
+  test('a linear program has no incumbent; no engine has a reason in words', () => {
+    const { s } = solved(examples.find(([n]) => n === 'product_mix')[1]);
+    assert.equal(s.hasIncumbent, false);
+    assert.deepEqual(s.incumbent, []);
+    near(s.bestBound, 21, 'bound');
+    s.release();
+    const fresh = zs.create();
+    assert.equal(fresh.failureReason, 'no problem is set up');
+    fresh.release();
+  });
+});
+
 describe('reports', () => {
   test('product mix: shadow prices, cost ranges and limits', () => {
     const { s } = solved({ a: [[6, 4], [1, 2]], b: [24, 6], c: [5, 4], relations: ['<=', '<='] });
