@@ -502,6 +502,13 @@ AlternativeCheck checkAlternatives(const HostModel& m,
     }
     any = true;
   }
+  // Each free variable costs two solves: past a few, the check is left.
+  constexpr std::size_t kMostFreeCandidates = 10;
+  if (freeCandidates.size() > kMostFreeCandidates) {
+    check.how = "not checked: " + std::to_string(freeCandidates.size()) +
+                " free variables at 0 have a zero reduced cost";
+    return check;
+  }
   std::vector<std::vector<double>> directions;
   if (any) directions.push_back(grow);
   for (unsigned j : freeCandidates) {

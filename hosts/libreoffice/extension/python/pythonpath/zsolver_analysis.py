@@ -17,6 +17,7 @@ import math
 import zsolver_lib as zl
 
 NOISE = 1e-9
+MOST_FREE_CANDIDATES = 10
 
 
 def is_zero(v, scale=1.0):
@@ -112,6 +113,8 @@ def alternatives(lib, model, options, outcome):
         for j in range(n):
             grow[j] += sign * row[j]
         candidates = True
+    if len(free) > MOST_FREE_CANDIDATES:
+        return None  # two solves each: past a few, not checked
     directions = [grow] if candidates else []
     for j in free:
         for sign in (1.0, -1.0):

@@ -185,7 +185,9 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
                 False: "none: the optimum is unique (checked by a second solve); the "
                        "library's result 2 came from a column that cannot move the "
                        "solution",
-                None: "not checked for an integer model"}[outcome.alternatives])
+                None: "not checked" + (" for an integer model"
+                                       if model.integers or model.binaries
+                                       else "")}[outcome.alternatives])
     a.add("Objective", sense)
     a.add("Iterations", outcome.iterations)
     a.add("Subproblems", outcome.subproblems)
