@@ -459,7 +459,10 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o,
     rowTable(rep.constraints);
     if (rep.rows.size() > rep.constraints.size()) {
       if (libraryRows) {
-        out << "\n  The library's rows, bound and binary rows included:\n";
+        out << "\n  Every row, bound and binary rows included (one the solve "
+               "for these\n"
+               "  prices did not hold, such as x >= 0 of a shifted column, has "
+               "none):\n";
         std::vector<unsigned> all(rep.rows.size());
         for (std::size_t k = 0; k < all.size(); ++k)
           all[k] = static_cast<unsigned>(k);
