@@ -295,20 +295,24 @@ std::string solutionNote(const SolveOutcome& o) {
          "feasible";
 }
 
-// A sentence as lines indented by two, of at most 78 characters.
-std::string wrapped(const std::string& text) {
+// A sentence as lines of at most 78 characters: the first starts with
+// lead, the others with as many spaces.
+std::string wrapped(const std::string& text, const std::string& lead = "  ") {
   std::string out;
-  std::string line = " ";
+  std::string line = lead;
+  bool empty = true;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find(' ', start);
     if (end == std::string::npos) end = text.size();
     const std::string word = text.substr(start, end - start);
-    if (line.size() + 1 + word.size() > 78 && line.size() > 1) {
+    if (!empty && line.size() + 1 + word.size() > 78) {
       out += line + "\n";
-      line = " ";
+      line = std::string(lead.size(), ' ');
+      empty = true;
     }
-    line += " " + word;
+    line += (empty ? "" : " ") + word;
+    empty = false;
     start = end + 1;
   }
   return out + line + "\n";
@@ -356,7 +360,7 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o,
   out << "  Model:       " << printable(o.source) << '\n';
   out << "  Result:      " << resultLine(o) << '\n';
   if (!o.alternatives.how.empty()) {
-    out << "  Optimum:     " << o.alternatives.how << '\n';
+    out << wrapped(o.alternatives.how, "  Optimum:     ");
   }
   out << "  Iterations:  " << o.iterations << '\n';
   out << "  Subproblems: " << o.subproblems << '\n';
