@@ -134,6 +134,9 @@ class Outcome:
     bound: float = 0.0
     gap: Optional[float] = None
     open_nodes: int = 0
+    # Checked by the host beside the library's result 2: whether another
+    # optimal solution exists (None: not checked).
+    alternatives: Optional[bool] = None
 
 
 # Platform key: the library's file name in lib/<key>/.
