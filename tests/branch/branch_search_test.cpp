@@ -13,6 +13,7 @@
 #include "branch/BranchNode.h"
 #include "branch/BranchTree.h"
 #include "branch/integrality.h"
+#include "engine/numerics.h"
 #include "support/engine_harness.h"
 #include "support/solve.h"
 
@@ -165,26 +166,38 @@ TEST(BranchSearch, UnboundedRelaxationEndsAtTheFirstPass) {
   EXPECT_FALSE(h.engine->IsRunning());
 }
 
-TEST(BranchSearch, ChildWhoseBoundIsNotTighterIsDropped) {
-  // max x, 2x <= 3, x integer. The search is set up by hand with an open
-  // node that already carries x <= 1 although its solution is 1.5, as a
-  // parent whose solution overshoots its own bound row would: its down
-  // child's x <= 1 is then not tighter. That child's engine is still built
-  // and solves to the integral x = 1, but the child counts as infeasible;
-  // the up child (x >= 2 against x <= 1) is a bounds conflict.
-  EngineHarness h(lp(1, 1, {2}, {3}, {1}, {LE}, {0}));
+// The plain rules for the life of the object.
+struct PlainRules {
+  PlainRules() { numerics::safeguards = false; }
+  ~PlainRules() { numerics::safeguards = true; }
+};
+
+// max x, 2x <= 3, x integer. The search is set up by hand with an open node
+// that already carries x <= 1 although its solution is 1.5, as a parent
+// whose solution overshoots its own bound row would.
+BranchTree& searchFromOvershootingNode(EngineHarness& h) {
   h.settings.stepEachPass = 1;
   while (h.engine->run.state != BranchAndBound) {
-    ASSERT_EQ(h.engine->NextStep(), InProgress);
+    EXPECT_EQ(h.engine->NextStep(), InProgress);
   }
   BranchTree& tree = *h.engine->branchTree;
-  ASSERT_EQ(tree.state, BranchIdle);
+  EXPECT_EQ(tree.state, BranchIdle);
   auto* node = new BranchNode(tree.bestSolution);
   node->upperBounds[0] = 1.0;
   node->value = 1.5;
   tree.PushNode(node);
   tree.state = BranchExpand;
+  return tree;
+}
 
+TEST(BranchSearch, ChildWhoseBoundIsNotTighterIsDropped) {
+  // Plain rules: the down child's x <= 1 is not tighter. That child's engine
+  // is still built and solves to the integral x = 1, but the child counts as
+  // infeasible; the up child (x >= 2 against x <= 1) is a bounds conflict:
+  // the region that holds the optimum is lost.
+  const PlainRules plain;
+  EngineHarness h(lp(1, 1, {2}, {3}, {1}, {LE}, {0}));
+  BranchTree& tree = searchFromOvershootingNode(h);
   while (tree.state != BranchSolveUp) {
     ASSERT_EQ(h.engine->NextStep(), InProgress);
   }
@@ -198,6 +211,19 @@ TEST(BranchSearch, ChildWhoseBoundIsNotTighterIsDropped) {
   EXPECT_EQ(tree.GetSubproblemCount(), 1);
   EXPECT_EQ(tree.incumbentValue, -DBL_MAX);
   EXPECT_EQ(h.solution(), (std::vector<double>{1.5}));
+}
+
+TEST(BranchSearch, SafeguardsSplitAtTheOvershotBound) {
+  // The same node with the safeguards: 1.5 lies past x <= 1 and reads as
+  // 0.5, so the children are x <= 0 and x >= 1 (with x <= 1: x = 1), and
+  // the search finds the optimum x = 1.
+  EngineHarness h(lp(1, 1, {2}, {3}, {1}, {LE}, {0}));
+  BranchTree& tree = searchFromOvershootingNode(h);
+  h.settings.stepEachPass = 0;
+  EXPECT_EQ(h.engine->NextStep(), Optimal);
+  EXPECT_EQ(tree.GetSubproblemCount(), 1);
+  EXPECT_EQ(h.solution(), (std::vector<double>{1.0}));
+  EXPECT_EQ(h.engine->GetOptimalValue(), 1.0);
 }
 
 TEST(BranchSearch, IncumbentIsRoundedToExactIntegers) {
