@@ -131,6 +131,8 @@ void BranchTree::Expand() {
   node.reset();
   owner->LoadSubproblem(*downChild, *downEngine);
   owner->LoadSubproblem(*upChild, *upEngine);
+  downEngine->searchOwner = owner;
+  upEngine->searchOwner = owner;
 }
 
 void BranchTree::UpdateBestBound(ZSolverResult r, double value) {

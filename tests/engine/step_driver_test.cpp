@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "branch/BranchTree.h"
 #include "engine/ZLinearEngine.h"
 #include "interface/BaseModel.h"
 #include "simplex/SimplexTableau.h"
@@ -255,6 +256,66 @@ TEST(StepDriver, TimeLimitFiresInsideOneLongCall) {
     return;
   }
   FAIL() << "no model ran long enough to reach the time limit";
+}
+
+// The unit box with one more variable y, integer, and the row 2y <= 3: the
+// relaxation ends at y = 1.5 and each child of the search solves the whole
+// box again, so one subproblem takes as long as the relaxation.
+TestModel boxWithFractionalInteger(unsigned n) {
+  TestModel t = unitBox(n);
+  const unsigned cols = n + 1;
+  std::vector<double> a;
+  for (unsigned i = 0; i < n; ++i) {
+    a.insert(a.end(), t.a.begin() + i * n, t.a.begin() + (i + 1) * n);
+    a.push_back(0.0);
+  }
+  a.insert(a.end(), n, 0.0);
+  a.push_back(2.0);
+  t.a = a;
+  t.rows = n + 1;
+  t.cols = cols;
+  t.b.push_back(3.0);
+  t.c.push_back(1.0);
+  t.relations.push_back(LE);
+  t.integers = {n};
+  return t;
+}
+
+// The limit of the whole solve fires inside a subproblem's solve, within a
+// pass of it, rather than when that subproblem has ended. The model is sized
+// so that the relaxation takes about 0.5 s and the limit of 1 s falls inside
+// one of the subproblems; only the order of events is asserted.
+TEST(StepDriver, TimeLimitFiresInsideALongSubproblem) {
+  unsigned n = 100;
+  double seconds = secondsToSolve(n);
+  while (seconds < 0.08) {
+    n = n * 3 / 2;
+    seconds = secondsToSolve(n);
+  }
+  n = static_cast<unsigned>(n * std::cbrt(0.5 / seconds));
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    Rig rig(boxWithFractionalInteger(n));
+    rig.settings.maxTimeSeconds = 1;
+    const ZSolverResult first = rig.engine.NextStep();
+    if (first != TimeLimit || rig.engine.run.state != BranchAndBound) {
+      // The search ended within the second, or the relaxation took it.
+      n = first == Optimal ? n * 5 / 4 : n * 4 / 5;
+      continue;
+    }
+    BranchTree& tree = *rig.engine.branchTree;
+    ASSERT_TRUE(tree.state == BranchSolveDown || tree.state == BranchSolveUp);
+    ISolverEngine* stepped =
+        tree.state == BranchSolveDown ? tree.downEngine : tree.upEngine;
+    EXPECT_TRUE(stepped->IsRunning());
+    EXPECT_GT(stepped->GetIteration(), 0);
+    EXPECT_LT(stepped->GetIteration(), static_cast<int>(n) + 2);
+    EXPECT_GE(rig.engine.GetTotalTime(), 1.0);
+    // Continued, the search ends as it would have without the limit.
+    EXPECT_EQ(rig.finish(), Optimal);
+    EXPECT_EQ(rig.solution().back(), 1.0);
+    return;
+  }
+  FAIL() << "no model put the time limit inside the search";
 }
 
 // ------------------------------------------------ start, stop and results
