@@ -283,7 +283,8 @@ TestModel boxWithFractionalInteger(unsigned n) {
 
 // The limit of the whole solve fires inside a subproblem's solve, within a
 // pass of it, rather than when that subproblem has ended. The model is sized
-// so that the relaxation takes about 0.5 s and the limit of 1 s falls inside
+// so that the relaxation takes most of a second and the limit of 1 s falls
+// inside
 // one of the subproblems; only the order of events is asserted.
 TEST(StepDriver, TimeLimitFiresInsideALongSubproblem) {
   unsigned n = 100;
@@ -292,14 +293,23 @@ TEST(StepDriver, TimeLimitFiresInsideALongSubproblem) {
     n = n * 3 / 2;
     seconds = secondsToSolve(n);
   }
-  n = static_cast<unsigned>(n * std::cbrt(0.5 / seconds));
-  for (int attempt = 0; attempt < 8; ++attempt) {
+  n = static_cast<unsigned>(n * std::cbrt(0.7 / seconds));
+  // The subproblems take a fraction of the relaxation's time, so the window
+  // is narrow: bisect between a model that finished and one whose
+  // relaxation took the whole second.
+  unsigned finished = 0;
+  unsigned tooLong = 0;
+  for (int attempt = 0; attempt < 10; ++attempt) {
     Rig rig(boxWithFractionalInteger(n));
     rig.settings.maxTimeSeconds = 1;
     const ZSolverResult first = rig.engine.NextStep();
     if (first != TimeLimit || rig.engine.run.state != BranchAndBound) {
-      // The search ended within the second, or the relaxation took it.
-      n = first == Optimal ? n * 5 / 4 : n * 4 / 5;
+      (first == Optimal ? finished : tooLong) = n;
+      if (finished != 0 && tooLong != 0) {
+        n = (finished + tooLong) / 2;
+      } else {
+        n = finished != 0 ? n * 11 / 10 : n * 9 / 10;
+      }
       continue;
     }
     BranchTree& tree = *rig.engine.branchTree;
