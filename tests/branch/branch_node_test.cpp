@@ -19,6 +19,7 @@
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
 
 ColVector column(const std::vector<double>& values) {
   return ColVector(static_cast<unsigned>(values.size()), values.data());
@@ -363,6 +364,15 @@ TEST(BranchTree, RelativeGapTest) {
       {0.0, 100.0, 100.0 + 1e-13, false},  // within the tolerance
       {0.01, 100.0, -DBL_MAX, false},      // no incumbent yet
       {0.01, -1e300, -DBL_MAX, false},
+      // Outside [0, 1): at least 1 reads as 1 - 2^-53, below 0 or NaN as 0;
+      // without an incumbent nothing closes the gap.
+      {1e308, 100.0, -DBL_MAX, false},  // (1 - t) * b would be -1e310
+      {kInf, 100.0, -DBL_MAX, false},
+      {kInf, 100.0, 0.5, true},
+      {2.0, 100.0, 1.0, true},
+      {-kInf, 100.0, -DBL_MAX, false},
+      {-1.0, -100.0, -140.0, false},  // as 0; read as -1: -200 + 140 < 0
+      {kNaN, 100.0, 99.5, false},
   };
   for (const GapCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bound << " / " << c.incumbent);

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "branch/BranchNode.h"
@@ -110,6 +111,60 @@ TEST(BranchSearch, SubproblemLimitFiresOnceAtTheSecondPass) {
   EXPECT_EQ(unlimited.run(), Optimal);
   EXPECT_EQ(unlimited.seen, (std::vector<ZSolverResult>{Optimal}));
   EXPECT_EQ(unlimited.engine->GetSubproblemCount(), 2);
+}
+
+// max 28x + 37y, 7x + 21y <= 44.5, 25x + 25y <= 73.5, x and y integer: the
+// optimum is (0, 2) at 74. With maxSubproblems 2 the limit comes while
+// nodes are open; they are kept, so the continued search is the whole one.
+TestModel limitedPair() {
+  return lp(2, 2, {7, 21, 25, 25}, {44.5, 73.5}, {28, 37}, {LE, LE}, {0, 1});
+}
+
+TEST(BranchSearch, SearchContinuedAfterTheSubproblemLimitIsComplete) {
+  EngineHarness h(limitedPair());
+  h.settings.maxSubproblems = 2;
+  h.settings.integerTolerance = 0.0;
+  ASSERT_EQ(h.engine->NextStep(), SubproblemLimit);
+  EXPECT_FALSE(h.engine->branchTree->openNodes.empty());
+  h.seen.clear();
+  EXPECT_EQ(h.run(), Optimal);
+  EXPECT_EQ(h.seen, (std::vector<ZSolverResult>{Optimal}));
+  EXPECT_EQ(h.solution(), (std::vector<double>{0, 2}));
+  EXPECT_EQ(h.engine->GetOptimalValue(), 74.0);
+
+  EngineHarness unlimited(limitedPair());
+  unlimited.settings.integerTolerance = 0.0;
+  EXPECT_EQ(unlimited.run(), Optimal);
+  EXPECT_EQ(unlimited.engine->GetSubproblemCount(),
+            h.engine->GetSubproblemCount());
+}
+
+// An integerTolerance outside [0, 1) never ends a search before it has an
+// incumbent: at least 1 (or +infinity) reads as 1 - 2^-53 and stops at the
+// first integral solution; below 0, -infinity and NaN read as 0.
+TEST(BranchSearch, ToleranceOutsideTheUnitIntervalStillSearches) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double tolerance;
+    bool exact;  // the search runs to the optimum
+  };
+  const Case cases[] = {{1e308, false},      {inf, false}, {1.0, false},
+                        {-inf, true},        {-0.5, true}, {-1e308, true},
+                        {std::nan(""), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tolerance);
+    EngineHarness h(limitedPair());
+    h.settings.integerTolerance = c.tolerance;
+    ASSERT_EQ(h.run(), Optimal);
+    const std::vector<double> x = h.solution();
+    EXPECT_LE(7 * x[0] + 21 * x[1], 44.5);
+    EXPECT_LE(25 * x[0] + 25 * x[1], 73.5);
+    EXPECT_EQ(x[0], std::round(x[0]));
+    EXPECT_EQ(x[1], std::round(x[1]));
+    if (c.exact) {
+      EXPECT_EQ(h.engine->GetOptimalValue(), 74.0);
+    }
+  }
 }
 
 TEST(BranchSearch, RelativeGapEndsTheSearchEarly) {
