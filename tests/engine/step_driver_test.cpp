@@ -216,18 +216,24 @@ double secondsToSolve(unsigned n) {
       .count();
 }
 
-// With stepEachPass clear one NextStep runs the whole solve, so the limit
-// has to fire inside that call. The model is sized from short calibration
-// solves to need about 1.3 s; should it finish early on a fast machine, a
-// larger one is tried. Only the order of events is asserted, never a time.
-TEST(StepDriver, TimeLimitFiresInsideOneLongCall) {
+// The size of a unit box whose solve takes about `target` seconds, from
+// short calibration solves (the time grows as n^3).
+unsigned unitBoxTaking(double target) {
   unsigned n = 100;
   double seconds = secondsToSolve(n);
   while (seconds < 0.08) {
     n = n * 3 / 2;
     seconds = secondsToSolve(n);
   }
-  n = static_cast<unsigned>(n * std::cbrt(1.3 / seconds));
+  return static_cast<unsigned>(n * std::cbrt(target / seconds));
+}
+
+// With stepEachPass clear one NextStep runs the whole solve, so the limit
+// has to fire inside that call. The model is sized from short calibration
+// solves to need about 1.3 s; should it finish early on a fast machine, a
+// larger one is tried. Only the order of events is asserted, never a time.
+TEST(StepDriver, TimeLimitFiresInsideOneLongCall) {
+  unsigned n = unitBoxTaking(1.3);
   for (int attempt = 0; attempt < 4; ++attempt) {
     Rig rig(unitBox(n));
     rig.settings.maxTimeSeconds = 1;
@@ -284,16 +290,9 @@ TestModel boxWithFractionalInteger(unsigned n) {
 // The limit of the whole solve fires inside a subproblem's solve, within a
 // pass of it, rather than when that subproblem has ended. The model is sized
 // so that the relaxation takes most of a second and the limit of 1 s falls
-// inside
-// one of the subproblems; only the order of events is asserted.
+// inside one of the subproblems; only the order of events is asserted.
 TEST(StepDriver, TimeLimitFiresInsideALongSubproblem) {
-  unsigned n = 100;
-  double seconds = secondsToSolve(n);
-  while (seconds < 0.08) {
-    n = n * 3 / 2;
-    seconds = secondsToSolve(n);
-  }
-  n = static_cast<unsigned>(n * std::cbrt(0.7 / seconds));
+  unsigned n = unitBoxTaking(0.7);
   // The subproblems take a fraction of the relaxation's time, so the window
   // is narrow: bisect between a model that finished and one whose
   // relaxation took the whole second.
