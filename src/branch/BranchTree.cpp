@@ -114,7 +114,7 @@ ZSolverResult BranchTree::Advance() {
   if (!isIntegerFeasible(*owner, bestSolution)) {
     e = childFailed ? Failed : Infeasible;
   }
-  if (UnreadableRegionOpen()) e = Failed;
+  if (UnresolvedRegionOpen()) e = Failed;
   state = BranchIdle;
   return e;
 }
@@ -125,6 +125,7 @@ void BranchTree::Expand() {
   std::unique_ptr<BranchNode> node(openNodes.top());
   PopNode();
   ++expandedCount;
+  pairBound = node->value;
   downChild = new BranchNode(*node);
   upChild = new BranchNode(*node);
   node->Branch(*downChild, *upChild, *owner);
@@ -165,14 +166,14 @@ bool BranchTree::GapClosed() const {
 void BranchTree::SetAsideUnreadable(const BranchNode& child, ZSolverResult& r,
                                     double value, const ColVector& solution) {
   if (!isOptimal(r) || !pastFixedBound(*owner, child, solution)) return;
-  if (unreadableBound < value) unreadableBound = value;
+  if (unresolvedBound < value) unresolvedBound = value;
   r = Failed;
 }
 
-bool BranchTree::UnreadableRegionOpen() const {
-  if (!(incumbentValue < unreadableBound)) return false;
+bool BranchTree::UnresolvedRegionOpen() const {
+  if (!(incumbentValue < unresolvedBound)) return false;
   const double t = GapTolerance(owner->settings->integerTolerance);
-  return !isNegative((1.0 - t) * unreadableBound - incumbentValue);
+  return !isNegative((1.0 - t) * unresolvedBound - incumbentValue);
 }
 
 bool BranchTree::ShouldPrune(const BranchNode& child, ZSolverResult r,
@@ -199,7 +200,11 @@ ZSolverResult BranchTree::EvaluateChildren() {
       downChild->notTightened ? Infeasible : down->GetLastResult();
   ZSolverResult upResult =
       upChild->notTightened ? Infeasible : up->GetLastResult();
-  if (downResult == Failed || upResult == Failed) childFailed = true;
+  if (downResult == Failed || upResult == Failed) {
+    // The child's region is left unresolved, bounded by its parent's value.
+    childFailed = true;
+    if (unresolvedBound < pairBound) unresolvedBound = pairBound;
+  }
   const ColVector downSolution = down->GetSolution();
   const ColVector upSolution = up->GetSolution();
   downChild->solution.setMatrix(downSolution);

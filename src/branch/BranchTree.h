@@ -96,11 +96,15 @@ class BranchTree {
   // did not survive the checks): without an incumbent the search cannot
   // claim Infeasible and answers Failed.
   bool childFailed = false;
-  // The largest value of a child set aside because its solution left an
-  // integer variable that its bounds fix too far from its value
-  // (pastFixedBound): while such a region could beat the incumbent, the
-  // search answers Failed rather than claim what it did not prove.
-  double unreadableBound = -1.7976931348623157e308;
+  // The largest bound of a region the search left unresolved: a child whose
+  // engine answered Failed (bounded by its parent's value) or whose solution
+  // left an integer variable that its bounds fix too far from its value
+  // (pastFixedBound; bounded by its own value). While such a region could
+  // beat the incumbent by more than the gap, a finished search answers
+  // Failed rather than claim what it did not prove; the incumbent, if any,
+  // stays readable.
+  double unresolvedBound = -1.7976931348623157e308;
+  double pairBound = 0.0;  // the value of the node the pair was expanded from
 
  private:
   ZSolverResult Advance();
@@ -112,10 +116,10 @@ class BranchTree {
   void TryIncumbent(const BranchNode& child, ZSolverResult r, double value,
                     const ColVector& solution);
   // An optimal child whose solution no integer point can be read off
-  // (pastFixedBound) is recorded in unreadableBound and taken as Failed.
+  // (pastFixedBound) is recorded in unresolvedBound and taken as Failed.
   void SetAsideUnreadable(const BranchNode& child, ZSolverResult& r,
                           double value, const ColVector& solution);
-  bool UnreadableRegionOpen() const;
+  bool UnresolvedRegionOpen() const;
   bool ShouldPrune(const BranchNode& child, ZSolverResult r,
                    const ColVector& solution, double value) const;
   void roundIntegerValues(const BranchNode& child, ColVector& values) const;

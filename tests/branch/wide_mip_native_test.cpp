@@ -107,6 +107,7 @@ WideMip generateWide(std::uint64_t seed) {
 }
 
 struct Truth {
+  bool known = true;  // GLPK finished within its time limit
   bool feasible = false;
   double best = 0.0;
 };
@@ -124,8 +125,11 @@ Truth glpkIntopt(const WideMip& w) {
   params.msg_lev = GLP_MSG_OFF;
   params.presolve = GLP_ON;
   params.mip_gap = 0.0;
-  glp_intopt(p, &params);
+  // A few models (Equal rows with wide integer ranges) keep GLPK's search
+  // going for minutes; they are left unchecked.
+  params.tm_lim = 10000;
   Truth truth;
+  truth.known = glp_intopt(p, &params) != GLP_ETMLIM;
   truth.feasible = glp_mip_status(p) == GLP_OPT;
   if (truth.feasible) truth.best = glp_mip_obj_val(p);
   glp_delete_prob(p);
@@ -255,6 +259,7 @@ std::string wrongClaim(const WideMip& w, const Truth& truth, const Answer& a,
 struct Counts {
   int models = 0, feasible = 0, limits = 0, failed = 0, wrong = 0;
   int beyondGlpk = 0;
+  int unchecked = 0;
 };
 
 void runSeeds(std::uint64_t first, std::uint64_t end, Counts& counts) {
@@ -263,9 +268,13 @@ void runSeeds(std::uint64_t first, std::uint64_t end, Counts& counts) {
   for (std::uint64_t seed = first; seed < end; ++seed) {
     const WideMip w = generateWide(seed);
     const Truth truth = glpkIntopt(w);
+    ++counts.models;
+    if (!truth.known) {
+      ++counts.unchecked;
+      continue;
+    }
     const Stop stop = stops[seed % 4];
     const Answer a = solveWide(w.model, stop);
-    ++counts.models;
     if (truth.feasible) ++counts.feasible;
     if (a.result == Failed) ++counts.failed;
     if (a.limitSeen) ++counts.limits;
@@ -293,9 +302,10 @@ TEST(WideMip, FinalAnswersAgreeWithGlpk) {
   runSeeds(first, end, counts);
   std::printf(
       "%d models, %d with integer points: %d wrong claims, %d stopped by a "
-      "limit, %d Failed, %d optima better than GLPK's\n",
+      "limit, %d Failed, %d optima better than GLPK's, %d left unchecked "
+      "(GLPK out of time)\n",
       counts.models, counts.feasible, counts.wrong, counts.limits,
-      counts.failed, counts.beyondGlpk);
+      counts.failed, counts.beyondGlpk, counts.unchecked);
   // The generator must keep producing both kinds of model.
   EXPECT_GT(counts.feasible, counts.models / 3);
   EXPECT_LT(counts.feasible, counts.models);
