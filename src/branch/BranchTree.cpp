@@ -101,8 +101,8 @@ ZSolverResult BranchTree::Step() {
   if (state != BranchIdle) {
     if (subproblemLimit != 0 && !limitReported &&
         expandedCount >= subproblemLimit) {
+      // The open nodes stay: a host that goes on gets the whole search.
       limitReported = true;
-      ClearOpenNodes();
       return SubproblemLimit;
     }
     return Advance();
@@ -148,6 +148,7 @@ ZSolverResult BranchTree::Advance() {
           childFailure;
     }
   }
+  if (UnresolvedRegionOpen()) e = Failed;
   state = BranchIdle;
   return e;
 }
@@ -158,60 +159,88 @@ void BranchTree::Expand() {
   std::unique_ptr<BranchNode> node(openNodes.top());
   PopNode();
   ++expandedCount;
+  pairBound = node->value;
   downChild = new BranchNode(*node);
   upChild = new BranchNode(*node);
   node->Branch(*downChild, *upChild, *owner);
   node.reset();
   owner->LoadSubproblem(*downChild, *downEngine);
   owner->LoadSubproblem(*upChild, *upEngine);
+  downEngine->searchOwner = owner;
+  upEngine->searchOwner = owner;
 }
 
 void BranchTree::UpdateBestBound(ZSolverResult r, double value) {
   if (isOptimal(r) && bestBound <= value) bestBound = value;
 }
 
-void BranchTree::TryIncumbent(ZSolverResult r, double value,
-                              const ColVector& solution) {
-  if (isOptimal(r) && isIntegerFeasible(*owner, solution) &&
+void BranchTree::TryIncumbent(const BranchNode& child, ZSolverResult r,
+                              double value, const ColVector& solution) {
+  if (isOptimal(r) && isIntegerFeasible(*owner, &child, solution) &&
       incumbentValue < value) {
     bestSolution = solution;
-    roundIntegerValues(bestSolution);
+    roundIntegerValues(child, bestSolution);
     incumbentValue = value;
     result = Optimal;
   }
 }
 
+double BranchTree::GapTolerance(double t) {
+  if (!(t >= 0.0)) return 0.0;  // negative or NaN
+  if (!(t < 1.0)) return 1.0 - DBL_EPSILON / 2.0;
+  return t;
+}
+
 bool BranchTree::GapClosed() const {
-  const double t = owner->settings->integerTolerance;
+  if (incumbentValue == -DBL_MAX) return false;  // no incumbent yet
+  const double t = GapTolerance(owner->settings->integerTolerance);
   return isNegative((1.0 - t) * bestBound - incumbentValue);
 }
 
-bool BranchTree::ShouldPrune(ZSolverResult r, const ColVector& solution,
-                             double value) const {
-  if (!isOptimal(r)) return true;
-  if (!(incumbentValue < value)) return true;
-  return isIntegerFeasible(*owner, solution);
+void BranchTree::SetAsideUnreadable(const BranchNode& child, ZSolverResult& r,
+                                    double value, const ColVector& solution) {
+  if (!isOptimal(r) || !pastFixedBound(*owner, child, solution)) return;
+  if (unresolvedBound < value) unresolvedBound = value;
+  r = Failed;
 }
 
-void BranchTree::roundIntegerValues(ColVector& values) const {
+bool BranchTree::UnresolvedRegionOpen() const {
+  if (!(incumbentValue < unresolvedBound)) return false;
+  const double t = GapTolerance(owner->settings->integerTolerance);
+  return !isNegative((1.0 - t) * unresolvedBound - incumbentValue);
+}
+
+bool BranchTree::ShouldPrune(const BranchNode& child, ZSolverResult r,
+                             const ColVector& solution, double value) const {
+  if (!isOptimal(r)) return true;
+  if (!(incumbentValue < value)) return true;
+  return isIntegerFeasible(*owner, &child, solution);
+}
+
+void BranchTree::roundIntegerValues(const BranchNode& child,
+                                    ColVector& values) const {
   const unsigned n = values.rowCount();
   for (unsigned j = 0; j < n; ++j) {
-    if (owner->IsIntegerVariable(j)) roundIfIntegral(values[j]);
+    if (!owner->IsIntegerVariable(j)) continue;
+    values[j] = boundedValue(&child, j, values[j]);
+    roundIfIntegral(values[j]);
   }
 }
 
 ZSolverResult BranchTree::EvaluateChildren() {
   ISolverEngine* down = downEngine;
   ISolverEngine* up = upEngine;
-  const ZSolverResult downResult =
+  ZSolverResult downResult =
       downChild->notTightened ? Infeasible : down->GetLastResult();
-  const ZSolverResult upResult =
+  ZSolverResult upResult =
       upChild->notTightened ? Infeasible : up->GetLastResult();
   if (downResult == Failed || upResult == Failed) {
     if (!childFailed) {
       childFailure = (downResult == Failed ? down : up)->GetFailureReason();
     }
+    // The child's region is left unresolved, bounded by its parent's value.
     childFailed = true;
+    if (unresolvedBound < pairBound) unresolvedBound = pairBound;
   }
   // Each child's solution is its engine's GetSolution(), copied straight
   // into the child (always one column: setMatrix's check cannot fail).
@@ -227,8 +256,10 @@ ZSolverResult BranchTree::EvaluateChildren() {
   bestBound = openNodes.empty() ? downValue : openNodes.top()->value;
   UpdateBestBound(downResult, downValue);
   UpdateBestBound(upResult, upValue);
-  TryIncumbent(downResult, downValue, downSolution);
-  TryIncumbent(upResult, upValue, upSolution);
+  SetAsideUnreadable(*downChild, downResult, downValue, downSolution);
+  SetAsideUnreadable(*upChild, upResult, upValue, upSolution);
+  TryIncumbent(*downChild, downResult, downValue, downSolution);
+  TryIncumbent(*upChild, upResult, upValue, upSolution);
 
   // Each child pointer is cleared as soon as the queue owns its node or it
   // is deleted, so that an exception never leaves a node owned twice.
@@ -248,10 +279,11 @@ ZSolverResult BranchTree::EvaluateChildren() {
     release(upChild, false);
     outcome = Optimal;
   } else {
-    release(downChild, !downChild->notTightened &&
-                           !ShouldPrune(downResult, downSolution, downValue));
+    release(downChild,
+            !downChild->notTightened &&
+                !ShouldPrune(*downChild, downResult, downSolution, downValue));
     release(upChild, !upChild->notTightened &&
-                         !ShouldPrune(upResult, upSolution, upValue));
+                         !ShouldPrune(*upChild, upResult, upSolution, upValue));
     outcome = openNodes.empty() ? result : InProgress;
   }
   // The pair is done; its engines wait for the next pair.

@@ -159,6 +159,9 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   LimitReportData limitData;
   SimplexTableau* tableau = nullptr;
   BranchTree* branchTree = nullptr;
+  // For a subproblem engine: the engine whose search it belongs to, whose
+  // clock and time-limit flag its time test reads (null otherwise).
+  const ZLinearEngine* searchOwner = nullptr;
 
  private:
   // False, with the reason in failureReason, when the store no longer

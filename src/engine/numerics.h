@@ -61,6 +61,12 @@ constexpr int kCycleVisits = 3;
 // Bases are recorded only once a stall has lasted this many passes.
 constexpr int kCycleWatchDelay = 50;
 constexpr int kStallPasses = 20000;
+// Integrality: a value within kIntegralityTolerance * max(1, |x|) of an
+// integer is integral (the plain rule: within 1e-12).
+constexpr double kIntegralityTolerance = 1e-13;
+// The search reads a value past one of its node's branching bounds b by at
+// most kBoundReadTolerance * max(1, |b|) as b (branch/integrality.h).
+constexpr double kBoundReadTolerance = 1e-9;
 
 }  // namespace numerics
 

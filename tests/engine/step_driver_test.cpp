@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "branch/BranchTree.h"
 #include "engine/ZLinearEngine.h"
 #include "interface/BaseModel.h"
 #include "simplex/SimplexTableau.h"
@@ -215,18 +216,24 @@ double secondsToSolve(unsigned n) {
       .count();
 }
 
-// With stepEachPass clear one NextStep runs the whole solve, so the limit
-// has to fire inside that call. The model is sized from short calibration
-// solves to need about 1.3 s; should it finish early on a fast machine, a
-// larger one is tried. Only the order of events is asserted, never a time.
-TEST(StepDriver, TimeLimitFiresInsideOneLongCall) {
+// The size of a unit box whose solve takes about `target` seconds, from
+// short calibration solves (the time grows as n^3).
+unsigned unitBoxTaking(double target) {
   unsigned n = 100;
   double seconds = secondsToSolve(n);
   while (seconds < 0.08) {
     n = n * 3 / 2;
     seconds = secondsToSolve(n);
   }
-  n = static_cast<unsigned>(n * std::cbrt(1.3 / seconds));
+  return static_cast<unsigned>(n * std::cbrt(target / seconds));
+}
+
+// With stepEachPass clear one NextStep runs the whole solve, so the limit
+// has to fire inside that call. The model is sized from short calibration
+// solves to need about 1.3 s; should it finish early on a fast machine, a
+// larger one is tried. Only the order of events is asserted, never a time.
+TEST(StepDriver, TimeLimitFiresInsideOneLongCall) {
+  unsigned n = unitBoxTaking(1.3);
   for (int attempt = 0; attempt < 4; ++attempt) {
     Rig rig(unitBox(n));
     rig.settings.maxTimeSeconds = 1;
@@ -255,6 +262,73 @@ TEST(StepDriver, TimeLimitFiresInsideOneLongCall) {
     return;
   }
   FAIL() << "no model ran long enough to reach the time limit";
+}
+
+// The unit box with one more variable y, integer, and the row 2y <= 3: the
+// relaxation ends at y = 1.5 and each child of the search solves the whole
+// box again, so one subproblem takes as long as the relaxation.
+TestModel boxWithFractionalInteger(unsigned n) {
+  TestModel t = unitBox(n);
+  const unsigned cols = n + 1;
+  std::vector<double> a;
+  for (unsigned i = 0; i < n; ++i) {
+    a.insert(a.end(), t.a.begin() + i * n, t.a.begin() + (i + 1) * n);
+    a.push_back(0.0);
+  }
+  a.insert(a.end(), n, 0.0);
+  a.push_back(2.0);
+  t.a = a;
+  t.rows = n + 1;
+  t.cols = cols;
+  t.b.push_back(3.0);
+  t.c.push_back(1.0);
+  t.relations.push_back(LE);
+  t.integers = {n};
+  return t;
+}
+
+// The limit of the whole solve fires inside a subproblem's solve, within a
+// pass of it, rather than when that subproblem has ended. The relaxation is
+// stepped pass by pass without a limit until the search starts; then the
+// limit is set a second past the time used so far and one call runs the
+// search. Every subproblem is solved from scratch, so the first one takes
+// about as long as the relaxation (sized to about 1.5 s from short
+// calibration solves) and the limit falls inside it, however loaded the
+// machine is. Only the order of events is asserted, never a time.
+TEST(StepDriver, TimeLimitFiresInsideALongSubproblem) {
+  unsigned n = unitBoxTaking(1.5);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    Rig rig(boxWithFractionalInteger(n));
+    rig.settings.stepEachPass = 1;
+    ZSolverResult r = InProgress;
+    while (r == InProgress && rig.engine.run.state != BranchAndBound) {
+      r = rig.engine.NextStep();
+    }
+    ASSERT_EQ(r, InProgress);
+    rig.settings.stepEachPass = 0;
+    rig.settings.maxTimeSeconds =
+        static_cast<std::int32_t>(rig.engine.GetTotalTime()) + 1;
+    const ZSolverResult first = rig.engine.NextStep();
+    if (first == Optimal) {
+      n = n * 13 / 10;  // the search ended within the second: larger model
+      continue;
+    }
+    ASSERT_EQ(first, TimeLimit);
+    ASSERT_EQ(rig.engine.run.state, BranchAndBound);
+    BranchTree& tree = *rig.engine.branchTree;
+    ASSERT_TRUE(tree.state == BranchSolveDown || tree.state == BranchSolveUp);
+    ISolverEngine* stepped =
+        tree.state == BranchSolveDown ? tree.downEngine : tree.upEngine;
+    EXPECT_TRUE(stepped->IsRunning());
+    EXPECT_GT(stepped->GetIteration(), 0);
+    EXPECT_LT(stepped->GetIteration(), static_cast<int>(n) + 2);
+    EXPECT_GE(rig.engine.GetTotalTime(), rig.settings.maxTimeSeconds);
+    // Continued, the search ends as it would have without the limit.
+    EXPECT_EQ(rig.finish(), Optimal);
+    EXPECT_EQ(rig.solution().back(), 1.0);
+    return;
+  }
+  FAIL() << "no model put the time limit inside the search";
 }
 
 // ------------------------------------------------ start, stop and results

@@ -37,6 +37,12 @@ inline std::string slurp(const std::string& path) {
   return s.str();
 }
 
+// A file name in the test's temporary folder that no other process running
+// the same tests uses at the same time.
+inline std::string scratchPath(const std::string& name) {
+  return testing::TempDir() + "zsolve_" + std::to_string(getpid()) + "_" + name;
+}
+
 // Starts zsolve with args, its output into two temporary files. With
 // interrupt set, sends SIGINT once the solve has begun: the run must use
 // --step, whose first line on standard error comes after the handler is in

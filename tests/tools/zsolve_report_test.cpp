@@ -321,7 +321,7 @@ TEST(ZsolveReport, InputsAndOutputsAroundTheSolve) {
   EXPECT_NE(broken.err.find("-:5: missing right-hand side"), std::string::npos)
       << broken.err;
 
-  const std::string out = testing::TempDir() + "zsolve_report.json";
+  const std::string out = zsolve_testing::scratchPath("report.json");
   const Ran written = runZsolve({"-o", out, "--format", "json"});
   EXPECT_EQ(written.code, 0);
   EXPECT_EQ(written.out, "");
