@@ -164,6 +164,8 @@ def _plain_status(outcome, model):
         return "Refused model: a variable's lower bound exceeds its upper bound."
     if r == zl.BINARY_BOUNDS_CONFLICT:
         return "Refused model: a binary variable's bounds leave neither 0 nor 1."
+    if r == zl.FAILED and outcome.failure_reason:
+        return "Failed: the solve stopped with result 9 (Failed): %s." % outcome.failure_reason
     return "Failed: the solve stopped with result %d (%s)." % (r, zl.RESULT_NAMES.get(r, "unknown"))
 
 
