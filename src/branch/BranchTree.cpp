@@ -148,7 +148,17 @@ ZSolverResult BranchTree::Advance() {
           childFailure;
     }
   }
-  if (UnresolvedRegionOpen()) e = Failed;
+  if (e != Failed && UnresolvedRegionOpen()) {
+    e = Failed;
+    owner->failureReason =
+        "the search left a region unresolved that could still beat its "
+        "incumbent, so the incumbent is not proven optimal: " +
+        (childFailure.empty()
+             ? std::string(
+                   "a subproblem's solution left a fixed integer variable "
+                   "off its bound")
+             : "a subproblem failed: " + childFailure);
+  }
   state = BranchIdle;
   return e;
 }

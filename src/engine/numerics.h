@@ -42,6 +42,10 @@ constexpr double kPrimalTolerance = 1e-9;
 constexpr double kDualTolerance = 1e-9;
 // Claim checks: relative tolerance against the working model.
 constexpr double kCheckTolerance = 1e-7;
+// A Farkas certificate's bound y . b must also fall below 0 by more than
+// its combination's wrong-signed parts at this many times a solution's
+// estimated size (claims.cpp, FarkasHolds).
+constexpr double kCertificateSizeFactor = 100.0;
 // Claim checks: a variable's reduced cost, relative to |c_j| and the terms
 // of y . A_j. Tighter than the rest: a reduced cost is multiplied by the
 // variable's value, which may be large, in what it costs the objective.

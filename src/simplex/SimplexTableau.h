@@ -177,7 +177,8 @@ class SimplexTableau : public ZLinearModel {
   // starting basis's columns hold.
   void refineBasicValues();
   // Sets every basic variable column (not slack, surplus or artificial)
-  // whose value is below 0 to 0.
+  // whose value is below 0 by no more than the claim checks' tolerance to 0;
+  // a larger violation stays for the check to see.
   void clampVariableValues();
 
   bool guarded = false;           // the guarded rules are on

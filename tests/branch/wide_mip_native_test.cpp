@@ -166,6 +166,7 @@ struct Answer {
   double objective = 0.0;
   std::vector<double> x;
   bool limitSeen = false;
+  std::string reason;  // the library's reason, for a Failed answer
 };
 
 // Solves with integerTolerance 0. With a stop, that limit is set so that it
@@ -203,6 +204,7 @@ Answer solveWide(const TestModel& t, Stop stop) {
     break;
   }
   a.result = r;
+  if (r == Failed) a.reason = system.GetFailureReason();
   a.x = system.GetSolution();
   a.objective = system.GetOptimalValue();
   return a;
@@ -276,7 +278,14 @@ void runSeeds(std::uint64_t first, std::uint64_t end, Counts& counts) {
     const Stop stop = stops[seed % 4];
     const Answer a = solveWide(w.model, stop);
     if (truth.feasible) ++counts.feasible;
-    if (a.result == Failed) ++counts.failed;
+    if (a.result == Failed) {
+      ++counts.failed;
+      // A sweep (ZSOLVER_WIDE_MIPS) lists each Failed seed with its reason.
+      if (std::getenv("ZSOLVER_WIDE_MIPS") != nullptr) {
+        std::printf("seed %llu Failed: %s\n",
+                    static_cast<unsigned long long>(seed), a.reason.c_str());
+      }
+    }
     if (a.limitSeen) ++counts.limits;
     const std::string wrong = wrongClaim(w, truth, a, counts.beyondGlpk);
     if (!wrong.empty()) {

@@ -288,47 +288,52 @@ TestModel boxWithFractionalInteger(unsigned n) {
 }
 
 // The limit of the whole solve fires inside a subproblem's solve, within a
-// pass of it, rather than when that subproblem has ended. The relaxation is
-// stepped pass by pass without a limit until the search starts; then the
-// limit is set a second past the time used so far and one call runs the
-// search. Every subproblem is solved from scratch, so the first one takes
-// about as long as the relaxation (sized to about 1.5 s from short
-// calibration solves) and the limit falls inside it, however loaded the
-// machine is. Only the order of events is asserted, never a time.
+// pass of it, rather than when that subproblem has ended: each subproblem
+// measures the whole solve's time, not its own. The search is stepped pass
+// by pass without a limit; just before the first subproblem starts, the test
+// waits 1.2 s, then steps on until that subproblem is part way through. A
+// limit of 1 s is then set and one call runs on: the whole solve has passed
+// it, the subproblem's own few passes have not, and the next check, one pass
+// later, must be inside the subproblem. Only the order of events is
+// asserted.
 TEST(StepDriver, TimeLimitFiresInsideALongSubproblem) {
-  unsigned n = unitBoxTaking(1.5);
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    Rig rig(boxWithFractionalInteger(n));
-    rig.settings.stepEachPass = 1;
-    ZSolverResult r = InProgress;
-    while (r == InProgress && rig.engine.run.state != BranchAndBound) {
-      r = rig.engine.NextStep();
-    }
-    ASSERT_EQ(r, InProgress);
-    rig.settings.stepEachPass = 0;
-    rig.settings.maxTimeSeconds =
-        static_cast<std::int32_t>(rig.engine.GetTotalTime()) + 1;
-    const ZSolverResult first = rig.engine.NextStep();
-    if (first == Optimal) {
-      n = n * 13 / 10;  // the search ended within the second: larger model
+  const unsigned n = 60;
+  Rig rig(boxWithFractionalInteger(n));
+  rig.settings.stepEachPass = 1;
+  bool waited = false;
+  ISolverEngine* stepped = nullptr;
+  for (int pass = 0; pass < 100000 && stepped == nullptr; ++pass) {
+    ASSERT_EQ(rig.engine.NextStep(), InProgress);
+    BranchTree* tree = rig.engine.branchTree;
+    if (rig.engine.run.state != BranchAndBound || tree == nullptr) continue;
+    if (!waited) {
+      ASSERT_EQ(tree->GetSubproblemCount(), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+      waited = true;
       continue;
     }
-    ASSERT_EQ(first, TimeLimit);
-    ASSERT_EQ(rig.engine.run.state, BranchAndBound);
-    BranchTree& tree = *rig.engine.branchTree;
-    ASSERT_TRUE(tree.state == BranchSolveDown || tree.state == BranchSolveUp);
-    ISolverEngine* stepped =
-        tree.state == BranchSolveDown ? tree.downEngine : tree.upEngine;
-    EXPECT_TRUE(stepped->IsRunning());
-    EXPECT_GT(stepped->GetIteration(), 0);
-    EXPECT_LT(stepped->GetIteration(), static_cast<int>(n) + 2);
-    EXPECT_GE(rig.engine.GetTotalTime(), rig.settings.maxTimeSeconds);
-    // Continued, the search ends as it would have without the limit.
-    EXPECT_EQ(rig.finish(), Optimal);
-    EXPECT_EQ(rig.solution().back(), 1.0);
-    return;
+    ISolverEngine* e = tree->state == BranchSolveDown ? tree->downEngine
+                       : tree->state == BranchSolveUp ? tree->upEngine
+                                                      : nullptr;
+    if (e != nullptr && e->IsRunning() && e->GetIteration() >= 3) stepped = e;
   }
-  FAIL() << "no model put the time limit inside the search";
+  ASSERT_NE(stepped, nullptr) << "no subproblem was seen part way through";
+  const int before = stepped->GetIteration();
+  rig.settings.stepEachPass = 0;
+  rig.settings.maxTimeSeconds = 1;
+  ASSERT_EQ(rig.engine.NextStep(), TimeLimit);
+  ASSERT_EQ(rig.engine.run.state, BranchAndBound);
+  const BranchTree& tree = *rig.engine.branchTree;
+  const ISolverEngine* now = tree.state == BranchSolveDown ? tree.downEngine
+                             : tree.state == BranchSolveUp ? tree.upEngine
+                                                           : nullptr;
+  ASSERT_EQ(now, stepped);
+  EXPECT_TRUE(stepped->IsRunning());
+  EXPECT_EQ(stepped->GetIteration(), before + 1);
+  EXPECT_GE(rig.engine.GetTotalTime(), 1.0);
+  // Continued, the search ends as it would have without the limit.
+  EXPECT_EQ(rig.finish(), Optimal);
+  EXPECT_EQ(rig.solution().back(), 1.0);
 }
 
 // ------------------------------------------------ start, stop and results
