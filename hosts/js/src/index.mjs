@@ -421,18 +421,24 @@ export class Solver {
     return this.core._GetLastResult(this.#h);
   }
 
-  // The solution vector ([] before a solve has one).
-  get solution() {
-    const n = this.core._SolverGetSolution(this.#h, 0, 0);
+  // A vector read through a C function of the form f(h, count, out), which
+  // answers the full length when asked with count 0.
+  #readVector(read) {
+    const n = read(this.#h, 0, 0);
     if (n === 0) return [];
     const p = this.core._malloc(8 * n);
     if (p === 0) throw new Error('out of memory');
     try {
-      this.core._SolverGetSolution(this.#h, n, p);
+      read(this.#h, n, p);
       return Array.from(new Float64Array(this.core.HEAPU8.buffer, p, n));
     } finally {
       this.core._free(p);
     }
+  }
+
+  // The solution vector ([] before a solve has one).
+  get solution() {
+    return this.#readVector(this.core._SolverGetSolution);
   }
 
   get optimalValue() {
@@ -468,16 +474,7 @@ export class Solver {
 
   // The incumbent's values ([] without one).
   get incumbent() {
-    const n = this.core._SolverGetIncumbent(this.#h, 0, 0);
-    if (n === 0) return [];
-    const p = this.core._malloc(8 * n);
-    if (p === 0) throw new Error('out of memory');
-    try {
-      this.core._SolverGetIncumbent(this.#h, n, p);
-      return Array.from(new Float64Array(this.core.HEAPU8.buffer, p, n));
-    } finally {
-      this.core._free(p);
-    }
+    return this.#readVector(this.core._SolverGetIncumbent);
   }
 
   get bestBound() {
