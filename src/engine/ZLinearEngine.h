@@ -28,7 +28,7 @@
 
 #include "engine/ISolverEngine.h"
 #include "engine/ZLinearModel.h"
-#include "zsolver/ZSolverSystem.h"
+#include "zsolver/types.h"
 
 class BaseModel;
 class BranchNode;

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "zsolver/ZSolverSystem.h"
+#include "zsolver/types.h"
 
 class BaseModel {
  public:

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "matrix/tolerance.h"
-#include "zsolver/ZSolverSystem.h"
+#include "zsolver/types.h"
 
 SimplexTableau::SimplexTableau(ZLinearEngine* owner) : owner(owner) {}
 
