@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "engine/ZLinearEngine.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 #include "models.h"
 #include "simplex/SimplexTableau.h"
 

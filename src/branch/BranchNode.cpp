@@ -5,6 +5,7 @@
 
 #include "branch/integrality.h"
 #include "engine/ZLinearEngine.h"
+#include "model/model_edits.h"
 
 namespace {
 
@@ -27,25 +28,11 @@ BranchNode::BranchNode(const BranchNode& parent)
       lowerBounds(parent.lowerBounds) {}
 
 void BranchNode::TightenUpperBound(unsigned var, double bound) {
-  auto found = upperBounds.find(var);
-  if (found == upperBounds.end()) {
-    upperBounds.emplace(var, bound);
-  } else if (found->second > bound) {
-    found->second = bound;
-  } else {
-    notTightened = true;
-  }
+  if (!tightenUpperBound(upperBounds, var, bound)) notTightened = true;
 }
 
 void BranchNode::TightenLowerBound(unsigned var, double bound) {
-  auto found = lowerBounds.find(var);
-  if (found == lowerBounds.end()) {
-    lowerBounds.emplace(var, bound);
-  } else if (found->second < bound) {
-    found->second = bound;
-  } else {
-    notTightened = true;
-  }
+  if (!tightenLowerBound(lowerBounds, var, bound)) notTightened = true;
 }
 
 int BranchNode::Branch(BranchNode& down, BranchNode& up,

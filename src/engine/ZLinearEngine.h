@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "engine/ISolverEngine.h"
-#include "engine/ZLinearModel.h"
+#include "model/ZLinearModel.h"
 #include "zsolver/types.h"
 
 class BaseModel;

@@ -34,9 +34,9 @@
 #include <set>
 #include <vector>
 
-#include "engine/ZLinearModel.h"
 #include "matrix/ZMatrix.h"
 #include "matrix/vectors.h"
+#include "model/ZLinearModel.h"
 
 class ZLinearEngine;
 

@@ -6,6 +6,7 @@
 
 #include "engine/ZLinearEngine.h"
 #include "matrix/tolerance.h"
+#include "model/model_edits.h"
 #include "simplex/SimplexTableau.h"
 
 void SimplexTableau::initialize() {
@@ -100,11 +101,7 @@ void SimplexTableau::normalizeRightHandSides() {
       matrixB[i] = -matrixB[i];
       matrixA.constMulRow(i, -1.0);
       std::int32_t& relation = relations.at(i);
-      if (relation == ZSolverSetting::LessEqual) {
-        relation = ZSolverSetting::GreaterEqual;
-      } else if (relation == ZSolverSetting::GreaterEqual) {
-        relation = ZSolverSetting::LessEqual;
-      }
+      relation = flippedRelation(relation);
     }
   }
 }

@@ -13,7 +13,7 @@
 #include "branch/BranchTree.h"
 #include "branch/integrality.h"
 #include "engine/ZLinearEngine.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/ZLinearEngine.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 #include "simplex/SimplexTableau.h"
 #include "support/engine_harness.h"
 #include "support/solve.h"

@@ -37,7 +37,7 @@
 #include "branch/BranchNode.h"
 #include "branch/BranchTree.h"
 #include "engine/ZLinearEngine.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 #include "simplex/SimplexTableau.h"
 #include "simplex/kernels.h"
 #include "support/engine_harness.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/ZLinearEngine.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 #include "simplex/SimplexTableau.h"
 #include "zsolver/ZSolverSystem.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/ZLinearEngine.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 #include "support/solve.h"
 #include "zsolver/ZSolverSystem.h"
 

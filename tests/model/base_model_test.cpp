@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 #include "zsolver/ZSolverSystem.h"
 
 namespace {
