@@ -105,6 +105,8 @@ void ZLinearEngine::LoadSubproblem(const BranchNode& node,
   }
   target.relations.resize(relations.size() + k);
   target.isSubproblem = true;
+  target.safeguards = safeguards;
+  target.wideVectors = wideVectors;
 
   unsigned r = matrixB.rowCount();
   for (const auto& [j, v] : node.lowerBounds) {

@@ -186,6 +186,12 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // One pass under the guarded rules (the iteration is already counted).
   ZSolverResult GuardedPass();
 
+  // The safeguards' switch, on by default; off runs the plain algorithm
+  // (tests compare the two). Subproblems take the owner's value, and so do
+  // the kernels' wide vectors (same results either way; tests clear it to
+  // run the baseline path).
+  bool safeguards = true;
+  bool wideVectors = true;
   int failedChecks = 0;      // claims that failed their check in this solve
   int restarts = 0;          // guarded restarts from the starting basis
   int claimColumn = -1;      // the guarded pass's ray column, for the check

@@ -387,7 +387,7 @@ bool ZLinearEngine::FarkasHolds() {
 }
 
 ZSolverResult ZLinearEngine::SettleClaim(ZSolverResult claim) {
-  if (!numerics::safeguards) return claim;
+  if (!safeguards) return claim;
   bool holds = false;
   const char* what = "optimum";
   switch (claim) {

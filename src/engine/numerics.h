@@ -25,10 +25,6 @@
 
 namespace numerics {
 
-// Master switch, on by default. Tests turn it off to run the plain
-// algorithm and compare; nothing else changes it.
-inline bool safeguards = true;
-
 // A pivot element p with 0 < |p| < kTinyPivot * max_i |A(i, c)| is taken for
 // noise: the plain rules would scale its row by the reciprocal.
 constexpr double kTinyPivot = 1e-8;

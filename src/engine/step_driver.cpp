@@ -63,7 +63,7 @@ ZSolverResult ZLinearEngine::SimplexPass() {
     tableau->tinyPivotRefused = false;
     return GuardedPass();
   }
-  if (numerics::safeguards && WatchProgress() == 2) {
+  if (safeguards && WatchProgress() == 2) {
     // A cycle: the guarded rules take over, starting with the lowest-index
     // choices.
     tableau->enterGuardedMode();

@@ -180,6 +180,10 @@ class SimplexTableau : public ZLinearModel {
   // whose value is below 0 to 0.
   void clampVariableValues();
 
+  // The owner's switches, copied by initialize: the safeguards (the
+  // tiny-pivot refusal here) and the kernels' wide vectors.
+  bool safeguards = true;
+  bool wideVectors = true;
   bool guarded = false;           // the guarded rules are on
   bool needsRefactor = false;     // rebuild before the next guarded pass
   bool tinyPivotRefused = false;  // pivot refused a tiny element (plain rules)

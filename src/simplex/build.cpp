@@ -28,6 +28,8 @@ void SimplexTableau::initialize() {
   matrixC = owner->matrixC;
   relations.assign(owner->relations.begin(), owner->relations.end());
   sense = owner->settings->objectiveSense;
+  safeguards = owner->safeguards;
+  wideVectors = owner->wideVectors;
 
   normalizeRightHandSides();
 

@@ -356,18 +356,16 @@ bool wideVectorsSupported() {
 #endif
 }
 
-bool wideVectors = true;
-
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
 namespace {
-bool useWide() { return wideVectors && wideVectorsSupported(); }
+bool useWide(bool wide) { return wide && wideVectorsSupported(); }
 }  // namespace
 #endif
 
 void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
-                  double* z, double* top) {
+                  double* z, double* top, bool wide) {
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
-  if (useWide()) {
+  if (useWide(wide)) {
     priceWide(a, m, n, cb, z, top);
     return;
   }
@@ -377,9 +375,9 @@ void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
 
 void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
                const unsigned char* update, const double* cb, double* z,
-               double* top) {
+               double* top, bool wide) {
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
-  if (useWide()) {
+  if (useWide(wide)) {
     eliminateWide(a, m, n, r, f, update, cb, z, top);
     return;
   }
@@ -387,9 +385,9 @@ void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
   eliminateBase(a, m, n, r, f, update, cb, z, top);
 }
 
-bool scaleRow(double* x, unsigned n, double k) {
+bool scaleRow(double* x, unsigned n, double k, bool wide) {
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
-  if (useWide()) return scaleWide(x, n, k);
+  if (useWide(wide)) return scaleWide(x, n, k);
 #endif
   return scaleLanes<Vec2>(x, n, k);
 }

@@ -12,13 +12,14 @@
 
 namespace tableau_kernels {
 
-// The sweeps use 256-bit AVX2 vectors when wideVectors is set (the
-// default) and the processor and the operating system support them (x86
-// only; asked once, at the first sweep, not at load). Either way the
-// results are the same bits: the vectors only carry more columns at a
-// time and no instruction fuses a multiply into an add. Tests clear
-// wideVectors to run the baseline path.
-extern bool wideVectors;
+// The sweeps use 256-bit AVX2 vectors when their caller passes wide (each
+// tableau carries the choice; on by default) and the processor and the
+// operating system support them (x86 only; asked once, at the first sweep,
+// not at load, through a thread-safe static that never changes after).
+// Either way the results are the same bits: the vectors only carry more
+// columns at a time and no instruction fuses a multiply into an add. Tests
+// clear wide to run the baseline path.
+//
 // The processor and the operating system support AVX2.
 bool wideVectorsSupported();
 
@@ -27,7 +28,7 @@ bool wideVectorsSupported();
 //   top[j] = a[0][j], then a[i][j] wherever a[i][j] > top[j] (an ordered
 //   comparison: a NaN in row 0 stays, a later NaN is never taken).
 void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
-                  double* z, double* top);
+                  double* z, double* top, bool wide);
 
 // The elimination step of a pivot on row r, whose values are final: every
 // row i with update[i] != 0 becomes row_i + f[i] * row_r element by element
@@ -36,11 +37,11 @@ void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
 // for the tableau after the elimination, read as each row is finished.
 void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
                const unsigned char* update, const double* cb, double* z,
-               double* top);
+               double* top, bool wide);
 
 // x[j] := x[j] * k for j = 0 .. n-1 (constMulRow's arithmetic); true when
 // no element of the result is infinite or NaN.
-bool scaleRow(double* x, unsigned n, double k);
+bool scaleRow(double* x, unsigned n, double k, bool wide);
 
 }  // namespace tableau_kernels
 

@@ -13,7 +13,7 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
     rejectedColumns.insert(column);
     return;
   }
-  if (numerics::safeguards && !guarded && isTinyPivot(row, column)) {
+  if (safeguards && !guarded && isTinyPivot(row, column)) {
     // A noise-sized element: the plain pivot would scale its row by the
     // reciprocal. Refuse it and let the guarded rules take over.
     tinyPivotRefused = true;
@@ -30,7 +30,7 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
   matrixB.constMulRow(row, k);
   const bool rowFinite = tableau_kernels::scaleRow(
       matrixA.storage() + static_cast<std::size_t>(row) * matrixA.colCount(),
-      matrixA.colCount(), k);
+      matrixA.colCount(), k, wideVectors);
 
   // Every other row i: row_i := 1.0 * row_i + f * row_r with f = -A(i, c)
   // read before row i changes.
@@ -79,9 +79,10 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
     pricedZ.resize(n);
     columnMax.resize(n);
   }
-  tableau_kernels::eliminate(
-      a, m, n, row, pivotFactors.data(), pivotUpdates.data(), cb.storage(),
-      price ? pricedZ.data() : nullptr, price ? columnMax.data() : nullptr);
+  tableau_kernels::eliminate(a, m, n, row, pivotFactors.data(),
+                             pivotUpdates.data(), cb.storage(),
+                             price ? pricedZ.data() : nullptr,
+                             price ? columnMax.data() : nullptr, wideVectors);
   pricedValid = price;
   pricedA = matrixA.revision();
   pricedCosts = basicCosts.revision();

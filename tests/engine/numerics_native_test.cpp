@@ -247,20 +247,18 @@ struct SolveRun {
 
 // One solve in one NextStep call, with or without the safeguards.
 SolveRun solve(const TestModel& t, bool safeguards, int maxIterations = 0) {
-  numerics::safeguards = safeguards;
-  ZSolverSystem system;
-  testing_support::load(system, t);
-  system.publicSetting.maxIterations = maxIterations;
-  system.publicSetting.integerTolerance = 0.0;
+  testing_support::EngineHarness rig(t);
+  rig.engine->safeguards = safeguards;
+  rig.settings.maxIterations = maxIterations;
+  rig.settings.integerTolerance = 0.0;
   SolveRun run;
-  if (system.SetupProblem() == InProgress) {
-    run.result = system.NextStep();
-    run.iterations = system.GetIteration();
-    run.subproblems = system.GetSubproblemCount();
-    run.x = system.GetSolution();
-    run.objective = system.GetOptimalValue();
+  if (rig.model.IsValid()) {
+    run.result = rig.engine->NextStep();
+    run.iterations = rig.engine->GetIteration();
+    run.subproblems = rig.engine->GetSubproblemCount();
+    run.x = rig.solution();
+    run.objective = rig.engine->GetOptimalValue();
   }
-  numerics::safeguards = true;
   return run;
 }
 
@@ -303,18 +301,16 @@ TEST(Safeguards, LeaveSoundLinearSolvesUnchanged) {
 // Every pass of every subproblem: the number of NextStep calls with
 // stepEachPass set, and the result.
 std::pair<int, int> passByPass(const TestModel& t, bool safeguards) {
-  numerics::safeguards = safeguards;
-  ZSolverSystem system;
-  testing_support::load(system, t);
-  system.publicSetting.stepEachPass = 1;
-  system.publicSetting.integerTolerance = 0.0;
+  testing_support::EngineHarness rig(t);
+  rig.engine->safeguards = safeguards;
+  rig.settings.stepEachPass = 1;
+  rig.settings.integerTolerance = 0.0;
   int steps = 0;
-  int r = system.SetupProblem();
+  int r = rig.model.IsValid() ? InProgress : InvalidModel;
   while (r == InProgress && steps < 1000000) {
-    r = system.NextStep();
+    r = rig.engine->NextStep();
     ++steps;
   }
-  numerics::safeguards = true;
   return {steps, r};
 }
 

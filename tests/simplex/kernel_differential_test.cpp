@@ -562,11 +562,7 @@ class KernelDifferential : public ::testing::TestWithParam<bool> {
     if (GetParam() && !tableau_kernels::wideVectorsSupported()) {
       GTEST_SKIP() << "no AVX2 here";
     }
-    tableau_kernels::wideVectors = GetParam();
   }
-  void TearDown() override { tableau_kernels::wideVectors = saved; }
-
-  const bool saved = tableau_kernels::wideVectors;
 };
 
 INSTANTIATE_TEST_SUITE_P(Vectors, KernelDifferential, ::testing::Bool(),
@@ -585,6 +581,7 @@ TEST_P(KernelDifferential, RandomLpsPassByPass) {
                  std::to_string(model.cols));
     for (Between between : {Between::Nothing, Between::TouchMatrix}) {
       EngineHarness rig(model);
+      rig.engine->wideVectors = GetParam();
       Track track;
       ASSERT_TRUE(mirroredSolve(*rig.engine, between, track));
       if (between == Between::TouchMatrix) continue;
@@ -595,6 +592,7 @@ TEST_P(KernelDifferential, RandomLpsPassByPass) {
 
       // The engine's own solve of the same model ends where the mirror did.
       EngineHarness solver(model);
+      solver.engine->wideVectors = GetParam();
       EXPECT_EQ(static_cast<int>(solver.run()), track.result);
       EXPECT_EQ(solver.engine->GetIteration(), track.passes);
       EXPECT_TRUE(sameValues("solution", track.solution, solver.solution()));
@@ -640,6 +638,7 @@ TEST_P(KernelDifferential, InfiniteEntriesAreNeverSkipped) {
   for (const auto& [name, model] : cases) {
     SCOPED_TRACE(name);
     EngineHarness rig(model);
+    rig.engine->wideVectors = GetParam();
     Track track;
     EXPECT_TRUE(mirroredSolve(*rig.engine, Between::Nothing, track));
   }
@@ -684,6 +683,7 @@ TEST_P(KernelDifferential, WritesAfterAPivotReachThePricing) {
   for (const auto& [name, write] : writes) {
     SCOPED_TRACE(name);
     EngineHarness rig(model);
+    rig.engine->wideVectors = GetParam();
     Mirror ref;
     bool firstPhase = false;
     ASSERT_TRUE(start(*rig.engine, ref, firstPhase));
@@ -743,6 +743,7 @@ TEST_P(KernelDifferential, BadShapesRaiseTheCheckedAccessErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EngineHarness rig(model);
+    rig.engine->wideVectors = GetParam();
     Mirror ref;
     bool firstPhase = false;
     ASSERT_TRUE(start(*rig.engine, ref, firstPhase));
@@ -833,6 +834,7 @@ Followed follow(ZLinearEngine& owner, const ZLinearEngine& sub) {
   twin.variableCount = sub.variableCount;
   twin.sense = sub.sense;
   twin.isSubproblem = true;
+  twin.wideVectors = sub.wideVectors;
   Followed f;
   f.refused = !start(twin, f.ref, f.firstPhase);
   f.nonNegative = twin.nonNegative;
@@ -852,6 +854,7 @@ TEST_P(KernelDifferential, RandomMipsThroughTheSearch) {
     const TestModel model = randomMip(static_cast<std::uint64_t>(seed));
     SCOPED_TRACE("seed " + std::to_string(seed));
     EngineHarness rig(model);
+    rig.engine->wideVectors = GetParam();
     rig.settings.stepEachPass = 1;
     rig.settings.maxSubproblems = 0;
     ZLinearEngine& owner = *rig.engine;
