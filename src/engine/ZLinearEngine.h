@@ -163,7 +163,7 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
 
   std::vector<double> columnValues;  // scratch for RefreshSolution
 
-  // --- Numerical safeguards (engine/numerics.h, docs/numerics.md).
+  // --- Numerical safeguards (simplex/safeguards/numerics.h, docs/numerics.md).
  public:
   // Checks a final claim of the simplex against the working model; returns
   // it when it holds. Otherwise returns InProgress after a recovery (the

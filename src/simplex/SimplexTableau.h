@@ -125,9 +125,9 @@ class SimplexTableau : public ZLinearModel {
   ZLinearEngine* owner;
   bool phaseTwo = false;
 
-  // --- Numerical safeguards (engine/numerics.h, docs/numerics.md). None of
-  // them changes anything on a solve that stays well-conditioned.
-  // 0 < |A(row, column)| < kTinyPivot * max_i |A(i, column)|.
+  // --- Numerical safeguards (simplex/safeguards/numerics.h, docs/numerics.md).
+  // None of them changes anything on a solve that stays well-conditioned. 0 <
+  // |A(row, column)| < kTinyPivot * max_i |A(i, column)|.
   bool isTinyPivot(unsigned row, unsigned column) const;
   // Rebuilds matrixA and matrixB for the current basis from the standard
   // form by Gauss-Jordan elimination with partial pivoting; basic columns
@@ -180,6 +180,20 @@ class SimplexTableau : public ZLinearModel {
   // whose value is below 0 to 0.
   void clampVariableValues();
 
+  // --- Named steps of the guarded rules for the engine, which never writes
+  // the working flags below itself.
+  // initialize, then keep what it built as the standard form.
+  void initializeAsStandardForm();
+  // enterGuardedMode on a tableau that initializeAsStandardForm has just
+  // built: there is nothing to rebuild before the next guarded pass.
+  void enterGuardedModeFresh();
+  // Recomputes sigma in full; the guarded pivots then keep it up to date.
+  void refreshGuardedSigma();
+  // A guarded pivot, counted as a pass since the last rebuild.
+  void guardedStep(unsigned row, unsigned column);
+  // Whether the last pivot refused a tiny element, clearing the mark.
+  bool takeTinyPivotRefusal();
+
   // The owner's switches, copied by initialize: the safeguards (the
   // tiny-pivot refusal here) and the kernels' wide vectors.
   bool safeguards = true;
@@ -222,6 +236,7 @@ class SimplexTableau : public ZLinearModel {
   std::vector<unsigned char> pivotUpdates;  // scratch: rows a pivot changes
   void buildStandardForm();
   std::vector<unsigned> guardedNonZeros;  // scratch of guardedPivot
+  double ownerObjectiveMax = 0.0;         // max |c_j| of the owner's objective
 };
 
 #endif  // ZSOLVER_SIMPLEX_SIMPLEXTABLEAU_H

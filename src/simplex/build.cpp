@@ -1,9 +1,14 @@
 // Building the tableau: standard form and the starting basis.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
 
+// The one place the tableau reads its owning engine: initialize builds the
+// tableau from the owner's preprocessed model and settings, and copies the
+// owner's switches. Nothing else in simplex/ includes the engine.
 #include "engine/ZLinearEngine.h"
 #include "matrix/tolerance.h"
 #include "model/model_edits.h"
@@ -30,6 +35,12 @@ void SimplexTableau::initialize() {
   sense = owner->settings->objectiveSense;
   safeguards = owner->safeguards;
   wideVectors = owner->wideVectors;
+  // The guarded tolerances are measured against the owner's objective.
+  ownerObjectiveMax = 0.0;
+  for (unsigned j = 0; j < owner->matrixC.colCount(); ++j) {
+    ownerObjectiveMax =
+        std::max(ownerObjectiveMax, std::fabs(owner->matrixC[j]));
+  }
 
   normalizeRightHandSides();
 

@@ -2,7 +2,6 @@
 #include <cassert>
 #include <cstddef>
 
-#include "engine/numerics.h"
 #include "matrix/tolerance.h"
 #include "simplex/SimplexTableau.h"
 #include "simplex/kernels.h"

@@ -1,8 +1,8 @@
-// The numerical safeguards (engine/numerics.h, docs/numerics.md), both
-// sides of each: on models where the plain tableau rules are sound, solving
-// with the safeguards gives the same run bit for bit; on named seeds where
-// the plain rules fail, the safeguarded run is right (checked against GLPK's
-// exact simplex).
+// The numerical safeguards (simplex/safeguards/numerics.h, docs/numerics.md),
+// both sides of each: on models where the plain tableau rules are sound,
+// solving with the safeguards gives the same run bit for bit; on named seeds
+// where the plain rules fail, the safeguarded run is right (checked against
+// GLPK's exact simplex).
 //
 // The generator builds feasible, bounded LPs from small dyadic numbers (a
 // point x0 satisfies every row, and c = A^T y - d for a dual-feasible y), in
@@ -23,8 +23,8 @@
 
 #include "branch/BranchTree.h"
 #include "engine/ZLinearEngine.h"
-#include "engine/numerics.h"
 #include "simplex/SimplexTableau.h"
+#include "simplex/safeguards/numerics.h"
 #include "support/engine_harness.h"
 #include "support/glpk_model.h"
 #include "support/rng.h"

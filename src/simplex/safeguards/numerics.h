@@ -20,8 +20,8 @@
 //
 // On a model where none of this fires, the solve is the plain algorithm,
 // pass for pass and bit for bit.
-#ifndef ZSOLVER_ENGINE_NUMERICS_H
-#define ZSOLVER_ENGINE_NUMERICS_H
+#ifndef ZSOLVER_SIMPLEX_SAFEGUARDS_NUMERICS_H
+#define ZSOLVER_SIMPLEX_SAFEGUARDS_NUMERICS_H
 
 namespace numerics {
 
@@ -60,4 +60,4 @@ constexpr int kStallPasses = 20000;
 
 }  // namespace numerics
 
-#endif  // ZSOLVER_ENGINE_NUMERICS_H
+#endif  // ZSOLVER_SIMPLEX_SAFEGUARDS_NUMERICS_H

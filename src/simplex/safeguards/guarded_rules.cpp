@@ -1,15 +1,14 @@
 // Numerical safeguards on the tableau: the tiny-pivot test, the rebuild of
 // the tableau from the standard form, and the guarded pricing and ratio
-// test (engine/numerics.h, docs/numerics.md).
+// test (simplex/safeguards/numerics.h, docs/numerics.md).
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
-#include "engine/ZLinearEngine.h"
-#include "engine/numerics.h"
 #include "simplex/SimplexTableau.h"
+#include "simplex/safeguards/numerics.h"
 
 namespace {
 
@@ -71,11 +70,7 @@ void SimplexTableau::enterGuardedMode() {
   for (unsigned i = 0; i < standardB.rowCount(); ++i) {
     bmax = std::max(bmax, std::fabs(standardB[i]));
   }
-  double cmax = 0.0;
-  const RowVector& objective = owner->matrixC;
-  for (unsigned j = 0; j < objective.colCount(); ++j) {
-    cmax = std::max(cmax, std::fabs(objective[j]));
-  }
+  const double cmax = ownerObjectiveMax;
   primalTolerance = numerics::kPrimalTolerance * (1.0 + bmax);
   dualTolerance = numerics::kDualTolerance * (1.0 + cmax);
   // A slack, surplus or artificial column has a single entry, in its row;
@@ -98,6 +93,34 @@ void SimplexTableau::enterGuardedMode() {
   }
   guarded = true;
   needsRefactor = true;
+}
+
+void SimplexTableau::initializeAsStandardForm() {
+  initialize();
+  standardA = matrixA;
+  standardB = matrixB;
+}
+
+void SimplexTableau::enterGuardedModeFresh() {
+  enterGuardedMode();
+  needsRefactor = false;
+}
+
+void SimplexTableau::refreshGuardedSigma() {
+  computeReducedCosts();
+  sigmaTracked = true;
+  passesSinceSigma = 0;
+}
+
+void SimplexTableau::guardedStep(unsigned row, unsigned column) {
+  guardedPivot(row, column);
+  ++passesSinceRefactor;
+}
+
+bool SimplexTableau::takeTinyPivotRefusal() {
+  const bool refused = tinyPivotRefused;
+  tinyPivotRefused = false;
+  return refused;
 }
 
 bool SimplexTableau::refactor() {
