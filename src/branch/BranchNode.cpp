@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "branch/integrality.h"
+// Back to the owning engine, by design: branching asks it which variables
+// are integer.
 #include "engine/ZLinearEngine.h"
 #include "model/model_edits.h"
 

@@ -5,6 +5,8 @@
 
 #include "branch/BranchNode.h"
 #include "branch/integrality.h"
+// Back to the owning engine, by design: the tree loads its subproblem
+// engines from the owner's model and drives them as the host drives it.
 #include "engine/ZLinearEngine.h"
 #include "matrix/tolerance.h"
 

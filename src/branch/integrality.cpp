@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+// Back to the owning engine, by design: it knows which variables are
+// integer.
 #include "engine/ZLinearEngine.h"
 #include "matrix/tolerance.h"
 
