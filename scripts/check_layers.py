@@ -37,7 +37,7 @@ RANK = {
 # (including file, included header): the two back references.
 BACK_REFERENCES = {
     # SimplexTableau::initialize reads the owner's preprocessed model.
-    ("simplex/build.cpp", "engine/ZLinearEngine.h"),
+    ("simplex/standard_form.cpp", "engine/ZLinearEngine.h"),
     # The tree drives subproblem engines loaded from its owner, and the
     # branching and integrality tests ask the owner which variables are
     # integer.
