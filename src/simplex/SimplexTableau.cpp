@@ -27,13 +27,18 @@ bool SimplexTableau::hasNonZeroArtificial() const {
   return false;
 }
 
+std::vector<char> SimplexTableau::basicMask(unsigned n) const {
+  std::vector<char> isBasic(n, 0);
+  for (unsigned column : basis) {
+    if (column < n) isBasic[column] = 1;
+  }
+  return isBasic;
+}
+
 bool SimplexTableau::hasAlternativeOptimum() const {
   const unsigned n =
       columnCount < sigma.colCount() ? columnCount : sigma.colCount();
-  std::vector<bool> isBasic(n, false);
-  for (unsigned column : basis) {
-    if (column < n) isBasic[column] = true;
-  }
+  const std::vector<char> isBasic = basicMask(n);
   const double* s = sigma.storage();
   for (unsigned j = 0; j < n; ++j) {
     if (!isBasic[j] && s[j] == 0.0) return true;

@@ -95,6 +95,8 @@ class SimplexTableau : public ZLinearModel {
   bool hasNonZeroArtificial() const;
   // Some non-basic column has sigma exactly 0.0 (needs a computeSigma).
   bool hasAlternativeOptimum() const;
+  // One flag per column below n: non-zero where the column is basic.
+  std::vector<char> basicMask(unsigned n) const;
   // columnCount values: each basic column's value, 0.0 elsewhere.
   void getColumnValues(std::vector<double>& values) const;
 

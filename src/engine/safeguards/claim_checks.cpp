@@ -176,8 +176,7 @@ int ZLinearEngine::ModelPricedColumn() const {
   const unsigned n = matrixA.colCount();
   std::vector<double> u;
   ModelDuals(u);
-  std::vector<char> isBasic(t.columnCount, 0);
-  for (unsigned col : t.basis) isBasic[col] = 1;
+  const std::vector<char> isBasic = t.basicMask(t.columnCount);
   int pick = -1;
   double worst = 1.0;
   auto consider = [&](unsigned col, double excess, double limit) {

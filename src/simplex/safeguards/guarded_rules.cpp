@@ -216,8 +216,7 @@ bool SimplexTableau::refactor() {
   }
   // Exact unit columns for the basis, and the exact negation for the other
   // half of a split free variable whose one half is basic.
-  std::vector<char> isBasic(n, 0);
-  for (unsigned col : basis) isBasic[col] = 1;
+  const std::vector<char> isBasic = basicMask(n);
   double* body = matrixA.storage();
   auto setColumn = [&](unsigned col, unsigned row, double value) {
     for (unsigned i = 0; i < m; ++i) {
@@ -362,8 +361,7 @@ int SimplexTableau::cleanupEntering(unsigned row) const {
   for (unsigned j = 0; j < n; ++j) top = std::max(top, std::fabs(entries[j]));
   const double tolerance =
       std::max(numerics::kPivotRelative * top, numerics::kPivotAbsolute);
-  std::vector<char> isBasic(n, 0);
-  for (unsigned col : basis) isBasic[col] = 1;
+  const std::vector<char> isBasic = basicMask(n);
   int pick = -1;
   double bestRatio = 0.0;
   double bestEntry = 0.0;
@@ -438,10 +436,7 @@ void SimplexTableau::clampVariableValues() {
 
 bool SimplexTableau::hasGuardedAlternative() const {
   const unsigned n = std::min(columnCount, sigma.colCount());
-  std::vector<char> isBasic(n, 0);
-  for (unsigned column : basis) {
-    if (column < n) isBasic[column] = 1;
-  }
+  const std::vector<char> isBasic = basicMask(n);
   for (unsigned j = 0; j < n; ++j) {
     if (!isBasic[j] && std::fabs(sigma[j]) <= dualTolerance) return true;
   }
