@@ -217,6 +217,11 @@ class SimplexTableau : public ZLinearModel {
   std::vector<double> ownScale;
 
  private:
+  // The steps of initialize.
+  void resetWorkingState();
+  void copyOwnerModel();
+  std::map<unsigned, unsigned> addLogicalColumns();
+  void setStartingBasis(const std::map<unsigned, unsigned>& unitColumns);
   void normalizeRightHandSides();
   void splitFreeVariables(const std::vector<unsigned>& freeVariables);
   void appendColumns(const std::vector<ColumnEntry>& entries);
@@ -237,6 +242,15 @@ class SimplexTableau : public ZLinearModel {
   std::vector<double> pivotFactors;         // scratch: -A(i, c) of a pivot
   std::vector<unsigned char> pivotUpdates;  // scratch: rows a pivot changes
   void buildStandardForm();
+  // refactor's elimination: work := [standardA | standardB] reduced by
+  // Gauss-Jordan on the basic columns, rowOfPosition[k] the row of work
+  // that holds basis position k; false when the basis is numerically
+  // singular.
+  bool reduceOnBasis(std::vector<double>& work,
+                     std::vector<unsigned>& rowOfPosition) const;
+  // Exact unit columns for the basis, and the exact negation for the other
+  // half of a split free variable whose one half is basic.
+  void setExactBasisColumns();
   std::vector<unsigned> guardedNonZeros;  // scratch of guardedPivot
   double ownerObjectiveMax = 0.0;         // max |c_j| of the owner's objective
 };

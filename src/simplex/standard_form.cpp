@@ -15,32 +15,8 @@
 #include "simplex/SimplexTableau.h"
 
 void SimplexTableau::initialize() {
-  pricedValid = false;
-  phaseTwo = false;
-  degenerate = false;
-  guarded = false;
-  needsRefactor = false;
-  tinyPivotRefused = false;
-  passesSinceRefactor = 0;
-  sigmaTracked = false;
-  standardA = ZMatrix();
-  standardB = ColVector();
-  rejectedColumns.clear();
-  artificialToSlack.clear();
-
-  matrixA = owner->matrixA;
-  matrixB = owner->matrixB;
-  matrixC = owner->matrixC;
-  relations.assign(owner->relations.begin(), owner->relations.end());
-  sense = owner->settings->objectiveSense;
-  safeguards = owner->safeguards;
-  wideVectors = owner->wideVectors;
-  // The guarded tolerances are measured against the owner's objective.
-  ownerObjectiveMax = 0.0;
-  for (unsigned j = 0; j < owner->matrixC.colCount(); ++j) {
-    ownerObjectiveMax =
-        std::max(ownerObjectiveMax, std::fabs(owner->matrixC[j]));
-  }
+  resetWorkingState();
+  copyOwnerModel();
 
   normalizeRightHandSides();
 
@@ -64,6 +40,44 @@ void SimplexTableau::initialize() {
   }
   if (!freeVariables.empty()) splitFreeVariables(freeVariables);
 
+  const std::map<unsigned, unsigned> unitColumns = addLogicalColumns();
+  setStartingBasis(unitColumns);
+}
+
+void SimplexTableau::resetWorkingState() {
+  pricedValid = false;
+  phaseTwo = false;
+  degenerate = false;
+  guarded = false;
+  needsRefactor = false;
+  tinyPivotRefused = false;
+  passesSinceRefactor = 0;
+  sigmaTracked = false;
+  standardA = ZMatrix();
+  standardB = ColVector();
+  rejectedColumns.clear();
+  artificialToSlack.clear();
+}
+
+void SimplexTableau::copyOwnerModel() {
+  matrixA = owner->matrixA;
+  matrixB = owner->matrixB;
+  matrixC = owner->matrixC;
+  relations.assign(owner->relations.begin(), owner->relations.end());
+  sense = owner->settings->objectiveSense;
+  safeguards = owner->safeguards;
+  wideVectors = owner->wideVectors;
+  // The guarded tolerances are measured against the owner's objective.
+  ownerObjectiveMax = 0.0;
+  for (unsigned j = 0; j < owner->matrixC.colCount(); ++j) {
+    ownerObjectiveMax =
+        std::max(ownerObjectiveMax, std::fabs(owner->matrixC[j]));
+  }
+}
+
+// Slack and surplus columns in row order, then the artificial columns that
+// rows without a unit column need; returns each row's lowest unit column.
+std::map<unsigned, unsigned> SimplexTableau::addLogicalColumns() {
   std::vector<ColumnEntry> entries;
   const unsigned m = matrixA.rowCount();
   for (unsigned i = 0; i < relations.size(); ++i) {
@@ -96,7 +110,11 @@ void SimplexTableau::initialize() {
     unitColumns = findUnitColumns();
   }
   columnCount += static_cast<unsigned>(entries.size());
+  return unitColumns;
+}
 
+void SimplexTableau::setStartingBasis(
+    const std::map<unsigned, unsigned>& unitColumns) {
   rowCount = static_cast<std::int32_t>(matrixA.rowCount());
   basis.resize(static_cast<std::size_t>(rowCount));
   basicCosts.resize(static_cast<unsigned>(rowCount), 1, 0.0);

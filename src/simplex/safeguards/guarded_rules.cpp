@@ -131,19 +131,41 @@ bool SimplexTableau::refactor() {
   if (standardA.rowCount() != m || standardA.colCount() != n) {
     buildStandardForm();
   }
+  std::vector<double> work;
+  std::vector<unsigned> rowOfPosition;
+  if (!reduceOnBasis(work, rowOfPosition)) return false;
+  const unsigned w = n + 1;
+  for (unsigned k = 0; k < m; ++k) {
+    const double* src =
+        work.data() + static_cast<std::size_t>(rowOfPosition[k]) * w;
+    double* dst = matrixA.storage() + static_cast<std::size_t>(k) * n;
+    std::copy(src, src + n, dst);
+    matrixB[k] = src[n];
+  }
+  setExactBasisColumns();
+  for (unsigned k = 0; k < m; ++k) basicCosts[k] = matrixC[basis[k]];
+  passesSinceRefactor = 0;
+  needsRefactor = false;
+  return true;
+}
+
+bool SimplexTableau::reduceOnBasis(std::vector<double>& work,
+                                   std::vector<unsigned>& rowOfPosition) const {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  const unsigned n = columnCount;
   // work = [standardA | standardB]; Gauss-Jordan on the basic columns, the
   // pivot row of each chosen by the largest magnitude among the rows not yet
   // used. A basic column with a single entry in a free row (a slack,
   // surplus or artificial column, mostly) needs no elimination: its row is
   // only scaled, and is taken first.
   const unsigned w = n + 1;
-  std::vector<double> work(static_cast<std::size_t>(m) * w);
+  work.assign(static_cast<std::size_t>(m) * w, 0.0);
   for (unsigned i = 0; i < m; ++i) {
     const double* src = standardA.storage() + static_cast<std::size_t>(i) * n;
     std::copy(src, src + n, work.begin() + static_cast<std::ptrdiff_t>(i) * w);
     work[static_cast<std::size_t>(i) * w + n] = standardB[i];
   }
-  std::vector<unsigned> rowOfPosition(m, 0);
+  rowOfPosition.assign(m, 0);
   std::vector<char> used(m, 0);
   std::vector<char> placed(m, 0);
   std::vector<double> scale(m, 0.0);
@@ -207,13 +229,12 @@ bool SimplexTableau::refactor() {
       row[col] = 0.0;
     }
   }
-  for (unsigned k = 0; k < m; ++k) {
-    const double* src =
-        work.data() + static_cast<std::size_t>(rowOfPosition[k]) * w;
-    double* dst = matrixA.storage() + static_cast<std::size_t>(k) * n;
-    std::copy(src, src + n, dst);
-    matrixB[k] = src[n];
-  }
+  return true;
+}
+
+void SimplexTableau::setExactBasisColumns() {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  const unsigned n = columnCount;
   // Exact unit columns for the basis, and the exact negation for the other
   // half of a split free variable whose one half is basic.
   const std::vector<char> isBasic = basicMask(n);
@@ -234,10 +255,6 @@ bool SimplexTableau::refactor() {
     }
     if (partner < n && !isBasic[partner]) setColumn(partner, k, -1.0);
   }
-  for (unsigned k = 0; k < m; ++k) basicCosts[k] = matrixC[basis[k]];
-  passesSinceRefactor = 0;
-  needsRefactor = false;
-  return true;
 }
 
 bool SimplexTableau::basisFitsPhase() const {
