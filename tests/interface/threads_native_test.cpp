@@ -1,12 +1,11 @@
 // Instances share nothing: two threads, each solving its own models in its
 // own instances (through the exported class, and through engines with the
 // safeguards and the wide vectors switched off and on), get what the same
-// solves give one after the other. Solved under ThreadSanitizer in CI
+// solves give one after the other. EngineRun under ThreadSanitizer in CI
 // (scripts/steps/22-threads.sh), which also reports any state the threads
 // would share.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,25 +46,12 @@ TestModel randomModel(std::uint64_t seed) {
   return t;
 }
 
-struct Solved {
-  int result = -1;
-  int iterations = 0;
-  int subproblems = 0;
-  std::vector<double> x;
-  double objective = 0.0;
+using testing_support::EngineRun;
+using testing_support::sameBits;
 
-  bool operator==(const Solved& o) const {
-    return result == o.result && iterations == o.iterations &&
-           subproblems == o.subproblems && x.size() == o.x.size() &&
-           (x.empty() || std::memcmp(x.data(), o.x.data(),
-                                     x.size() * sizeof(double)) == 0) &&
-           std::memcmp(&objective, &o.objective, sizeof objective) == 0;
-  }
-};
-
-Solved throughTheClass(const TestModel& t) {
+EngineRun throughTheClass(const TestModel& t) {
   ZSolverSystem system;
-  Solved run;
+  EngineRun run;
   run.result = testing_support::solveIn(system, t);
   run.iterations = system.GetIteration();
   run.subproblems = system.GetSubproblemCount();
@@ -76,25 +62,18 @@ Solved throughTheClass(const TestModel& t) {
   return run;
 }
 
-Solved throughAnEngine(const TestModel& t, bool safeguards, bool wide) {
+EngineRun throughAnEngine(const TestModel& t, bool safeguards, bool wide) {
   EngineHarness rig(t);
   rig.engine->safeguards = safeguards;
   rig.engine->wideVectors = wide;
-  Solved run;
-  run.result = rig.run();
-  run.iterations = rig.engine->GetIteration();
-  run.subproblems = rig.engine->GetSubproblemCount();
-  if (run.result >= Optimal && run.result <= Unbounded) {
-    run.x = rig.solution();
-    run.objective = rig.engine->GetOptimalValue();
-  }
-  return run;
+  const int result = rig.run();
+  return testing_support::recordOf(*rig.engine, result);
 }
 
 // One thread's share: the class, then the engine under its own switches.
-std::vector<Solved> solveAll(const std::vector<TestModel>& models,
-                             bool switchesOn) {
-  std::vector<Solved> runs;
+std::vector<EngineRun> solveAll(const std::vector<TestModel>& models,
+                                bool switchesOn) {
+  std::vector<EngineRun> runs;
   for (const TestModel& t : models) {
     runs.push_back(throughTheClass(t));
     runs.push_back(throughAnEngine(t, switchesOn, switchesOn));
@@ -108,10 +87,10 @@ TEST(Threads, TwoInstancesGiveTheirSequentialResults) {
     models.push_back(randomModel(seed));
   }
   models.push_back(testing_support::knapsack());
-  const std::vector<Solved> onAlone = solveAll(models, true);
-  const std::vector<Solved> offAlone = solveAll(models, false);
+  const std::vector<EngineRun> onAlone = solveAll(models, true);
+  const std::vector<EngineRun> offAlone = solveAll(models, false);
 
-  std::vector<Solved> on, off;
+  std::vector<EngineRun> on, off;
   std::thread a([&] { on = solveAll(models, true); });
   std::thread b([&] { off = solveAll(models, false); });
   a.join();
@@ -123,8 +102,8 @@ TEST(Threads, TwoInstancesGiveTheirSequentialResults) {
   for (std::size_t k = 0; k < on.size(); ++k) {
     SCOPED_TRACE("model " + std::to_string(k / 2) +
                  (k % 2 == 0 ? ", the class" : ", an engine"));
-    EXPECT_TRUE(on[k] == onAlone[k]);
-    EXPECT_TRUE(off[k] == offAlone[k]);
+    EXPECT_TRUE(sameBits(on[k], onAlone[k]));
+    EXPECT_TRUE(sameBits(off[k], offAlone[k]));
     searches += on[k].subproblems > 0;
   }
   // The models reach the search, where subproblem engines are made.

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -237,13 +236,8 @@ int glpkVerdict(const Lp& r) {
   return verdict;
 }
 
-struct SolveRun {
-  int result = -1;
-  int iterations = 0;
-  int subproblems = 0;
-  std::vector<double> x;
-  double objective = 0.0;
-};
+using SolveRun = testing_support::EngineRun;
+using testing_support::sameBits;
 
 // One solve in one NextStep call, with or without the safeguards.
 SolveRun solve(const TestModel& t, bool safeguards, int maxIterations = 0) {
@@ -251,23 +245,9 @@ SolveRun solve(const TestModel& t, bool safeguards, int maxIterations = 0) {
   rig.engine->safeguards = safeguards;
   rig.settings.maxIterations = maxIterations;
   rig.settings.integerTolerance = 0.0;
-  SolveRun run;
-  if (rig.model.IsValid()) {
-    run.result = rig.engine->NextStep();
-    run.iterations = rig.engine->GetIteration();
-    run.subproblems = rig.engine->GetSubproblemCount();
-    run.x = rig.solution();
-    run.objective = rig.engine->GetOptimalValue();
-  }
-  return run;
-}
-
-bool sameBits(const SolveRun& a, const SolveRun& b) {
-  return a.result == b.result && a.iterations == b.iterations &&
-         a.subproblems == b.subproblems && a.x.size() == b.x.size() &&
-         (a.x.empty() || std::memcmp(a.x.data(), b.x.data(),
-                                     a.x.size() * sizeof(double)) == 0) &&
-         std::memcmp(&a.objective, &b.objective, sizeof(double)) == 0;
+  if (!rig.model.IsValid()) return SolveRun();
+  const int result = rig.engine->NextStep();
+  return testing_support::recordOf(*rig.engine, result);
 }
 
 bool isOptimum(const Lp& r, const SolveRun& run, double expected) {
