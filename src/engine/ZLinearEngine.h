@@ -211,6 +211,9 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // Rebuilds the tableau (Recover's fallback included); false once the
   // restarts are used up.
   bool RebuildGuarded();
+  // The guarded pass at a second-phase optimum on a freshly rebuilt
+  // tableau: refinement, the cleanup pivots, then the claim.
+  ZSolverResult GuardedOptimum();
   void Restart();
   void ModelDirection(unsigned column, std::vector<double>& direction) const;
   void ModelDuals(std::vector<double>& duals) const;

@@ -99,41 +99,7 @@ ZSolverResult ZLinearEngine::GuardedPass() {
       }
       if (t.hasNonZeroArtificial()) return SettleClaim(Infeasible);
       if (run.state == PhaseOne) return Optimal;
-      t.refineBasicValues();
-      // A basic value outside its own column's tolerance (a variable below
-      // 0, a row's slack below 0, an artificial off 0) leaves by a dual
-      // ratio test, which keeps the reduced costs optimal.
-      if (cleanupPasses < CleanupLimit()) {
-        const int out = t.cleanupLeaving();
-        const int in =
-            out < 0 ? -1 : t.cleanupEntering(static_cast<unsigned>(out));
-        // A column that has just left comes straight back only when no
-        // basis of this row has its value in range: give up then.
-        if (in >= 0 && in != cleanupLeft) {
-          ++cleanupPasses;
-          cleanupLeft = static_cast<int>(t.basis[static_cast<unsigned>(out)]);
-          t.guardedStep(static_cast<unsigned>(out), static_cast<unsigned>(in));
-          return InProgress;
-        }
-        // A column whose reduced cost, recomputed from the model with the
-        // tableau's multipliers, still improves enters by the ratio test.
-        const int priced = ModelPricedColumn();
-        const int leaving =
-            priced < 0 ? -1
-                       : t.guardedLeaving(static_cast<unsigned>(priced),
-                                          lowestIndexRule);
-        if (leaving >= 0) {
-          ++cleanupPasses;
-          t.guardedStep(static_cast<unsigned>(leaving),
-                        static_cast<unsigned>(priced));
-          return InProgress;
-        }
-      }
-      // Variables at rounding size below 0 are set to 0; the check then
-      // measures every row at the point reported.
-      t.clampVariableValues();
-      return SettleClaim(t.hasGuardedAlternative() ? OptimalAlternative
-                                                   : Optimal);
+      return GuardedOptimum();
     }
     t.guardedStep(static_cast<unsigned>(row), static_cast<unsigned>(c));
     const int progress = WatchProgress();
@@ -141,4 +107,41 @@ ZSolverResult ZLinearEngine::GuardedPass() {
     if (progress == 2) lowestIndexRule = true;
     return InProgress;
   }
+}
+
+ZSolverResult ZLinearEngine::GuardedOptimum() {
+  SimplexTableau& t = *tableau;
+  t.refineBasicValues();
+  // A basic value outside its own column's tolerance (a variable below
+  // 0, a row's slack below 0, an artificial off 0) leaves by a dual
+  // ratio test, which keeps the reduced costs optimal.
+  if (cleanupPasses < CleanupLimit()) {
+    const int out = t.cleanupLeaving();
+    const int in = out < 0 ? -1 : t.cleanupEntering(static_cast<unsigned>(out));
+    // A column that has just left comes straight back only when no
+    // basis of this row has its value in range: give up then.
+    if (in >= 0 && in != cleanupLeft) {
+      ++cleanupPasses;
+      cleanupLeft = static_cast<int>(t.basis[static_cast<unsigned>(out)]);
+      t.guardedStep(static_cast<unsigned>(out), static_cast<unsigned>(in));
+      return InProgress;
+    }
+    // A column whose reduced cost, recomputed from the model with the
+    // tableau's multipliers, still improves enters by the ratio test.
+    const int priced = ModelPricedColumn();
+    const int leaving =
+        priced < 0
+            ? -1
+            : t.guardedLeaving(static_cast<unsigned>(priced), lowestIndexRule);
+    if (leaving >= 0) {
+      ++cleanupPasses;
+      t.guardedStep(static_cast<unsigned>(leaving),
+                    static_cast<unsigned>(priced));
+      return InProgress;
+    }
+  }
+  // Variables at rounding size below 0 are set to 0; the check then
+  // measures every row at the point reported.
+  t.clampVariableValues();
+  return SettleClaim(t.hasGuardedAlternative() ? OptimalAlternative : Optimal);
 }
