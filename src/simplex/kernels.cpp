@@ -363,7 +363,7 @@ bool useWide(bool wide) { return wide && wideVectorsSupported(); }
 #endif
 
 void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
-                  double* z, double* top, bool wide) {
+                  double* z, double* top, [[maybe_unused]] bool wide) {
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
   if (useWide(wide)) {
     priceWide(a, m, n, cb, z, top);
@@ -375,7 +375,7 @@ void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
 
 void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
                const unsigned char* update, const double* cb, double* z,
-               double* top, bool wide) {
+               double* top, [[maybe_unused]] bool wide) {
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
   if (useWide(wide)) {
     eliminateWide(a, m, n, r, f, update, cb, z, top);
@@ -385,7 +385,7 @@ void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
   eliminateBase(a, m, n, r, f, update, cb, z, top);
 }
 
-bool scaleRow(double* x, unsigned n, double k, bool wide) {
+bool scaleRow(double* x, unsigned n, double k, [[maybe_unused]] bool wide) {
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
   if (useWide(wide)) return scaleWide(x, n, k);
 #endif
