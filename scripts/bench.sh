@@ -6,19 +6,24 @@
 # writes them, with the date, the commit and the machine, into the results
 # block of docs/benchmark.md. Takes a few minutes.
 #
-#   bash scripts/bench.sh [--quick]
+#   bash scripts/bench.sh [--quick] [--public]
 #
 # --quick: small models only and a short kernel run; prints, leaves
-# docs/benchmark.md alone. Exit status 1 when a solver failed or the optima
+# docs/benchmark.md alone. --public: also the public MIPs of
+# ../shared/data/mip beside the repository, zsolver alone with 120 s each
+# (up to half an hour more). Exit status 1 when a solver failed or the optima
 # disagree (docs/benchmark.md is then left alone too).
 source "$(dirname "$0")/lib.sh"
 
 quick=0
-case "${1:-}" in
-  "") ;;
-  --quick) quick=1 ;;
-  *) echo "usage: bash scripts/bench.sh [--quick]" >&2; exit 2 ;;
-esac
+public=0
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    --public) public=1 ;;
+    *) echo "usage: bash scripts/bench.sh [--quick] [--public]" >&2; exit 2 ;;
+  esac
+done
 
 need_packages build-essential cmake pkg-config libglpk-dev liblpsolve55-dev \
   coinor-libclp-dev coinor-libcbc-dev libbenchmark-dev
@@ -35,6 +40,9 @@ kernel_args=()
 if [ "$quick" -eq 1 ]; then
   peer_args+=(--quick)
   kernel_args+=(--quick)
+fi
+if [ "$public" -eq 1 ]; then
+  peer_args+=(--public="$ROOT/../shared/data/mip")
 fi
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -63,9 +71,11 @@ fi
   echo
   cat "$out/peers.md"
   echo
-  echo "### One pass against a streaming sweep"
+  echo "### One pass against the sweeps"
   echo
-  echo "Medians; sigma, theta and pivot are the three parts of a pass."
+  echo "Medians; sigma, theta and pivot are the three parts of a pass; entries"
+  echo "changed is the mean over the timed passes of (rows the pivot updates) ×"
+  echo "(columns where its row is not 0), and its share of the tableau."
   echo
   cat "$out/kernel.md"
 } >"$out/results.md"

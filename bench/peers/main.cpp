@@ -4,14 +4,16 @@
 // reach an optimum or the optima disagree.
 //
 //   zsolver_bench [--quick] [--seed=N] [--budget=SECONDS] [--class=NAME]...
-//                 [--output=FILE]
+//                 [--public=DIR] [--public-seconds=N] [--output=FILE]
 //
 // --quick runs the small sizes with a budget of 0.02 s (a smoke run that
 // still checks every answer). --budget is the measuring time per solver and
 // model (default 0.25 s; at least 5 runs, 3 with --quick, at most 5000;
 // give it after --quick to change the quick budget). --class keeps only the
 // named classes (product-mix, diet, transportation, mixed, knapsack,
-// integer-mix). --output also writes the Markdown to FILE.
+// integer-mix). --public adds a table of the MIPs in DIR (*.mps) solved by
+// zsolver alone, an exact search with a limit of --public-seconds each
+// (default 120). --output also writes the Markdown to FILE.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -69,6 +71,8 @@ struct Options {
   double budget = 0.25;
   std::vector<ModelClass> classes;
   std::string output;
+  std::string publicDir;
+  int publicSeconds = 120;
 };
 
 bool isMipClass(ModelClass k) {
@@ -221,7 +225,9 @@ void writeMarkdown(std::ostream& md, const std::vector<Solver>& solvers,
      << " s per solver and model" << (o.quick ? " (quick run)" : "")
      << ". Times are medians; a ratio is zsolver's time divided by the "
         "peer's (below 1: zsolver is faster). zsolver work: its passes "
-        "(GetIteration) and, for a MIP, the subproblems it expanded.\n\n";
+        "(GetIteration) and, for a MIP, the subproblems it expanded "
+        "(GetSubproblemCount) and how many it expands per second of its "
+        "build + solve time.\n\n";
 
   md << "| class | size | zsolver | fastest peer | zsolver ÷ fastest | "
         "zsolver solve | fastest peer, solve | zsolver ÷ fastest, solve | "
@@ -248,7 +254,10 @@ void writeMarkdown(std::ostream& md, const std::vector<Solver>& solvers,
       md << "– | –";
     }
     md << " | " << z.passes << " passes";
-    if (isMipClass(row.c.kind)) md << ", " << z.subproblems << " subproblems";
+    if (isMipClass(row.c.kind)) {
+      md << ", " << z.subproblems << " subproblems ("
+         << fixed3(z.total > 0 ? z.subproblems / z.total : 0.0) << " /s)";
+    }
     md << " |\n";
   }
 
@@ -334,9 +343,14 @@ bool parseArgs(int argc, char** argv, Options& o) {
       o.classes.push_back(k);
     } else if (const char* v = value("--output=")) {
       o.output = v;
+    } else if (const char* v = value("--public=")) {
+      o.publicDir = v;
+    } else if (const char* v = value("--public-seconds=")) {
+      o.publicSeconds = std::atoi(v);
     } else {
       std::cerr << "usage: zsolver_bench [--quick] [--seed=N] "
-                   "[--budget=SECONDS] [--class=NAME]... [--output=FILE]\n";
+                   "[--budget=SECONDS] [--class=NAME]... [--public=DIR] "
+                   "[--public-seconds=N] [--output=FILE]\n";
       return false;
     }
   }
@@ -385,6 +399,15 @@ int main(int argc, char** argv) {
   }
   std::ostringstream md;
   writeMarkdown(md, solvers, rows, o);
+  if (!o.publicDir.empty()) {
+    std::ostringstream table;
+    if (publicMipTable(o.publicDir, o.publicSeconds, table)) {
+      md << "\n### Public MIPs\n\n" << table.str();
+    } else {
+      std::cerr << "zsolver_bench: no public MIPs read from " << o.publicDir
+                << "\n";
+    }
+  }
   std::cout << md.str();
   if (!o.output.empty()) {
     std::ofstream(o.output) << md.str();

@@ -9,6 +9,7 @@
 #define ZSOLVER_BENCH_PEERS_SOLVERS_H
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ void addGlpk(std::vector<Solver>& out);
 void addLpSolve(std::vector<Solver>& out);
 void addCoin(std::vector<Solver>& out);
 void addHighs(std::vector<Solver>& out);
+
+// The public MIPs of dir (*.mps) solved by zsolver with a time limit of
+// limit seconds each, as a Markdown table; false when dir holds none or the
+// benchmark was built without zsolve's model reader.
+bool publicMipTable(const std::string& dir, int limit, std::ostream& md);
 
 }  // namespace bench
 

@@ -47,8 +47,12 @@ struct alignas(8) PublicSetting {
   std::int32_t variableCount;  // written by SetupProblem
   std::int32_t maxIterations;  // 0: no limit
   std::int32_t reserved28;
-  std::int32_t maxSubproblems;  // 0: no limit
-  std::int32_t maxTimeSeconds;  // whole seconds; 0: no limit
+  // 0: no limit. Reported once as 7; the open subproblems are kept, so a
+  // further NextStep finishes the whole search.
+  std::int32_t maxSubproblems;
+  // Whole seconds of the whole solve, subproblems included (checked after
+  // every pass); 0: no limit.
+  std::int32_t maxTimeSeconds;
   double reserved40;
   std::uint8_t ignoreIntegers;  // non-zero: solve the relaxation only
   std::uint8_t reserved49;
@@ -56,7 +60,10 @@ struct alignas(8) PublicSetting {
   std::uint8_t
       assumeNonNegative;  // non-zero: variables without lower bound >= 0
   std::uint8_t padding52[4];
-  double integerTolerance;  // relative gap that ends a search
+  // Relative gap that ends a search once it has an integral solution, meant
+  // to lie in [0, 1). A value of 1 or more (+infinity included) acts as
+  // 1 - 2^-53, a negative one (-infinity included) or NaN as 0.
+  double integerTolerance;
 };
 
 // Further options kept for the host: 72 bytes. Only acceptAnyMethod is read.

@@ -43,15 +43,16 @@ int BranchNode::Branch(BranchNode& down, BranchNode& up,
   int chosen = -1;
   const unsigned n = solution.rowCount();
   for (unsigned j = 0; j < n; ++j) {
-    const double x = solution[j];
-    if (engine.IsIntegerVariable(j) && !isIntegral(x) && std::fabs(x) > best) {
+    if (!engine.IsIntegerVariable(j)) continue;
+    const double x = boundedValue(this, j, solution[j], engine.safeguards);
+    if (!isIntegral(x, engine.safeguards) && std::fabs(x) > best) {
       best = std::fabs(x);
       chosen = static_cast<int>(j);
     }
   }
   if (chosen < 0) return 0;
   const unsigned var = static_cast<unsigned>(chosen);
-  const double x = solution[var];
+  const double x = boundedValue(this, var, solution[var], engine.safeguards);
   down.TightenUpperBound(var, throughInt32(std::floor(x)));
   up.TightenLowerBound(var, throughInt32(std::ceil(x)));
   return 2;

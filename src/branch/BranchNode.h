@@ -26,7 +26,9 @@ class BranchNode {
   // The branching rule: on the fractional integer variable of largest
   // absolute value (lowest index among equals), down gets x <= floor and up
   // gets x >= ceil. Returns 2, or 0 when no variable is fractional (then
-  // nothing is written).
+  // nothing is written). Values are read through boundedValue
+  // (branch/integrality.h): with the safeguards a value is never branched on
+  // outside this node's own bounds, so every new bound is strictly tighter.
   int Branch(BranchNode& down, BranchNode& up,
              const ZLinearEngine& engine) const;
 

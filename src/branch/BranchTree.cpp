@@ -41,6 +41,34 @@ BranchTree::~BranchTree() {
   delete upChild;
   delete static_cast<ISolverEngine*>(downEngine);
   delete static_cast<ISolverEngine*>(upEngine);
+  for (ZLinearEngine*& spare : spareEngines) {
+    delete static_cast<ISolverEngine*>(spare);
+    spare = nullptr;
+  }
+}
+
+// A subproblem engine over the owner's settings block and store: one of an
+// evaluated pair when there is one (recycled: everything a new engine has,
+// with the storage of the last subproblem), else a new one.
+ZLinearEngine* BranchTree::NewEngine() {
+  for (ZLinearEngine*& spare : spareEngines) {
+    if (spare == nullptr) continue;
+    ZLinearEngine* engine = spare;
+    spare = nullptr;
+    engine->Recycle();
+    return engine;
+  }
+  return new ZLinearEngine(owner->settings, owner->baseModel);
+}
+
+void BranchTree::RetireEngine(ZLinearEngine* engine) {
+  for (ZLinearEngine*& spare : spareEngines) {
+    if (spare == nullptr) {
+      spare = engine;
+      return;
+    }
+  }
+  delete static_cast<ISolverEngine*>(engine);
 }
 
 void BranchTree::ClearOpenNodes() {
@@ -75,8 +103,8 @@ ZSolverResult BranchTree::Step() {
   if (state != BranchIdle) {
     if (subproblemLimit != 0 && !limitReported &&
         expandedCount >= subproblemLimit) {
+      // The open nodes stay: a host that goes on gets the whole search.
       limitReported = true;
-      ClearOpenNodes();
       return SubproblemLimit;
     }
     return Advance();
@@ -101,7 +129,7 @@ ZSolverResult BranchTree::Advance() {
   ZLinearEngine* engine = state == BranchSolveDown ? downEngine : upEngine;
   ISolverEngine* stepped = engine;
   const ZSolverResult r = stepped->NextStep();
-  currentSolution = stepped->GetSolution();
+  engine->CopySolution(currentSolution);  // GetSolution, without a temporary
   if (isPending(r)) return r;
   if (state == BranchSolveDown) {
     state = BranchSolveUp;
@@ -122,75 +150,116 @@ ZSolverResult BranchTree::Advance() {
           childFailure;
     }
   }
+  if (e != Failed && UnresolvedRegionOpen()) {
+    e = Failed;
+    owner->failureReason =
+        "the search left a region unresolved that could still beat its "
+        "incumbent, so the incumbent is not proven optimal: " +
+        (childFailure.empty()
+             ? std::string(
+                   "a subproblem's solution left a fixed integer variable "
+                   "off its bound")
+             : "a subproblem failed: " + childFailure);
+  }
   state = BranchIdle;
   return e;
 }
 
 void BranchTree::Expand() {
-  downEngine = new ZLinearEngine(owner->settings, owner->baseModel);
-  upEngine = new ZLinearEngine(owner->settings, owner->baseModel);
+  downEngine = NewEngine();
+  upEngine = NewEngine();
   std::unique_ptr<BranchNode> node(openNodes.top());
   PopNode();
   ++expandedCount;
+  pairBound = node->value;
   downChild = new BranchNode(*node);
   upChild = new BranchNode(*node);
   node->Branch(*downChild, *upChild, *owner);
   node.reset();
   owner->LoadSubproblem(*downChild, *downEngine);
   owner->LoadSubproblem(*upChild, *upEngine);
+  downEngine->searchOwner = owner;
+  upEngine->searchOwner = owner;
 }
 
 void BranchTree::UpdateBestBound(ZSolverResult r, double value) {
   if (isOptimal(r) && bestBound <= value) bestBound = value;
 }
 
-void BranchTree::TryIncumbent(ZSolverResult r, double value,
-                              const ColVector& solution) {
-  if (isOptimal(r) && isIntegerFeasible(*owner, solution) &&
+void BranchTree::TryIncumbent(const BranchNode& child, ZSolverResult r,
+                              double value, const ColVector& solution) {
+  if (isOptimal(r) && isIntegerFeasible(*owner, &child, solution) &&
       incumbentValue < value) {
     bestSolution = solution;
-    roundIntegerValues(bestSolution);
+    roundIntegerValues(child, bestSolution);
     incumbentValue = value;
     result = Optimal;
   }
 }
 
+double BranchTree::GapTolerance(double t) {
+  if (!(t >= 0.0)) return 0.0;  // negative or NaN
+  if (!(t < 1.0)) return 1.0 - DBL_EPSILON / 2.0;
+  return t;
+}
+
 bool BranchTree::GapClosed() const {
-  const double t = owner->settings->integerTolerance;
+  if (incumbentValue == -DBL_MAX) return false;  // no incumbent yet
+  const double t = GapTolerance(owner->settings->integerTolerance);
   return isNegative((1.0 - t) * bestBound - incumbentValue);
 }
 
-bool BranchTree::ShouldPrune(ZSolverResult r, const ColVector& solution,
-                             double value) const {
-  if (!isOptimal(r)) return true;
-  if (!(incumbentValue < value)) return true;
-  return isIntegerFeasible(*owner, solution);
+void BranchTree::SetAsideUnreadable(const BranchNode& child, ZSolverResult& r,
+                                    double value, const ColVector& solution) {
+  if (!isOptimal(r) || !pastFixedBound(*owner, child, solution)) return;
+  if (unresolvedBound < value) unresolvedBound = value;
+  r = Failed;
 }
 
-void BranchTree::roundIntegerValues(ColVector& values) const {
+bool BranchTree::UnresolvedRegionOpen() const {
+  if (!(incumbentValue < unresolvedBound)) return false;
+  const double t = GapTolerance(owner->settings->integerTolerance);
+  return !isNegative((1.0 - t) * unresolvedBound - incumbentValue);
+}
+
+bool BranchTree::ShouldPrune(const BranchNode& child, ZSolverResult r,
+                             const ColVector& solution, double value) const {
+  if (!isOptimal(r)) return true;
+  if (!(incumbentValue < value)) return true;
+  return isIntegerFeasible(*owner, &child, solution);
+}
+
+void BranchTree::roundIntegerValues(const BranchNode& child,
+                                    ColVector& values) const {
   const unsigned n = values.rowCount();
   for (unsigned j = 0; j < n; ++j) {
-    if (owner->IsIntegerVariable(j)) roundIfIntegral(values[j]);
+    if (!owner->IsIntegerVariable(j)) continue;
+    values[j] = boundedValue(&child, j, values[j], owner->safeguards);
+    roundIfIntegral(values[j], owner->safeguards);
   }
 }
 
 ZSolverResult BranchTree::EvaluateChildren() {
   ISolverEngine* down = downEngine;
   ISolverEngine* up = upEngine;
-  const ZSolverResult downResult =
+  ZSolverResult downResult =
       downChild->notTightened ? Infeasible : down->GetLastResult();
-  const ZSolverResult upResult =
+  ZSolverResult upResult =
       upChild->notTightened ? Infeasible : up->GetLastResult();
   if (downResult == Failed || upResult == Failed) {
     if (!childFailed) {
       childFailure = (downResult == Failed ? down : up)->GetFailureReason();
     }
+    // The child's region is left unresolved, bounded by its parent's value.
     childFailed = true;
+    if (unresolvedBound < pairBound) unresolvedBound = pairBound;
   }
-  const ColVector downSolution = down->GetSolution();
-  const ColVector upSolution = up->GetSolution();
-  downChild->solution.setMatrix(downSolution);
-  upChild->solution.setMatrix(upSolution);
+  // Each child's solution is its engine's GetSolution(), copied straight
+  // into the child (always one column: setMatrix's check cannot fail).
+  downEngine->CopySolution(downChild->solution);
+  upEngine->CopySolution(upChild->solution);
+  const ColVector& downSolution = downChild->solution;
+  const ColVector& upSolution = upChild->solution;
   const double downValue = downEngine->ObjectiveValue();
   const double upValue = upEngine->ObjectiveValue();
   downChild->value = downValue;
@@ -199,8 +268,10 @@ ZSolverResult BranchTree::EvaluateChildren() {
   bestBound = openNodes.empty() ? downValue : openNodes.top()->value;
   UpdateBestBound(downResult, downValue);
   UpdateBestBound(upResult, upValue);
-  TryIncumbent(downResult, downValue, downSolution);
-  TryIncumbent(upResult, upValue, upSolution);
+  SetAsideUnreadable(*downChild, downResult, downValue, downSolution);
+  SetAsideUnreadable(*upChild, upResult, upValue, upSolution);
+  TryIncumbent(*downChild, downResult, downValue, downSolution);
+  TryIncumbent(*upChild, upResult, upValue, upSolution);
 
   // Each child pointer is cleared as soon as the queue owns its node or it
   // is deleted, so that an exception never leaves a node owned twice.
@@ -220,15 +291,17 @@ ZSolverResult BranchTree::EvaluateChildren() {
     release(upChild, false);
     outcome = Optimal;
   } else {
-    release(downChild, !downChild->notTightened &&
-                           !ShouldPrune(downResult, downSolution, downValue));
+    release(downChild,
+            !downChild->notTightened &&
+                !ShouldPrune(*downChild, downResult, downSolution, downValue));
     release(upChild, !upChild->notTightened &&
-                         !ShouldPrune(upResult, upSolution, upValue));
+                         !ShouldPrune(*upChild, upResult, upSolution, upValue));
     outcome = openNodes.empty() ? result : InProgress;
   }
-  delete down;
-  delete up;
+  // The pair is done; its engines wait for the next pair.
   downEngine = nullptr;
   upEngine = nullptr;
+  RetireEngine(static_cast<ZLinearEngine*>(down));
+  RetireEngine(static_cast<ZLinearEngine*>(up));
   return outcome;
 }

@@ -3,14 +3,17 @@
 //
 // Each Step is one pass: it expands the open node of largest value (the
 // internal, maximised objective), or steps one of the two subproblem engines
-// of the pair being solved. Every child is solved from scratch by a fresh
+// of the pair being solved. Every child is solved from scratch by a
 // ZLinearEngine loaded from the owner's model plus one row per branching
-// bound. The tree keeps an incumbent, prunes children that cannot beat it,
-// stops when the relative gap closes, and reports the subproblem limit once.
+// bound: a new one, or one of the last evaluated pair, recycled so that its
+// tableau is built into the storage it already has. The tree keeps an
+// incumbent, prunes children that cannot beat it, stops when the relative gap
+// closes, and reports the subproblem limit once (keeping its open nodes, so
+// that a search continued after it is complete).
 //
 // The tree owns its open nodes, the two children while they are outside the
-// queue, and the two subproblem engines; it never owns its owner. Exceptions
-// pass through Step unchanged. Not copyable.
+// queue, the two subproblem engines and the two spare ones; it never owns
+// its owner. Exceptions pass through Step unchanged. Not copyable.
 #ifndef ZSOLVER_BRANCH_BRANCHTREE_H
 #define ZSOLVER_BRANCH_BRANCHTREE_H
 
@@ -49,8 +52,9 @@ class BranchTree {
   // Maximum number of expansions; 0 means none.
   void SetSubproblemLimit(int limit) { subproblemLimit = limit; }
   // One pass: 0 while the search goes on, 5 or 6 passed up from a
-  // subproblem engine, 7 once when the limit is reached, 1 or 3 at the end,
-  // or the root's own result when it was neither 1 nor 2.
+  // subproblem engine, 7 once when the limit is reached (the open nodes are
+  // kept, so that further passes go on with the whole search), 1 or 3 at the
+  // end, or the root's own result when it was neither 1 nor 2.
   ZSolverResult Step();
 
   int GetSubproblemCount() const { return expandedCount; }
@@ -68,9 +72,12 @@ class BranchTree {
   void PopNode() { openNodes.pop(); }
   void ClearOpenNodes();
   // The relative-gap test with the integerTolerance read now: true when
-  // (1 - t) * bestBound - incumbentValue < -1e-12. Never true before an
-  // incumbent exists (incumbentValue is then -DBL_MAX).
+  // (1 - t) * bestBound - incumbentValue < -1e-12, t as GapTolerance reads
+  // it. Never true before an incumbent exists.
   bool GapClosed() const;
+  // The tolerance the gap test uses for a setting t: t itself in [0, 1); 0
+  // for a negative t or NaN; 1 - 2^-53 for t >= 1 and +infinity.
+  static double GapTolerance(double t);
 
   ZLinearEngine* owner;
   std::priority_queue<BranchNode*, std::vector<BranchNode*>, BranchNodeLess>
@@ -96,16 +103,39 @@ class BranchTree {
   // host's view of the search; the search itself never reads it).
   bool gapStopped = false;
   std::string childFailure;  // the first Failed child's reason
+  // The largest bound of a region the search left unresolved: a child whose
+  // engine answered Failed (bounded by its parent's value) or whose solution
+  // left an integer variable that its bounds fix too far from its value
+  // (pastFixedBound; bounded by its own value). While such a region could
+  // beat the incumbent by more than the gap, a finished search answers
+  // Failed rather than claim what it did not prove; the incumbent, if any,
+  // stays readable.
+  double unresolvedBound = -1.7976931348623157e308;
+  double pairBound = 0.0;  // the value of the node the pair was expanded from
 
  private:
   ZSolverResult Advance();
   void Expand();
   ZSolverResult EvaluateChildren();
   void UpdateBestBound(ZSolverResult r, double value);
-  void TryIncumbent(ZSolverResult r, double value, const ColVector& solution);
-  bool ShouldPrune(ZSolverResult r, const ColVector& solution,
-                   double value) const;
-  void roundIntegerValues(ColVector& values) const;
+  // A child's solution is read through boundedValue with the child's
+  // bounds (branch/integrality.h).
+  void TryIncumbent(const BranchNode& child, ZSolverResult r, double value,
+                    const ColVector& solution);
+  // An optimal child whose solution no integer point can be read off
+  // (pastFixedBound) is recorded in unresolvedBound and taken as Failed.
+  void SetAsideUnreadable(const BranchNode& child, ZSolverResult& r,
+                          double value, const ColVector& solution);
+  bool UnresolvedRegionOpen() const;
+  bool ShouldPrune(const BranchNode& child, ZSolverResult r,
+                   const ColVector& solution, double value) const;
+  void roundIntegerValues(const BranchNode& child, ColVector& values) const;
+  ZLinearEngine* NewEngine();
+  void RetireEngine(ZLinearEngine* engine);
+
+  // The engines of the last evaluated pair, owned, kept for the next pair
+  // so that its tableaux are built into storage that already exists.
+  ZLinearEngine* spareEngines[2] = {nullptr, nullptr};
 };
 
 #endif  // ZSOLVER_BRANCH_BRANCHTREE_H

@@ -78,6 +78,26 @@ void copyModelFields(const ZLinearEngine& source, ZLinearEngine& target,
 
 }  // namespace
 
+void ZLinearEngine::Recycle() {
+  delete branchTree;
+  branchTree = nullptr;
+  binaryVariables.clear();
+  run.state = Idle;
+  run.iteration = 0;
+  run.startClock = 0;
+  run.elapsedMs = 0;
+  run.solution.clear();
+  lastResult = Infeasible;
+  isSubproblem = false;
+  timeLimitReported = false;
+  iterationLimitReported = false;
+  sensitivityData = SensitivityReportData();
+  limitData = LimitReportData();
+  failedChecks = 0;
+  restarts = 0;
+  claimColumn = -1;
+}
+
 void ZLinearEngine::CopyModelFrom(const ZLinearEngine& source) {
   if (&source == this) return;
   copyModelFields(source, *this, 0);
@@ -107,6 +127,8 @@ void ZLinearEngine::LoadSubproblem(const BranchNode& node,
   target.isSubproblem = true;
   target.safeguards = safeguards;
   target.wideVectors = wideVectors;
+  target.sparsePercent = sparsePercent;
+  target.skipZeroStrips = skipZeroStrips;
 
   unsigned r = matrixB.rowCount();
   for (const auto& [j, v] : node.lowerBounds) {

@@ -28,6 +28,7 @@
 
 #include "engine/ISolverEngine.h"
 #include "model/ZLinearModel.h"
+#include "simplex/kernels.h"
 #include "zsolver/types.h"
 
 class BaseModel;
@@ -96,6 +97,13 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   void LoadSubproblem(const BranchNode& node, ZLinearEngine& target) const;
   // matrixC . solution, as solved (maximised, without the constant).
   double ObjectiveValue();
+  // out := GetSolution(), into out's own array where it fits.
+  void CopySolution(ColVector& out) const;
+  // Makes an engine whose subproblem has been evaluated what a new engine
+  // over the same settings block and store is, ready for LoadSubproblem,
+  // while keeping its storage (arrays, vectors, map nodes, its tableau's
+  // scratch) for the next subproblem.
+  void Recycle();
   // integerFlags[j]; j must be below variableCount.
   bool IsIntegerVariable(unsigned j) const {
     return j < integerFlags.size() && integerFlags[j];
@@ -152,6 +160,9 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   LimitReportData limitData;
   SimplexTableau* tableau = nullptr;
   BranchTree* branchTree = nullptr;
+  // For a subproblem engine: the engine whose search it belongs to, whose
+  // clock and time-limit flag its time test reads (null otherwise).
+  const ZLinearEngine* searchOwner = nullptr;
 
  private:
   // False, with the reason in failureReason, when the store no longer
@@ -160,6 +171,8 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   bool StoreIsConsistent();
   // Milliseconds since run.startClock, now.
   std::int32_t ElapsedNow() const;
+  // GetSolution's length; std::logic_error("no result") when empty.
+  unsigned SolutionLength() const;
 
   std::vector<double> columnValues;  // scratch for RefreshSolution
 
@@ -192,6 +205,11 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // run the baseline path).
   bool safeguards = true;
   bool wideVectors = true;
+  // The pivot's choice of sweeps (SimplexTableau::sparsePercent and
+  // skipZeroStrips), the same bits either way up to the signs of zeros;
+  // subproblems take the owner's values, tests and benchmarks set them.
+  unsigned sparsePercent = tableau_kernels::kSparsePercent;
+  bool skipZeroStrips = true;
   int failedChecks = 0;      // claims that failed their check in this solve
   int restarts = 0;          // guarded restarts from the starting basis
   int claimColumn = -1;      // the guarded pass's ray column, for the check

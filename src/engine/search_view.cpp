@@ -20,10 +20,11 @@ double ZLinearEngine::SearchBound() {
   const BranchTree& tree = *branchTree;
   const bool incumbent = HasIncumbent();
   // A search that ran to an empty queue has proven its incumbent optimal,
-  // or that there is no integer solution; not so one that dropped open
-  // nodes at its subproblem limit and was continued.
+  // or that there is no integer solution (the subproblem limit keeps the
+  // open nodes, so a search continued after it is complete too); not so one
+  // that stopped at the gap or left a failed child's region unresolved.
   const bool ended = tree.state == BranchIdle && tree.expandedCount > 0;
-  if (ended && !tree.gapStopped && !tree.childFailed && !tree.limitReported) {
+  if (ended && !tree.gapStopped && !tree.childFailed) {
     return incumbent ? tree.incumbentValue : -HUGE_VAL;
   }
   if (incumbent && tree.bestBound < tree.incumbentValue) {
@@ -48,6 +49,7 @@ int ZLinearEngine::OpenNodeCount() const {
 
 double ZLinearEngine::HostObjective(double internal) const {
   double v = internal;
-  if (settings->objectiveSense == Minimize) v = -v;
+  // The sense the solve ran with, as GetOptimalValue reads it.
+  if (sense == Minimize) v = -v;
   return v + baseModel->objectiveConstant;
 }

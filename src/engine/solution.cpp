@@ -33,15 +33,37 @@ void ZLinearEngine::RefreshSolution() {
   }
 }
 
-ColVector ZLinearEngine::GetSolution() {
+unsigned ZLinearEngine::SolutionLength() const {
   if (run.solution.empty()) throw NoResultError();
-  const unsigned n = run.solution.size() < variableCount
-                         ? static_cast<unsigned>(run.solution.size())
-                         : variableCount;
+  return run.solution.size() < variableCount
+             ? static_cast<unsigned>(run.solution.size())
+             : variableCount;
+}
+
+ColVector ZLinearEngine::GetSolution() {
+  const unsigned n = SolutionLength();
   return ColVector(n, run.solution.data());
 }
 
-double ZLinearEngine::ObjectiveValue() { return matrixC.dot(GetSolution()); }
+void ZLinearEngine::CopySolution(ColVector& out) const {
+  const unsigned n = SolutionLength();
+  out.ZMatrix::setMatrix(n, 1, run.solution.data());
+}
+
+// matrixC.dot(GetSolution()) without the two temporaries: the product's
+// dimension check, then its element (0, 0), the sum over k ascending of
+// c[k] * x[k] from 0.0.
+double ZLinearEngine::ObjectiveValue() {
+  const unsigned n = SolutionLength();
+  const ZMatrix& c = matrixC;
+  if (c.colCount() != n) throw std::logic_error(zmatrix_messages::kMultiply);
+  if (c.rowCount() == 0) throw std::out_of_range(zmatrix_messages::kAt);
+  const double* cost = c.storage();
+  const double* x = run.solution.data();
+  double sum = 0.0;
+  for (unsigned k = 0; k < n; ++k) sum = cost[k] * x[k] + sum;
+  return sum;
+}
 
 double ZLinearEngine::GetOptimalValue() {
   double v = ObjectiveValue();

@@ -135,11 +135,16 @@ ZSolverResult ZLinearEngine::Iterate() {
       iterationLimitReported = true;
       break;
     }
+    // A subproblem engine measures the time of the whole solve, on the
+    // clock of the engine that owns its search, and stops once that engine
+    // has not yet reported the limit: so the limit fires within one pass of
+    // a subproblem, however long its solve.
+    const ZLinearEngine& clock = searchOwner != nullptr ? *searchOwner : *this;
     const std::int32_t maxTime = settings->maxTimeSeconds;
-    if (!timeLimitReported && maxTime != 0 &&
-        static_cast<double>(maxTime) <= ElapsedNow() / 1000.0) {
+    if (!clock.timeLimitReported && maxTime != 0 &&
+        static_cast<double>(maxTime) <= clock.ElapsedNow() / 1000.0) {
       r = TimeLimit;
-      timeLimitReported = true;
+      if (searchOwner == nullptr) timeLimitReported = true;
       break;
     }
     if (settings->stepEachPass != 0) break;

@@ -24,12 +24,30 @@ double* ZMatrix::allocate(unsigned count) {
   return count == 0 ? nullptr : new double[count];
 }
 
+unsigned ZMatrix::grownCapacity(unsigned count) const {
+  if (capacity == 0) return count;
+  const std::uint64_t grown =
+      static_cast<std::uint64_t>(count) + static_cast<std::uint64_t>(count) / 4;
+  const std::uint64_t limit = kMaxBytes / sizeof(double);
+  return static_cast<unsigned>(grown < limit ? grown : limit);
+}
+
+void ZMatrix::makeRoom(unsigned count) {
+  if (count <= capacity && data != nullptr) return;
+  const unsigned room = grownCapacity(count);
+  double* fresh = allocate(room);
+  delete[] data;
+  data = fresh;
+  capacity = room;
+}
+
 ZMatrix::ZMatrix() : rows(0), cols(0), data(nullptr) {}
 
 ZMatrix::ZMatrix(unsigned rows, unsigned cols)
     : rows(0), cols(0), data(nullptr) {
   const unsigned count = checkedCount(rows, cols);
   data = allocate(count);
+  capacity = count;
   std::fill(data, data + count, 0.0);
   this->rows = rows;
   this->cols = cols;
@@ -39,6 +57,7 @@ ZMatrix::ZMatrix(unsigned rows, unsigned cols, const double* values)
     : rows(0), cols(0), data(nullptr) {
   const unsigned count = checkedCount(rows, cols);
   data = allocate(count);
+  capacity = count;
   if (count != 0) {
     if (values != nullptr) {
       std::memcpy(data, values, count * sizeof(double));
@@ -54,15 +73,20 @@ ZMatrix::ZMatrix(const ZMatrix& source)
     : rows(source.rows), cols(source.cols), data(nullptr) {
   const unsigned count = source.elementCount();
   data = allocate(count);
+  capacity = count;
   if (count != 0) std::memcpy(data, source.data, count * sizeof(double));
 }
 
 ZMatrix::ZMatrix(ZMatrix&& source) noexcept
-    : rows(source.rows), cols(source.cols), data(source.data) {
+    : rows(source.rows),
+      cols(source.cols),
+      data(source.data),
+      capacity(source.capacity) {
   ++source.changes;
   source.rows = 0;
   source.cols = 0;
   source.data = nullptr;
+  source.capacity = 0;
 }
 
 ZMatrix::~ZMatrix() { delete[] data; }
@@ -74,15 +98,12 @@ ZMatrix& ZMatrix::operator=(const ZMatrix& source) {
   if (count == 0) {
     delete[] data;
     data = nullptr;
+    capacity = 0;
     rows = 0;
     cols = 0;
     return *this;
   }
-  if (count != elementCount()) {
-    double* fresh = allocate(count);
-    delete[] data;
-    data = fresh;
-  }
+  makeRoom(count);
   rows = source.rows;
   cols = source.cols;
   std::memcpy(data, source.data, count * sizeof(double));
@@ -97,14 +118,17 @@ ZMatrix& ZMatrix::operator=(ZMatrix&& source) noexcept {
     rows = source.rows;
     cols = source.cols;
     data = source.data;
+    capacity = source.capacity;
     ++source.changes;
     source.rows = 0;
     source.cols = 0;
     source.data = nullptr;
+    source.capacity = 0;
   } else {
     rows = 0;
     cols = 0;
     data = nullptr;
+    capacity = 0;
   }
   return *this;
 }
@@ -115,11 +139,13 @@ void ZMatrix::adopt(unsigned rows, unsigned cols, double*& buffer) {
   delete[] data;
   if (buffer != nullptr) {
     data = buffer;
+    capacity = rows * cols;
     this->rows = rows;
     this->cols = cols;
     buffer = nullptr;
   } else {
     data = nullptr;
+    capacity = 0;
     this->rows = 0;
     this->cols = 0;
   }
@@ -140,10 +166,19 @@ const double& ZMatrix::at(unsigned i, unsigned j) const {
 
 void ZMatrix::setMatrix(unsigned rows, unsigned cols, const double* values) {
   const unsigned count = checkedCount(rows, cols);
-  if (count != elementCount()) {
-    double* fresh = allocate(count);
+  if (count == 0) {
+    delete[] data;
+    data = nullptr;
+    capacity = 0;
+  } else if (count > capacity || data == nullptr) {
+    // values may lie inside the old array: copied before it goes.
+    const unsigned room = grownCapacity(count);
+    double* fresh = allocate(room);
+    if (values != nullptr) std::memcpy(fresh, values, count * sizeof(double));
     delete[] data;
     data = fresh;
+    capacity = room;
+    values = nullptr;
   }
   ++changes;
   this->rows = rows;
@@ -156,15 +191,21 @@ void ZMatrix::setMatrix(unsigned rows, unsigned cols, const double* values) {
 void ZMatrix::reset(unsigned rows, unsigned cols) {
   const unsigned count = checkedCount(rows, cols);
   if (count == 0) throw std::logic_error(zmatrix_messages::kReset);
-  if (count != elementCount()) {
-    double* fresh = allocate(count);
-    delete[] data;
-    data = fresh;
-  }
+  makeRoom(count);
   ++changes;
   this->rows = rows;
   this->cols = cols;
   std::fill(data, data + count, 0.0);
+}
+
+void ZMatrix::reserve(unsigned count) {
+  if (count <= capacity) return;
+  double* fresh = allocate(count);
+  const unsigned kept = elementCount();
+  if (kept != 0) std::memcpy(fresh, data, kept * sizeof(double));
+  delete[] data;
+  data = fresh;
+  capacity = count;
 }
 
 void ZMatrix::resize(unsigned rows, unsigned cols, double fill) {
@@ -174,13 +215,41 @@ void ZMatrix::resize(unsigned rows, unsigned cols, double fill) {
   if (count == 0) {
     delete[] data;
     data = nullptr;
+    capacity = 0;
     this->rows = 0;
     this->cols = 0;
     return;
   }
-  double* fresh = allocate(count);
   const unsigned keepRows = std::min(rows, this->rows);
   const unsigned keepCols = std::min(cols, this->cols);
+  if (count <= capacity && data != nullptr) {
+    // In place: rows that move right go from the last one back, rows that
+    // move left from the first one on, so that no row is overwritten
+    // before it has moved.
+    if (cols > this->cols) {
+      for (unsigned i = keepRows; i-- > 0;) {
+        double* target = data + static_cast<std::size_t>(i) * cols;
+        const double* source = data + static_cast<std::size_t>(i) * this->cols;
+        std::memmove(target, source, keepCols * sizeof(double));
+        std::fill(target + keepCols, target + cols, fill);
+      }
+    } else {
+      for (unsigned i = 0; i < keepRows; ++i) {
+        double* target = data + static_cast<std::size_t>(i) * cols;
+        const double* source = data + static_cast<std::size_t>(i) * this->cols;
+        std::memmove(target, source, keepCols * sizeof(double));
+        std::fill(target + keepCols, target + cols, fill);
+      }
+    }
+    std::fill(data + static_cast<std::size_t>(keepRows) * cols, data + count,
+              fill);
+    this->rows = rows;
+    this->cols = cols;
+    return;
+  }
+  // Exactly the new count: a resize is how a tableau gets its columns, and
+  // the largest tableaux need every byte (the rebuilt ones reserve room).
+  double* fresh = allocate(count);
   for (unsigned i = 0; i < keepRows; ++i) {
     double* target = fresh + static_cast<std::size_t>(i) * cols;
     const double* source = data + static_cast<std::size_t>(i) * this->cols;
@@ -191,6 +260,7 @@ void ZMatrix::resize(unsigned rows, unsigned cols, double fill) {
             fill);
   delete[] data;
   data = fresh;
+  capacity = count;
   this->rows = rows;
   this->cols = cols;
 }

@@ -5,8 +5,12 @@
 // fixed message (the constants below). The element count rows * cols must fit
 // in 32 bits, and the byte size of an allocation too: a larger shape raises
 // std::bad_alloc before anything is allocated or changed. Copies are deep; no
-// two matrices share storage. setMatrix, reset and copy assignment reuse the
-// array when the element count does not change.
+// two matrices share storage. setMatrix, reset, resize and copy assignment
+// reuse the array when the new elements fit in it, so that a matrix
+// reshaped again and again (a tableau rebuilt for one subproblem after
+// another) stops allocating once its array is large enough. reset,
+// setMatrix and copy assignment give an array that has to grow again a
+// quarter more room than asked for; resize allocates exactly.
 //
 // An operation that throws because of a bad argument has changed nothing.
 //
@@ -82,6 +86,10 @@ class ZMatrix {
   // The shape becomes rows x cols, every element 0.0. rows * cols == 0
   // raises std::logic_error before anything changes.
   void reset(unsigned rows, unsigned cols);
+  // Makes the array hold at least count elements, keeping shape and
+  // elements (a larger array is allocated only when the current one is
+  // smaller).
+  void reserve(unsigned count);
   // Keeps element (i, j) for i and j below both old and new dimensions; every
   // other element becomes fill. The same shape changes nothing; a zero count
   // empties the matrix.
@@ -114,10 +122,18 @@ class ZMatrix {
   static unsigned checkedCount(unsigned rows, unsigned cols);
   // A new array of count doubles (null for 0), elements not initialised.
   static double* allocate(unsigned count);
+  // The array size for count elements when the array must grow: count for
+  // a matrix that had none, a quarter more for one that is growing again
+  // (a matrix reused for shapes that grow a little at a time).
+  unsigned grownCapacity(unsigned count) const;
+  // An array of at least count elements, the old one when it is large
+  // enough; the elements are not kept.
+  void makeRoom(unsigned count);
 
   unsigned rows;
   unsigned cols;
   double* data;
+  unsigned capacity = 0;  // elements the array holds (at least rows * cols)
   unsigned long long changes = 0;
 };
 

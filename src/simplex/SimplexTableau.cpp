@@ -28,17 +28,23 @@ bool SimplexTableau::hasNonZeroArtificial() const {
 }
 
 std::vector<char> SimplexTableau::basicMask(unsigned n) const {
-  std::vector<char> isBasic(n, 0);
+  std::vector<char> isBasic;
+  basicMask(n, isBasic);
+  return isBasic;
+}
+
+void SimplexTableau::basicMask(unsigned n, std::vector<char>& isBasic) const {
+  isBasic.assign(n, 0);
   for (unsigned column : basis) {
     if (column < n) isBasic[column] = 1;
   }
-  return isBasic;
 }
 
 bool SimplexTableau::hasAlternativeOptimum() const {
   const unsigned n =
       columnCount < sigma.colCount() ? columnCount : sigma.colCount();
-  const std::vector<char> isBasic = basicMask(n);
+  std::vector<char>& isBasic = basicScratch;
+  basicMask(n, isBasic);
   const double* s = sigma.storage();
   for (unsigned j = 0; j < n; ++j) {
     if (!isBasic[j] && s[j] == 0.0) return true;

@@ -37,6 +37,7 @@
 #include "matrix/ZMatrix.h"
 #include "matrix/vectors.h"
 #include "model/ZLinearModel.h"
+#include "simplex/kernels.h"
 
 class ZLinearEngine;
 
@@ -97,6 +98,8 @@ class SimplexTableau : public ZLinearModel {
   bool hasAlternativeOptimum() const;
   // One flag per column below n: non-zero where the column is basic.
   std::vector<char> basicMask(unsigned n) const;
+  // The same into isBasic, whose room is kept.
+  void basicMask(unsigned n, std::vector<char>& isBasic) const;
   // columnCount values: each basic column's value, 0.0 elsewhere.
   void getColumnValues(std::vector<double>& values) const;
 
@@ -179,7 +182,8 @@ class SimplexTableau : public ZLinearModel {
   // starting basis's columns hold.
   void refineBasicValues();
   // Sets every basic variable column (not slack, surplus or artificial)
-  // whose value is below 0 to 0.
+  // whose value is below 0 by no more than the claim checks' tolerance to 0;
+  // a larger violation stays for the check to see.
   void clampVariableValues();
 
   // --- Named steps of the guarded rules for the engine, which never writes
@@ -200,6 +204,16 @@ class SimplexTableau : public ZLinearModel {
   // tiny-pivot refusal here) and the kernels' wide vectors.
   bool safeguards = true;
   bool wideVectors = true;
+  // The owner's choice of the pivot's sweeps (copied by initialize): the
+  // column sweep where the pivot row's non-zeros are at most sparsePercent
+  // per cent of its columns, and the dense sweep skipping the strips where
+  // the pivot row is all 0 (tableau_kernels::eliminate).
+  unsigned sparsePercent = tableau_kernels::kSparsePercent;
+  bool skipZeroStrips = true;
+  // What the pivots did, since the tableau was made (for tests and
+  // benchmarks): strips the dense sweep skipped, column sweeps made.
+  unsigned long long skippedStrips = 0;
+  unsigned long long columnSweeps = 0;
   bool guarded = false;           // the guarded rules are on
   bool needsRefactor = false;     // rebuild before the next guarded pass
   bool tinyPivotRefused = false;  // pivot refused a tiny element (plain rules)
@@ -220,12 +234,18 @@ class SimplexTableau : public ZLinearModel {
   // The steps of initialize.
   void resetWorkingState();
   void copyOwnerModel();
-  std::map<unsigned, unsigned> addLogicalColumns();
-  void setStartingBasis(const std::map<unsigned, unsigned>& unitColumns);
+  const std::vector<unsigned>& addLogicalColumns();
+  void setStartingBasis(const std::vector<unsigned>& unitColumns);
   void normalizeRightHandSides();
   void splitFreeVariables(const std::vector<unsigned>& freeVariables);
   void appendColumns(const std::vector<ColumnEntry>& entries);
-  std::map<unsigned, unsigned> findUnitColumns() const;
+  // unitColumns[r]: the lowest unit column of row r, or kNoUnitColumn;
+  // returns how many rows have one.
+  static constexpr unsigned kNoUnitColumn = ~0u;
+  unsigned findUnitColumns(std::vector<unsigned>& unitColumns);
+  // artificialToSlack[artificial] = slack, with a node kept from the last
+  // build where there is one.
+  void setArtificialPartner(unsigned artificial, unsigned slack);
   void driveOutArtificials();
   bool isEligible(unsigned j) const;
   int computeSigmaBody(int& enteringColumn);
@@ -241,6 +261,7 @@ class SimplexTableau : public ZLinearModel {
   unsigned long long pricedCosts = 0;
   std::vector<double> pivotFactors;         // scratch: -A(i, c) of a pivot
   std::vector<unsigned char> pivotUpdates;  // scratch: rows a pivot changes
+  std::vector<unsigned> pivotColumns;  // scratch: the pivot row's non-zeros
   void buildStandardForm();
   // refactor's elimination: work := [standardA | standardB] reduced by
   // Gauss-Jordan on the basic columns, rowOfPosition[k] the row of work
@@ -253,6 +274,18 @@ class SimplexTableau : public ZLinearModel {
   void setExactBasisColumns();
   std::vector<unsigned> guardedNonZeros;  // scratch of guardedPivot
   double ownerObjectiveMax = 0.0;         // max |c_j| of the owner's objective
+  // Scratch of initialize, kept from one build to the next.
+  std::vector<unsigned> buildFree;
+  std::vector<ColumnEntry> buildEntries;
+  std::vector<unsigned> unitOnes, unitRows, unitColumnOfRow;
+  std::vector<char> unitOthersZero;
+  std::vector<std::map<unsigned, unsigned>::node_type> spareNodes;
+  std::vector<unsigned> splitPosition;
+  std::vector<char> splitIsFree;
+  ZMatrix splitBody;
+  RowVector splitObjective;
+  mutable std::vector<char> basicScratch;  // of hasAlternativeOptimum
+  void reserveRoom();
 };
 
 #endif  // ZSOLVER_SIMPLEX_SIMPLEXTABLEAU_H

@@ -20,6 +20,7 @@
 #endif
 
 namespace tableau_kernels {
+
 namespace {
 
 #define ZSOLVER_KERNEL inline __attribute__((always_inline))
@@ -166,11 +167,21 @@ ZSOLVER_KERNEL void eliminateStrips(double* a, unsigned i0, unsigned i1,
                                     unsigned n, unsigned r, const double* f,
                                     const unsigned char* update,
                                     const double* cb, double* z, double* top,
-                                    unsigned& j) {
+                                    bool skipZero, unsigned& j,
+                                    unsigned long long& skipped) {
   constexpr unsigned L = sizeof(V) / sizeof(double);
   constexpr unsigned W = L * K;
   for (; j + W <= n; j += W) {
     double* column = a + j;
+    if (skipZero) {
+      const double* p = column + static_cast<std::size_t>(r) * n;
+      bool zero = true;
+      for (unsigned w = 0; w < W; ++w) zero = zero && p[w] == 0.0;
+      if (zero) {
+        ++skipped;  // an unchanged strip: its sums and maxima stand
+        continue;
+      }
+    }
     V pivot[K];
     for (int k = 0; k < K; ++k) {
       pivot[k] = load<V>(column + static_cast<std::size_t>(r) * n + k * L);
@@ -212,9 +223,11 @@ ZSOLVER_KERNEL void eliminateStrips(double* a, unsigned i0, unsigned i1,
 ZSOLVER_KERNEL void eliminateRest(double* a, unsigned i0, unsigned i1,
                                   unsigned n, unsigned r, const double* f,
                                   const unsigned char* update, const double* cb,
-                                  double* z, double* top, unsigned j) {
+                                  double* z, double* top, bool skipZero,
+                                  unsigned j) {
   for (; j < n; ++j) {
     const double p = a[static_cast<std::size_t>(r) * n + j];
+    if (skipZero && p == 0.0) continue;
     double sum = i0 == 0 ? 0.0 : z[j];
     double best = i0 == 0 ? 0.0 : top[j];
     for (unsigned i = i0; i < i1; ++i) {
@@ -267,6 +280,40 @@ ZSOLVER_KERNEL bool scaleLanes(double* x, unsigned n, double k) {
   return ok;
 }
 
+// scaleLanes, listing the columns whose element was not 0 before it was
+// scaled (branch-free: every column is written, the count moves past the
+// listed ones).
+template <class V>
+ZSOLVER_KERNEL bool scaleListing(double* x, unsigned n, double k,
+                                 unsigned* nonZeros, unsigned& count) {
+  constexpr unsigned L = sizeof(V) / sizeof(double);
+  V finite{};
+  unsigned listed = 0;
+  unsigned j = 0;
+  for (; j + L <= n; j += L) {
+    const V before = load<V>(x + j);
+    const V v = before * k;
+    store(x + j, v);
+    finite += v - v;
+    for (unsigned l = 0; l < L; ++l) {
+      nonZeros[listed] = j + l;
+      listed += before[l] != 0.0;
+    }
+  }
+  double rest = 0.0;
+  for (; j < n; ++j) {
+    const double before = x[j];
+    x[j] = before * k;
+    rest += x[j] - x[j];
+    nonZeros[listed] = j;
+    listed += before != 0.0;
+  }
+  count = listed;
+  bool ok = rest == 0.0;
+  for (unsigned l = 0; l < L; ++l) ok = ok && finite[l] == 0.0;
+  return ok;
+}
+
 // The baseline strip: on x86-64 sixteen SSE2 registers hold a strip of 8
 // columns with its sums and maxima; 32-bit x86 has eight, and takes 4.
 #if defined(__x86_64__) || !defined(__i386__)
@@ -286,21 +333,25 @@ void priceBase(const double* a, unsigned m, unsigned n, const double* cb,
   }
 }
 
-void eliminateBase(double* a, unsigned m, unsigned n, unsigned r,
-                   const double* f, const unsigned char* update,
-                   const double* cb, double* z, double* top) {
+unsigned long long eliminateBase(double* a, unsigned m, unsigned n, unsigned r,
+                                 const double* f, const unsigned char* update,
+                                 const double* cb, double* z, double* top,
+                                 bool skipZero) {
   if (z == nullptr) {
     eliminateRows(a, m, n, r, f, update);
-    return;
+    return 0;
   }
+  unsigned long long skipped = 0;
   for (unsigned i0 = 0; i0 < m; i0 += kRowBlock) {
     const unsigned i1 = m - i0 < kRowBlock ? m : i0 + kRowBlock;
     unsigned j = 0;
     eliminateStrips<Vec2, kBaseVectors>(a, i0, i1, n, r, f, update, cb, z, top,
-                                        j);
-    eliminateStrips<Vec2, 1>(a, i0, i1, n, r, f, update, cb, z, top, j);
-    eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, j);
+                                        skipZero, j, skipped);
+    eliminateStrips<Vec2, 1>(a, i0, i1, n, r, f, update, cb, z, top, skipZero,
+                             j, skipped);
+    eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, skipZero, j);
   }
+  return skipped;
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -319,26 +370,39 @@ __attribute__((target("avx2"))) void priceWide(const double* a, unsigned m,
   }
 }
 
-__attribute__((target("avx2"))) void eliminateWide(
+__attribute__((target("avx2"))) unsigned long long eliminateWide(
     double* a, unsigned m, unsigned n, unsigned r, const double* f,
-    const unsigned char* update, const double* cb, double* z, double* top) {
+    const unsigned char* update, const double* cb, double* z, double* top,
+    bool skipZero) {
   if (z == nullptr) {
     eliminateRows(a, m, n, r, f, update);
-    return;
+    return 0;
   }
+  unsigned long long skipped = 0;
   for (unsigned i0 = 0; i0 < m; i0 += kRowBlock) {
     const unsigned i1 = m - i0 < kRowBlock ? m : i0 + kRowBlock;
     unsigned j = 0;
-    eliminateStrips<Vec4, 2>(a, i0, i1, n, r, f, update, cb, z, top, j);
-    eliminateStrips<Vec4, 1>(a, i0, i1, n, r, f, update, cb, z, top, j);
-    eliminateStrips<Vec2, 1>(a, i0, i1, n, r, f, update, cb, z, top, j);
-    eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, j);
+    eliminateStrips<Vec4, 2>(a, i0, i1, n, r, f, update, cb, z, top, skipZero,
+                             j, skipped);
+    eliminateStrips<Vec4, 1>(a, i0, i1, n, r, f, update, cb, z, top, skipZero,
+                             j, skipped);
+    eliminateStrips<Vec2, 1>(a, i0, i1, n, r, f, update, cb, z, top, skipZero,
+                             j, skipped);
+    eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, skipZero, j);
   }
+  return skipped;
 }
 
 __attribute__((target("avx2"))) bool scaleWide(double* x, unsigned n,
                                                double k) {
   return scaleLanes<Vec4>(x, n, k);
+}
+
+__attribute__((target("avx2"))) bool scaleListingWide(double* x, unsigned n,
+                                                      double k,
+                                                      unsigned* nonZeros,
+                                                      unsigned& count) {
+  return scaleListing<Vec4>(x, n, k, nonZeros, count);
 }
 #endif
 
@@ -373,16 +437,17 @@ void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
   priceBase(a, m, n, cb, z, top);
 }
 
-void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
-               const unsigned char* update, const double* cb, double* z,
-               double* top, [[maybe_unused]] bool wide) {
+unsigned long long eliminate(double* a, unsigned m, unsigned n, unsigned r,
+                             const double* f, const unsigned char* update,
+                             const double* cb, double* z, double* top,
+                             bool unchangedKnown, [[maybe_unused]] bool wide) {
+  const bool skipZero = unchangedKnown && z != nullptr;
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
   if (useWide(wide)) {
-    eliminateWide(a, m, n, r, f, update, cb, z, top);
-    return;
+    return eliminateWide(a, m, n, r, f, update, cb, z, top, skipZero);
   }
 #endif
-  eliminateBase(a, m, n, r, f, update, cb, z, top);
+  return eliminateBase(a, m, n, r, f, update, cb, z, top, skipZero);
 }
 
 bool scaleRow(double* x, unsigned n, double k, [[maybe_unused]] bool wide) {
@@ -390,6 +455,62 @@ bool scaleRow(double* x, unsigned n, double k, [[maybe_unused]] bool wide) {
   if (useWide(wide)) return scaleWide(x, n, k);
 #endif
   return scaleLanes<Vec2>(x, n, k);
+}
+
+bool scaleRow(double* x, unsigned n, double k, unsigned* nonZeros,
+              unsigned& count, [[maybe_unused]] bool wide) {
+#ifdef ZSOLVER_HAVE_AVX2_KERNELS
+  if (useWide(wide)) return scaleListingWide(x, n, k, nonZeros, count);
+#endif
+  return scaleListing<Vec2>(x, n, k, nonZeros, count);
+}
+
+// Row by row, each row read and written only in the listed columns; each
+// column's sum and maximum advance in z and top exactly as priceColumns
+// advances them (row 0 starts them). Scalar: the listed columns are
+// scattered, and the work is the listed entries of every row. Every row
+// enters the sums, those with a basic cost of 0 too: skipping them would
+// save a multiply and an add per entry but not the read that the maximum
+// needs anyway, and would need a test for infinite entries (0 * inf is
+// NaN) that costs more than it saves.
+void eliminateColumns(double* a, unsigned m, unsigned n, unsigned r,
+                      const double* f, const unsigned char* update,
+                      const double* cb, const unsigned* cols, unsigned k,
+                      double* z, double* top) {
+  const double* pivot = a + static_cast<std::size_t>(r) * n;
+  for (unsigned i = 0; i < m; ++i) {
+    double* row = a + static_cast<std::size_t>(i) * n;
+    const double ci = cb[i];
+    const double fi = f[i];
+    const bool changes = update[i] != 0;
+    if (i == 0) {
+      for (unsigned q = 0; q < k; ++q) {
+        const unsigned j = cols[q];
+        double t = row[j];
+        if (changes) {
+          t = t + fi * pivot[j];
+          row[j] = t;
+        }
+        z[j] = ci * t + 0.0;
+        top[j] = t;
+      }
+    } else if (changes) {
+      for (unsigned q = 0; q < k; ++q) {
+        const unsigned j = cols[q];
+        const double t = row[j] + fi * pivot[j];
+        row[j] = t;
+        z[j] = ci * t + z[j];
+        raise(top[j], t);
+      }
+    } else {
+      for (unsigned q = 0; q < k; ++q) {
+        const unsigned j = cols[q];
+        const double t = row[j];
+        z[j] = ci * t + z[j];
+        raise(top[j], t);
+      }
+    }
+  }
 }
 
 }  // namespace tableau_kernels

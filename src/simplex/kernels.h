@@ -35,13 +35,45 @@ void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
 // (1.0 * row_i + f[i] * row_r, the same bits); the other rows are left as
 // they are. When z is not null, z and top receive what priceColumns gives
 // for the tableau after the elimination, read as each row is finished.
-void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
-               const unsigned char* update, const double* cb, double* z,
-               double* top, bool wide);
+// unchangedKnown (with z): z and top already hold the sums and maxima of
+// every column where row r is exactly 0, and every factor is finite, so
+// those columns change by the sign of a zero at most (see eliminateColumns):
+// the strips (and columns) where row r is all 0 are skipped.
+// Returns how many strips it skipped (for tests and benchmarks).
+unsigned long long eliminate(double* a, unsigned m, unsigned n, unsigned r,
+                             const double* f, const unsigned char* update,
+                             const double* cb, double* z, double* top,
+                             bool unchangedKnown, bool wide);
 
 // x[j] := x[j] * k for j = 0 .. n-1 (constMulRow's arithmetic); true when
 // no element of the result is infinite or NaN.
 bool scaleRow(double* x, unsigned n, double k, bool wide);
+// scaleRow that also lists, in ascending order, the columns whose element
+// was not exactly 0 before the scaling (NaNs included): nonZeros receives
+// count of them and must have room for n.
+bool scaleRow(double* x, unsigned n, double k, unsigned* nonZeros,
+              unsigned& count, bool wide);
+
+// eliminate with the sums, restricted to the columns cols[0 .. k)
+// (ascending, each below n). Every row i with update[i] != 0 becomes
+// row_i + f[i] * row_r in those columns only, and z and top receive what
+// priceColumns gives for them; the other columns of a, z and top are left
+// as they are. Where the pivot row is exactly 0, finite factors change a
+// column by the sign of a zero at most, so a caller that lists every column
+// where row r is not 0, and whose factors are all finite, gets the bits of
+// eliminate up to the signs of zeros.
+void eliminateColumns(double* a, unsigned m, unsigned n, unsigned r,
+                      const double* f, const unsigned char* update,
+                      const double* cb, const unsigned* cols, unsigned k,
+                      double* z, double* top);
+
+// The pivot takes eliminateColumns instead of the dense eliminate when the
+// pivot row's non-zero columns are at most this many per cent of its
+// columns (and the sums of the other columns are known); each tableau
+// carries its own value, taken from its engine (0 keeps the dense path
+// always, 100 takes the column path whenever it applies; tests set both).
+// The default comes from the kernel benchmark (docs/benchmark.md).
+constexpr unsigned kSparsePercent = 10;
 
 }  // namespace tableau_kernels
 

@@ -7,6 +7,18 @@
 #include "simplex/kernels.h"
 
 void SimplexTableau::pivot(unsigned row, unsigned column) {
+  // Whether the sums and maxima of the last pricing still describe the
+  // tableau, asked before anything here touches it; and the basic cost the
+  // pivot row had.
+  const ZMatrix& before = matrixA;
+  const ZMatrix& costsBefore = basicCosts;
+  const bool knownSums = pricedValid && pricedA == before.revision() &&
+                         pricedCosts == costsBefore.revision() &&
+                         pricedZ.size() == before.colCount() &&
+                         columnMax.size() == before.colCount() &&
+                         costsBefore.colCount() == 1 &&
+                         row < costsBefore.rowCount();
+  const double oldCost = knownSums ? costsBefore.storage()[row] : 0.0;
   const double p = matrixA.at(row, column);
   if (p == 0.0) {
     rejectedColumns.insert(column);
@@ -25,11 +37,15 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
 
   // The pivot row is multiplied by the reciprocal, not divided by p (the
   // row of matrixA exists: at(row, column) has just read it).
+  // The scaling lists the columns where the pivot row is not 0: the only
+  // ones the elimination can change.
   const double k = 1.0 / p;
   matrixB.constMulRow(row, k);
+  pivotColumns.resize(matrixA.colCount());
+  unsigned changed = 0;
   const bool rowFinite = tableau_kernels::scaleRow(
       matrixA.storage() + static_cast<std::size_t>(row) * matrixA.colCount(),
-      matrixA.colCount(), k, wideVectors);
+      matrixA.colCount(), k, pivotColumns.data(), changed, wideVectors);
 
   // Every other row i: row_i := 1.0 * row_i + f * row_r with f = -A(i, c)
   // read before row i changes.
@@ -56,9 +72,11 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
   // matrixB, one value a row, is updated in every row as it always was.
   pivotFactors.resize(m);
   pivotUpdates.resize(m);
+  double factorCheck = 0.0;  // 0 exactly when every factor is finite
   for (unsigned i = 0; i < m; ++i) {
     const double f = -a[static_cast<std::size_t>(i) * n + column];
     pivotFactors[i] = f;
+    factorCheck += f - f;
     pivotUpdates[i] = i != row && !(f == 0.0 && rowFinite);
     if (i == row) continue;
     double* targetB = b + static_cast<std::size_t>(i) * bCols;
@@ -78,10 +96,31 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
     pricedZ.resize(n);
     columnMax.resize(n);
   }
-  tableau_kernels::eliminate(a, m, n, row, pivotFactors.data(),
-                             pivotUpdates.data(), cb.storage(),
-                             price ? pricedZ.data() : nullptr,
-                             price ? columnMax.data() : nullptr, wideVectors);
+  // Where the pivot row is sparse, only its non-zero columns are swept:
+  // every other column keeps its entries (a finite factor times a zero
+  // changes only the sign of a zero) and so its sum and maximum from the
+  // last pricing, whose pivot-row term was a zero and is one again under
+  // the new basic cost, as long as both costs are finite.
+  const double newCost = price ? cb.storage()[row] : 0.0;
+  const bool unchangedKnown = price && knownSums && rowFinite &&
+                              factorCheck == 0.0 && oldCost - oldCost == 0.0 &&
+                              newCost - newCost == 0.0;
+  const bool columnsOnly =
+      unchangedKnown && static_cast<unsigned long long>(changed) * 100 <=
+                            static_cast<unsigned long long>(sparsePercent) * n;
+  if (columnsOnly) {
+    ++columnSweeps;
+    tableau_kernels::eliminateColumns(
+        a, m, n, row, pivotFactors.data(), pivotUpdates.data(), cb.storage(),
+        pivotColumns.data(), changed, pricedZ.data(), columnMax.data());
+  } else {
+    // The dense sweep skips the strips where the pivot row is all 0, on
+    // the same grounds.
+    skippedStrips += tableau_kernels::eliminate(
+        a, m, n, row, pivotFactors.data(), pivotUpdates.data(), cb.storage(),
+        price ? pricedZ.data() : nullptr, price ? columnMax.data() : nullptr,
+        unchangedKnown && skipZeroStrips, wideVectors);
+  }
   pricedValid = price;
   pricedA = matrixA.revision();
   pricedCosts = basicCosts.revision();

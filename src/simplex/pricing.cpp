@@ -187,7 +187,12 @@ void SimplexTableau::computeTheta(int enteringColumn, int& leavingRow) {
     for (int i = 0; i < rowCount; ++i) {
       const unsigned row = static_cast<unsigned>(i);
       if (columnKinds[basis[row]] != Artificial) continue;
-      const double entry = matrixA.at(row, c);
+      // Read through the const view where it is in range, so that the
+      // pivot still finds the sums of this pass current.
+      const double entry =
+          row < a.rowCount() && c < n
+              ? a.storage()[static_cast<std::size_t>(row) * n + c]
+              : matrixA.at(row, c);
       if (!nearlyEqual(entry, 0) && matrixB[r] * entry != 0.0) {
         r = row;
         break;

@@ -16,6 +16,7 @@
 
 void SimplexTableau::initialize() {
   resetWorkingState();
+  if (owner->isSubproblem) reserveRoom();
   copyOwnerModel();
 
   normalizeRightHandSides();
@@ -34,13 +35,14 @@ void SimplexTableau::initialize() {
   variableColumns.resize(columnCount);
   for (unsigned j = 0; j < columnCount; ++j) variableColumns[j] = j;
 
-  std::vector<unsigned> freeVariables;
+  std::vector<unsigned>& freeVariables = buildFree;
+  freeVariables.clear();
   for (unsigned j = 0; j < columnCount; ++j) {
     if (!owner->nonNegative.at(j)) freeVariables.push_back(j);
   }
   if (!freeVariables.empty()) splitFreeVariables(freeVariables);
 
-  const std::map<unsigned, unsigned> unitColumns = addLogicalColumns();
+  const std::vector<unsigned>& unitColumns = addLogicalColumns();
   setStartingBasis(unitColumns);
 }
 
@@ -56,7 +58,10 @@ void SimplexTableau::resetWorkingState() {
   standardA = ZMatrix();
   standardB = ColVector();
   rejectedColumns.clear();
-  artificialToSlack.clear();
+  // The map's nodes wait in spareNodes for the next entries.
+  while (!artificialToSlack.empty()) {
+    spareNodes.push_back(artificialToSlack.extract(artificialToSlack.begin()));
+  }
 }
 
 void SimplexTableau::copyOwnerModel() {
@@ -67,6 +72,8 @@ void SimplexTableau::copyOwnerModel() {
   sense = owner->settings->objectiveSense;
   safeguards = owner->safeguards;
   wideVectors = owner->wideVectors;
+  sparsePercent = owner->sparsePercent;
+  skipZeroStrips = owner->skipZeroStrips;
   // The guarded tolerances are measured against the owner's objective.
   ownerObjectiveMax = 0.0;
   for (unsigned j = 0; j < owner->matrixC.colCount(); ++j) {
@@ -76,9 +83,17 @@ void SimplexTableau::copyOwnerModel() {
 }
 
 // Slack and surplus columns in row order, then the artificial columns that
-// rows without a unit column need; returns each row's lowest unit column.
-std::map<unsigned, unsigned> SimplexTableau::addLogicalColumns() {
-  std::vector<ColumnEntry> entries;
+// rows without a unit column need; returns each row's lowest unit column
+// (kNoUnitColumn for none), held in unitColumnOfRow.
+const std::vector<unsigned>& SimplexTableau::addLogicalColumns() {
+  std::vector<ColumnEntry>& entries = buildEntries;
+  entries.clear();
+  // At most a slack and an artificial column per row: one allocation, not
+  // one per doubling.
+  entries.reserve(2 *
+                  static_cast<std::size_t>(relations.size() > matrixA.rowCount()
+                                               ? relations.size()
+                                               : matrixA.rowCount()));
   const unsigned m = matrixA.rowCount();
   for (unsigned i = 0; i < relations.size(); ++i) {
     const unsigned column = columnCount + static_cast<unsigned>(entries.size());
@@ -90,39 +105,79 @@ std::map<unsigned, unsigned> SimplexTableau::addLogicalColumns() {
   }
   appendColumns(entries);
 
-  std::map<unsigned, unsigned> unitColumns = findUnitColumns();
-  if (unitColumns.size() < m) {
+  std::vector<unsigned>& unitColumns = unitColumnOfRow;
+  if (findUnitColumns(unitColumns) < m) {
     const std::size_t slackEntries = entries.size();
     unsigned k = static_cast<unsigned>(slackEntries);
     for (unsigned r = 0; r < m; ++r) {
-      if (unitColumns.count(r) != 0) continue;
+      if (unitColumns[r] != kNoUnitColumn) continue;
       const unsigned column = columnCount + k;
       entries.push_back({column, Artificial, 1.0, r});
       ++k;
       for (std::size_t e = 0; e < slackEntries; ++e) {
         if (entries[e].row == r) {
-          artificialToSlack[column] = entries[e].column;
+          setArtificialPartner(column, entries[e].column);
           break;
         }
       }
     }
     appendColumns(entries);
-    unitColumns = findUnitColumns();
+    // The sweep again would find the same: the old columns keep what they
+    // were, and each new artificial column is the unit column of its row,
+    // the only one that row has.
+    for (std::size_t e = slackEntries; e < entries.size(); ++e) {
+      unitColumns[entries[e].row] = entries[e].column;
+    }
   }
   columnCount += static_cast<unsigned>(entries.size());
   return unitColumns;
 }
 
 void SimplexTableau::setStartingBasis(
-    const std::map<unsigned, unsigned>& unitColumns) {
+    const std::vector<unsigned>& unitColumns) {
   rowCount = static_cast<std::int32_t>(matrixA.rowCount());
   basis.resize(static_cast<std::size_t>(rowCount));
   basicCosts.resize(static_cast<unsigned>(rowCount), 1, 0.0);
-  for (const auto& [row, column] : unitColumns) {
+  for (unsigned row = 0; row < unitColumns.size(); ++row) {
+    const unsigned column = unitColumns[row];
+    if (column == kNoUnitColumn) continue;
     basis.at(row) = column;
     basicCosts[row] = matrixC[column];
   }
   initialBasis = basis;
+  // The search's final checks then find their scratch in place.
+  if (owner->isSubproblem) basicScratch.reserve(columnCount);
+}
+
+void SimplexTableau::setArtificialPartner(unsigned artificial, unsigned slack) {
+  if (artificialToSlack.count(artificial) == 0 && !spareNodes.empty()) {
+    auto node = std::move(spareNodes.back());
+    spareNodes.pop_back();
+    node.key() = artificial;
+    node.mapped() = slack;
+    artificialToSlack.insert(std::move(node));
+    return;
+  }
+  artificialToSlack[artificial] = slack;
+}
+
+// Room for the widest tableau the build can make of the owner's model (a
+// second column for every variable, a slack and an artificial column for
+// every row), so that the copy, the split and the appended columns of a
+// subproblem stay in the arrays its recycled engine's tableau already has.
+void SimplexTableau::reserveRoom() {
+  const ZLinearEngine& model = *owner;
+  const unsigned long long m =
+      model.matrixA.rowCount() == 0 ? 1 : model.matrixA.rowCount();
+  const unsigned long long vars = model.matrixC.colCount() > model.variableCount
+                                      ? model.matrixC.colCount()
+                                      : model.variableCount;
+  const unsigned long long n = 2 * vars + 2 * m;
+  if (m * n * sizeof(double) > 0xFFFFFFFFull) return;
+  matrixA.reserve(static_cast<unsigned>(m * n));
+  splitBody.reserve(static_cast<unsigned>(m * n));
+  matrixC.reserve(static_cast<unsigned>(n));
+  splitObjective.reserve(static_cast<unsigned>(n));
 }
 
 void SimplexTableau::normalizeRightHandSides() {
@@ -147,10 +202,12 @@ void SimplexTableau::splitFreeVariables(
   const unsigned width = static_cast<unsigned>(freeVariables.size()) + oldWidth;
 
   // Position of each old column in the new layout.
-  std::vector<unsigned> position(oldWidth);
-  std::vector<bool> isFree(oldWidth, false);
+  std::vector<unsigned>& position = splitPosition;
+  std::vector<char>& isFree = splitIsFree;
+  position.assign(oldWidth, 0);
+  isFree.assign(oldWidth, 0);
   for (unsigned j : freeVariables) {
-    if (j < oldWidth) isFree[j] = true;
+    if (j < oldWidth) isFree[j] = 1;
   }
   {
     unsigned next = 0;
@@ -162,16 +219,20 @@ void SimplexTableau::splitFreeVariables(
 
   const unsigned long long size = static_cast<unsigned long long>(m) * width;
   if (size * sizeof(double) > 0xFFFFFFFFull) throw std::bad_alloc();
-  std::unique_ptr<double[]> body(new double[size == 0 ? 1 : size]);
+  // The split body goes into splitBody's array (kept from the last build),
+  // then into matrixA's (m and width are at least 1 here).
+  splitBody.reset(m, width);
+  double* body = splitBody.storage();
   for (unsigned r = 0; r < m; ++r) {
-    double* out = body.get() + static_cast<std::size_t>(r) * width;
+    double* out = body + static_cast<std::size_t>(r) * width;
     for (unsigned c = 0; c < oldWidth; ++c) {
       const double v = matrixA.at(r, c);
       out[position[c]] = v;
       if (isFree[c]) out[position[c] + 1] = -v;
     }
   }
-  RowVector objective(width);
+  RowVector& objective = splitObjective;
+  objective.reset(1, width);
   for (unsigned c = 0; c < oldWidth; ++c) {
     const double v = matrixC[c];
     objective[position[c]] = v;
@@ -185,8 +246,7 @@ void SimplexTableau::splitFreeVariables(
     if (c < oldWidth) variableColumns[c] = position[c];
   }
   matrixC = objective;
-  double* buffer = body.release();
-  matrixA.adopt(m, width, buffer);
+  matrixA = splitBody;
 }
 
 void SimplexTableau::appendColumns(const std::vector<ColumnEntry>& entries) {
@@ -200,29 +260,40 @@ void SimplexTableau::appendColumns(const std::vector<ColumnEntry>& entries) {
   }
 }
 
-std::map<unsigned, unsigned> SimplexTableau::findUnitColumns() const {
-  const unsigned m = matrixA.rowCount();
-  const unsigned n = matrixA.colCount();
+unsigned SimplexTableau::findUnitColumns(std::vector<unsigned>& unitColumns) {
+  const ZMatrix& body = matrixA;
+  const unsigned m = body.rowCount();
+  const unsigned n = body.colCount();
   // One sweep row by row; per column: how many entries are near 1, in
   // which row, and whether every other entry is near 0.
-  std::vector<unsigned> ones(n, 0);
-  std::vector<unsigned> unitRow(n, 0);
-  std::vector<bool> othersZero(n, true);
-  const double* a = matrixA.storage();
+  std::vector<unsigned>& ones = unitOnes;
+  std::vector<unsigned>& unitRow = unitRows;
+  std::vector<char>& othersZero = unitOthersZero;
+  ones.assign(n, 0);
+  unitRow.assign(n, 0);
+  othersZero.assign(n, 1);
+  const double* a = body.storage();
   for (unsigned r = 0; r < m; ++r) {
     const double* row = a + static_cast<std::size_t>(r) * n;
     for (unsigned c = 0; c < n; ++c) {
+      if (row[c] == 0.0) continue;  // near 0, not near 1: nothing to note
       if (nearlyEqual(row[c], 1)) {
         ++ones[c];
         unitRow[c] = r;
       } else if (!nearlyEqual(row[c], 0)) {
-        othersZero[c] = false;
+        othersZero[c] = 0;
       }
     }
   }
-  std::map<unsigned, unsigned> unitColumns;
+  // Each row takes its lowest unit column.
+  unitColumns.assign(m, kNoUnitColumn);
+  unsigned found = 0;
   for (unsigned c = 0; c < n; ++c) {
-    if (ones[c] == 1 && othersZero[c]) unitColumns.emplace(unitRow[c], c);
+    if (ones[c] == 1 && othersZero[c] &&
+        unitColumns[unitRow[c]] == kNoUnitColumn) {
+      unitColumns[unitRow[c]] = c;
+      ++found;
+    }
   }
-  return unitColumns;
+  return found;
 }

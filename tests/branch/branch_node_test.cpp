@@ -18,6 +18,7 @@
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
 
 ColVector column(const std::vector<double>& values) {
   return ColVector(static_cast<unsigned>(values.size()), values.data());
@@ -41,25 +42,52 @@ struct OwnerFixture {
 };
 
 TEST(Integrality, PredicatesUseTheAbsoluteTolerance) {
-  EXPECT_TRUE(isIntegral(2.0 + 1e-13));
-  EXPECT_TRUE(isIntegral(3.0 - 1e-13));
-  EXPECT_TRUE(isIntegral(-4.0));
-  EXPECT_FALSE(isIntegral(2.0 + 1e-9));
-  EXPECT_FALSE(isIntegral(2.5));
-  EXPECT_FALSE(isIntegral(kNaN));
+  EXPECT_TRUE(isIntegral(2.0 + 1e-13, true));
+  EXPECT_TRUE(isIntegral(3.0 - 1e-13, true));
+  EXPECT_TRUE(isIntegral(-4.0, true));
+  EXPECT_FALSE(isIntegral(2.0 + 1e-9, true));
+  EXPECT_FALSE(isIntegral(2.5, true));
+  EXPECT_FALSE(isIntegral(kNaN, true));
 
   double below3 = 3.0 - 1e-13;
-  EXPECT_TRUE(roundIfIntegral(below3));
+  EXPECT_TRUE(roundIfIntegral(below3, true));
   EXPECT_EQ(below3, 3.0);
   double above2 = 2.0 + 1e-13;
-  EXPECT_TRUE(roundIfIntegral(above2));
+  EXPECT_TRUE(roundIfIntegral(above2, true));
   EXPECT_EQ(above2, 2.0);
   double negative = -7.0 + 5e-13;
-  EXPECT_TRUE(roundIfIntegral(negative));
+  EXPECT_TRUE(roundIfIntegral(negative, true));
   EXPECT_EQ(negative, -7.0);
   double fractional = 2.0 + 1e-9;
-  EXPECT_FALSE(roundIfIntegral(fractional));
+  EXPECT_FALSE(roundIfIntegral(fractional, true));
   EXPECT_EQ(fractional, 2.0 + 1e-9);
+}
+
+// With the safeguards a value within 1e-13 * max(1, |x|) of an integer is
+// integral too (and rounds onto it); the plain rule sees only 1e-12.
+TEST(Integrality, SafeguardsAddARelativeTolerance) {
+  struct Case {
+    double x;
+    bool plain, guarded;
+    double rounded;  // when guarded
+  };
+  const Case cases[] = {
+      {511.99999999999898, false, true, 512.0},  // 1.02e-12 below 512
+      {-644.99999999999989, true, true, -645.0},
+      {1000.0 + 2e-10, false, false, 0.0},
+      {1.0000000000021, false, false, 0.0},  // 2.1e-12 at size 1
+      {1e9 + 0.5, false, false, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hexfloat << c.x);
+    EXPECT_EQ(isIntegral(c.x, false), c.plain);
+    EXPECT_EQ(isIntegral(c.x, true), c.guarded);
+    double x = c.x;
+    EXPECT_EQ(roundIfIntegral(x, true), c.guarded);
+    if (c.guarded) {
+      EXPECT_EQ(x, c.rounded);
+    }
+  }
 }
 
 TEST(Integrality, FeasibilityLooksOnlyAtIntegerVariables) {
@@ -258,9 +286,10 @@ TEST(BranchNode, BranchesOnLargestFractionalMagnitude) {
 }
 
 TEST(BranchNode, BranchingAgainstAnInheritedBoundMarksTheChild) {
-  // The parent's solution exceeds its own bound x0 <= 2 (by more than the
-  // tolerance), so floor(2.5) = 2 is not strictly tighter.
+  // Plain rules: the parent's solution exceeds its own bound x0 <= 2 (by
+  // more than the tolerance), so floor(2.5) = 2 is not strictly tighter.
   OwnerFixture owner({2.5}, {0}, {true});
+  owner.engine->safeguards = false;
   BranchNode node(column({2.5}));
   node.upperBounds[0] = 2.0;
   BranchNode down(node);
@@ -270,6 +299,48 @@ TEST(BranchNode, BranchingAgainstAnInheritedBoundMarksTheChild) {
   EXPECT_EQ(down.upperBounds.at(0), 2.0);
   EXPECT_FALSE(up.notTightened);
   EXPECT_EQ(up.lowerBounds.at(0), 3.0);
+}
+
+// With the safeguards a value past one of the node's bounds is read at the
+// bound when close to it or when the bounds fix the variable, and otherwise
+// half a unit inside, so that the branch splits the range at the bound and
+// both children tighten.
+TEST(BranchNode, ValuesPastTheNodesBoundsSplitItsRange) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double lower, upper, x;
+    double down, up;  // the new bounds; inf when no branch is made
+  };
+  const Case cases[] = {
+      {-inf, 2.0, 2.5, 1.0, 2.0},         // past the upper bound
+      {-inf, 2.0, 2.0 + 1e-6, 1.0, 2.0},  // by more than rounding
+      {3.0, inf, 2.5, 3.0, 4.0},          // past the lower bound
+      {0.0, 5.0, -3e-7, 0.0, 1.0},
+      {-inf, 512.0, 512.0 + 4e-7, inf, inf},      // within 1e-9 * 512: on it
+      {1.0, 1.0, 1.0 + 1e-6, inf, inf},           // fixed: on it
+      {-inf, inf, 511.99999999999898, inf, inf},  // integral (relative)
+      {-inf, inf, 1.0000000000021, 1.0, 2.0},     // fractional (relative)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.lower << " <= " << c.x << " <= " << c.upper);
+    OwnerFixture owner({c.x}, {0}, {true});
+    BranchNode node(column({c.x}));
+    if (c.lower != -inf) node.lowerBounds[0] = c.lower;
+    if (c.upper != inf) node.upperBounds[0] = c.upper;
+    BranchNode down(node);
+    BranchNode up(node);
+    const int made = node.Branch(down, up, *owner.engine);
+    if (c.down == inf) {
+      EXPECT_EQ(made, 0);
+      continue;
+    }
+    ASSERT_EQ(made, 2);
+    EXPECT_FALSE(down.notTightened);
+    EXPECT_FALSE(up.notTightened);
+    EXPECT_EQ(down.upperBounds.at(0), c.down);
+    EXPECT_EQ(up.lowerBounds.at(0), c.up);
+  }
 }
 
 TEST(BranchTree, RelativeGapTest) {
@@ -289,6 +360,15 @@ TEST(BranchTree, RelativeGapTest) {
       {0.0, 100.0, 100.0 + 1e-13, false},  // within the tolerance
       {0.01, 100.0, -DBL_MAX, false},      // no incumbent yet
       {0.01, -1e300, -DBL_MAX, false},
+      // Outside [0, 1): at least 1 reads as 1 - 2^-53, below 0 or NaN as 0;
+      // without an incumbent nothing closes the gap.
+      {1e308, 100.0, -DBL_MAX, false},  // (1 - t) * b would be -1e310
+      {kInf, 100.0, -DBL_MAX, false},
+      {kInf, 100.0, 0.5, true},
+      {2.0, 100.0, 1.0, true},
+      {-kInf, 100.0, -DBL_MAX, false},
+      {-1.0, -100.0, -140.0, false},  // as 0; read as -1: -200 + 140 < 0
+      {kNaN, 100.0, 99.5, false},
   };
   for (const GapCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bound << " / " << c.incumbent);

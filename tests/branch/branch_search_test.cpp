@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "branch/BranchNode.h"
@@ -111,6 +112,60 @@ TEST(BranchSearch, SubproblemLimitFiresOnceAtTheSecondPass) {
   EXPECT_EQ(unlimited.engine->GetSubproblemCount(), 2);
 }
 
+// max 28x + 37y, 7x + 21y <= 44.5, 25x + 25y <= 73.5, x and y integer: the
+// optimum is (0, 2) at 74. With maxSubproblems 2 the limit comes while
+// nodes are open; they are kept, so the continued search is the whole one.
+TestModel limitedPair() {
+  return lp(2, 2, {7, 21, 25, 25}, {44.5, 73.5}, {28, 37}, {LE, LE}, {0, 1});
+}
+
+TEST(BranchSearch, SearchContinuedAfterTheSubproblemLimitIsComplete) {
+  EngineHarness h(limitedPair());
+  h.settings.maxSubproblems = 2;
+  h.settings.integerTolerance = 0.0;
+  ASSERT_EQ(h.engine->NextStep(), SubproblemLimit);
+  EXPECT_FALSE(h.engine->branchTree->openNodes.empty());
+  h.seen.clear();
+  EXPECT_EQ(h.run(), Optimal);
+  EXPECT_EQ(h.seen, (std::vector<ZSolverResult>{Optimal}));
+  EXPECT_EQ(h.solution(), (std::vector<double>{0, 2}));
+  EXPECT_EQ(h.engine->GetOptimalValue(), 74.0);
+
+  EngineHarness unlimited(limitedPair());
+  unlimited.settings.integerTolerance = 0.0;
+  EXPECT_EQ(unlimited.run(), Optimal);
+  EXPECT_EQ(unlimited.engine->GetSubproblemCount(),
+            h.engine->GetSubproblemCount());
+}
+
+// An integerTolerance outside [0, 1) never ends a search before it has an
+// incumbent: at least 1 (or +infinity) reads as 1 - 2^-53 and stops at the
+// first integral solution; below 0, -infinity and NaN read as 0.
+TEST(BranchSearch, ToleranceOutsideTheUnitIntervalStillSearches) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double tolerance;
+    bool exact;  // the search runs to the optimum
+  };
+  const Case cases[] = {{1e308, false},      {inf, false}, {1.0, false},
+                        {-inf, true},        {-0.5, true}, {-1e308, true},
+                        {std::nan(""), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tolerance);
+    EngineHarness h(limitedPair());
+    h.settings.integerTolerance = c.tolerance;
+    ASSERT_EQ(h.run(), Optimal);
+    const std::vector<double> x = h.solution();
+    EXPECT_LE(7 * x[0] + 21 * x[1], 44.5);
+    EXPECT_LE(25 * x[0] + 25 * x[1], 73.5);
+    EXPECT_EQ(x[0], std::round(x[0]));
+    EXPECT_EQ(x[1], std::round(x[1]));
+    if (c.exact) {
+      EXPECT_EQ(h.engine->GetOptimalValue(), 74.0);
+    }
+  }
+}
+
 TEST(BranchSearch, RelativeGapEndsTheSearchEarly) {
   // max x + 3y + 100z, -3x + y <= 2.5, 3x + y <= 11.5, z <= 1; x, y integer.
   // Root (1.5, 7); x <= 1 gives (1, 5.5) at 117.5, x >= 2 gives (2, 5.5) at
@@ -165,26 +220,32 @@ TEST(BranchSearch, UnboundedRelaxationEndsAtTheFirstPass) {
   EXPECT_FALSE(h.engine->IsRunning());
 }
 
-TEST(BranchSearch, ChildWhoseBoundIsNotTighterIsDropped) {
-  // max x, 2x <= 3, x integer. The search is set up by hand with an open
-  // node that already carries x <= 1 although its solution is 1.5, as a
-  // parent whose solution overshoots its own bound row would: its down
-  // child's x <= 1 is then not tighter. That child's engine is still built
-  // and solves to the integral x = 1, but the child counts as infeasible;
-  // the up child (x >= 2 against x <= 1) is a bounds conflict.
-  EngineHarness h(lp(1, 1, {2}, {3}, {1}, {LE}, {0}));
+// max x, 2x <= 3, x integer. The search is set up by hand with an open node
+// that already carries x <= 1 although its solution is 1.5, as a parent
+// whose solution overshoots its own bound row would.
+BranchTree& searchFromOvershootingNode(EngineHarness& h) {
   h.settings.stepEachPass = 1;
   while (h.engine->run.state != BranchAndBound) {
-    ASSERT_EQ(h.engine->NextStep(), InProgress);
+    EXPECT_EQ(h.engine->NextStep(), InProgress);
   }
   BranchTree& tree = *h.engine->branchTree;
-  ASSERT_EQ(tree.state, BranchIdle);
+  EXPECT_EQ(tree.state, BranchIdle);
   auto* node = new BranchNode(tree.bestSolution);
   node->upperBounds[0] = 1.0;
   node->value = 1.5;
   tree.PushNode(node);
   tree.state = BranchExpand;
+  return tree;
+}
 
+TEST(BranchSearch, ChildWhoseBoundIsNotTighterIsDropped) {
+  // Plain rules: the down child's x <= 1 is not tighter. That child's engine
+  // is still built and solves to the integral x = 1, but the child counts as
+  // infeasible; the up child (x >= 2 against x <= 1) is a bounds conflict:
+  // the region that holds the optimum is lost.
+  EngineHarness h(lp(1, 1, {2}, {3}, {1}, {LE}, {0}));
+  h.engine->safeguards = false;
+  BranchTree& tree = searchFromOvershootingNode(h);
   while (tree.state != BranchSolveUp) {
     ASSERT_EQ(h.engine->NextStep(), InProgress);
   }
@@ -198,6 +259,19 @@ TEST(BranchSearch, ChildWhoseBoundIsNotTighterIsDropped) {
   EXPECT_EQ(tree.GetSubproblemCount(), 1);
   EXPECT_EQ(tree.incumbentValue, -DBL_MAX);
   EXPECT_EQ(h.solution(), (std::vector<double>{1.5}));
+}
+
+TEST(BranchSearch, SafeguardsSplitAtTheOvershotBound) {
+  // The same node with the safeguards: 1.5 lies past x <= 1 and reads as
+  // 0.5, so the children are x <= 0 and x >= 1 (with x <= 1: x = 1), and
+  // the search finds the optimum x = 1.
+  EngineHarness h(lp(1, 1, {2}, {3}, {1}, {LE}, {0}));
+  BranchTree& tree = searchFromOvershootingNode(h);
+  h.settings.stepEachPass = 0;
+  EXPECT_EQ(h.engine->NextStep(), Optimal);
+  EXPECT_EQ(tree.GetSubproblemCount(), 1);
+  EXPECT_EQ(h.solution(), (std::vector<double>{1.0}));
+  EXPECT_EQ(h.engine->GetOptimalValue(), 1.0);
 }
 
 TEST(BranchSearch, IncumbentIsRoundedToExactIntegers) {
@@ -216,7 +290,7 @@ TEST(BranchSearch, IncumbentIsRoundedToExactIntegers) {
   const ColVector raw = h.engine->branchTree->currentSolution;  // down child
   ASSERT_EQ(raw.rowCount(), 2u);
   ASSERT_NE(raw[0], 2.0) << "the fixture needs an inexact value";
-  ASSERT_TRUE(isIntegral(raw[0]));
+  ASSERT_TRUE(isIntegral(raw[0], true));
   EXPECT_EQ(raw[1], 1.0);
 
   h.settings.stepEachPass = 0;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "branch/BranchTree.h"
 #include "engine/ZLinearEngine.h"
 #include "model/BaseModel.h"
 #include "simplex/SimplexTableau.h"
@@ -215,18 +216,24 @@ double secondsToSolve(unsigned n) {
       .count();
 }
 
-// With stepEachPass clear one NextStep runs the whole solve, so the limit
-// has to fire inside that call. The model is sized from short calibration
-// solves to need about 1.3 s; should it finish early on a fast machine, a
-// larger one is tried. Only the order of events is asserted, never a time.
-TEST(StepDriver, TimeLimitFiresInsideOneLongCall) {
+// The size of a unit box whose solve takes about `target` seconds, from
+// short calibration solves (the time grows as n^3).
+unsigned unitBoxTaking(double target) {
   unsigned n = 100;
   double seconds = secondsToSolve(n);
   while (seconds < 0.08) {
     n = n * 3 / 2;
     seconds = secondsToSolve(n);
   }
-  n = static_cast<unsigned>(n * std::cbrt(1.3 / seconds));
+  return static_cast<unsigned>(n * std::cbrt(target / seconds));
+}
+
+// With stepEachPass clear one NextStep runs the whole solve, so the limit
+// has to fire inside that call. The model is sized from short calibration
+// solves to need about 1.3 s; should it finish early on a fast machine, a
+// larger one is tried. Only the order of events is asserted, never a time.
+TEST(StepDriver, TimeLimitFiresInsideOneLongCall) {
+  unsigned n = unitBoxTaking(1.3);
   for (int attempt = 0; attempt < 4; ++attempt) {
     Rig rig(unitBox(n));
     rig.settings.maxTimeSeconds = 1;
@@ -255,6 +262,78 @@ TEST(StepDriver, TimeLimitFiresInsideOneLongCall) {
     return;
   }
   FAIL() << "no model ran long enough to reach the time limit";
+}
+
+// The unit box with one more variable y, integer, and the row 2y <= 3: the
+// relaxation ends at y = 1.5 and each child of the search solves the whole
+// box again, so one subproblem takes as long as the relaxation.
+TestModel boxWithFractionalInteger(unsigned n) {
+  TestModel t = unitBox(n);
+  const unsigned cols = n + 1;
+  std::vector<double> a;
+  for (unsigned i = 0; i < n; ++i) {
+    a.insert(a.end(), t.a.begin() + i * n, t.a.begin() + (i + 1) * n);
+    a.push_back(0.0);
+  }
+  a.insert(a.end(), n, 0.0);
+  a.push_back(2.0);
+  t.a = a;
+  t.rows = n + 1;
+  t.cols = cols;
+  t.b.push_back(3.0);
+  t.c.push_back(1.0);
+  t.relations.push_back(LE);
+  t.integers = {n};
+  return t;
+}
+
+// The limit of the whole solve fires inside a subproblem's solve, within a
+// pass of it, rather than when that subproblem has ended: each subproblem
+// measures the whole solve's time, not its own. The search is stepped pass
+// by pass without a limit; just before the first subproblem starts, the test
+// waits 1.2 s, then steps on until that subproblem is part way through. A
+// limit of 1 s is then set and one call runs on: the whole solve has passed
+// it, the subproblem's own few passes have not, and the next check, one pass
+// later, must be inside the subproblem. Only the order of events is
+// asserted.
+TEST(StepDriver, TimeLimitFiresInsideALongSubproblem) {
+  const unsigned n = 60;
+  Rig rig(boxWithFractionalInteger(n));
+  rig.settings.stepEachPass = 1;
+  bool waited = false;
+  ISolverEngine* stepped = nullptr;
+  for (int pass = 0; pass < 100000 && stepped == nullptr; ++pass) {
+    ASSERT_EQ(rig.engine.NextStep(), InProgress);
+    BranchTree* tree = rig.engine.branchTree;
+    if (rig.engine.run.state != BranchAndBound || tree == nullptr) continue;
+    if (!waited) {
+      ASSERT_EQ(tree->GetSubproblemCount(), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+      waited = true;
+      continue;
+    }
+    ISolverEngine* e = tree->state == BranchSolveDown ? tree->downEngine
+                       : tree->state == BranchSolveUp ? tree->upEngine
+                                                      : nullptr;
+    if (e != nullptr && e->IsRunning() && e->GetIteration() >= 3) stepped = e;
+  }
+  ASSERT_NE(stepped, nullptr) << "no subproblem was seen part way through";
+  const int before = stepped->GetIteration();
+  rig.settings.stepEachPass = 0;
+  rig.settings.maxTimeSeconds = 1;
+  ASSERT_EQ(rig.engine.NextStep(), TimeLimit);
+  ASSERT_EQ(rig.engine.run.state, BranchAndBound);
+  const BranchTree& tree = *rig.engine.branchTree;
+  const ISolverEngine* now = tree.state == BranchSolveDown ? tree.downEngine
+                             : tree.state == BranchSolveUp ? tree.upEngine
+                                                           : nullptr;
+  ASSERT_EQ(now, stepped);
+  EXPECT_TRUE(stepped->IsRunning());
+  EXPECT_EQ(stepped->GetIteration(), before + 1);
+  EXPECT_GE(rig.engine.GetTotalTime(), 1.0);
+  // Continued, the search ends as it would have without the limit.
+  EXPECT_EQ(rig.finish(), Optimal);
+  EXPECT_EQ(rig.solution().back(), 1.0);
 }
 
 // ------------------------------------------------ start, stop and results

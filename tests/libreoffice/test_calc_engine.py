@@ -223,7 +223,7 @@ def test_options_are_types_the_dialog_can_edit(office):
     # Timeout: the name Calc's progress window looks for.
     assert props == {"NonNegative": "boolean", "Integer": "boolean", "Timeout": "double",
                      "IterationLimit": "double", "SubproblemLimit": "double",
-                     "IntegerTolerance": "double", "WriteReports": "boolean"}
+                     "IntegerTolerance": "double"}
     for name in props:
         assert engine.getPropertyDescription(name)
     assert engine.getPropertyValue("Timeout") == 100.0
@@ -561,6 +561,11 @@ def test_limit_keeps_the_incumbent_with_its_bound(office, new_doc, options, limi
     assert found <= 591 <= bound
     assert float(m.group(1)) == pytest.approx(bound - found, abs=1e-6)
     assert float(m.group(3)) == pytest.approx(100 * (bound - found) / bound, rel=1e-2)
+    # Its reports: the answer, but no prices or limits of an unproven point.
+    write_reports(office)
+    sens = sheet_data(doc, "Sensitivity Report")
+    assert any("no sensitivity report" in str(r[0]) for r in sens)
+    assert section(sens, "Variable Cells") == []
 
 
 def test_limit_without_incumbent_keeps_the_cells(office, new_doc):
@@ -592,10 +597,10 @@ def test_one_solve_is_one_undo_step(office, new_doc):
     assert solved != before
     doc.getUndoManager().undo()
     assert calc.values(doc, model.variables) == before
-    # With the three report sheets: still one step.
+    # Solved again: still one step.
     steps = undo_steps(doc)
     engine = calc.run(office, ZS, doc, model.objective, model.variables, model.constraints,
-                      WriteReports=True, **model.options())
+                      **model.options())
     assert engine.Success
     assert undo_steps(doc) == steps + 1
     # A solve that fails adds none.
@@ -632,13 +637,29 @@ def sheet_data(doc, name):
     return doc.Sheets.getByName(name).getCellRangeByName("A1:H40").getDataArray()
 
 
+REPORTS = "org.zsolver.comp.Calc.ZSolverReports"
+
+
+def write_reports(office):
+    """The menu command Tools > Add-Ons > zsolver: Reports of the Last Solve."""
+    office.create(REPORTS).trigger("write")
+
+
+def unlimited(v):
+    """A report value as the sheets show it: "Unlimited" from 1E+30 up."""
+    return v if abs(v) < 1e30 else ("Unlimited" if v > 0 else "-Unlimited")
+
+
 def test_report_sheets_hold_the_library_reports(office, new_doc, lib):
     model = Matrix(**REPORT_MODEL, rhs_cells=[True, False, True, True])
-    doc, engine = solve_in(office, new_doc, ZS, model, WriteReports=True)
+    doc, engine = solve_in(office, new_doc, ZS, model)
     assert engine.Success, engine.StatusDescription
+    # Nothing is written during the solve: the user has not kept it yet.
+    assert not doc.Sheets.hasByName("Answer Report")
+    write_reports(office)
     direct = model.direct(lib)
     n, m = len(model.c), len(model.rows)
-    inf = lambda v: max(-1e30, min(1e30, v))
+    inf = unlimited
 
     answer = sheet_data(doc, "Answer Report")
     assert [r[3] for r in section(answer, "Variable Cells")] == pytest.approx(direct.x)
@@ -665,7 +686,7 @@ def test_report_sheets_hold_the_library_reports(office, new_doc, lib):
     # The shadow prices as the user reads them: the objective's change per
     # unit of right-hand side, checked by re-solving.
     for i, r in enumerate(rows):
-        step = 0.1 if r[5] > 0.1 else -0.1
+        step = 0.1 if r[5] == "Unlimited" or r[5] > 0.1 else -0.1
         rhs = list(model.rhs)
         rhs[i] += step
         moved = lib.solve(model.c, model.rows, rhs, model.rel)
@@ -678,11 +699,118 @@ def test_report_sheets_hold_the_library_reports(office, new_doc, lib):
         assert r[3:7] == pytest.approx((inf(lim[0]), at(lim[0], lim[2]), inf(lim[1]),
                                         at(lim[1], lim[3])))
 
-    # A second solve adds new sheets and keeps the first ones.
+    # A second solve's reports add new sheets and keep the first ones.
     engine = calc.run(office, ZS, doc, model.objective, model.variables, model.constraints,
-                      model.maximize, WriteReports=True, **EXACT)
+                      model.maximize, write_solution=True, **EXACT)
+    write_reports(office)
     names = doc.Sheets.getElementNames()
     assert {"Answer Report", "Answer Report 2", "Limits Report 2"} <= set(names)
+
+
+def test_reports_only_for_a_kept_solution(office, new_doc):
+    from office import props
+    # The command is on the Tools > Add-Ons menu.
+    provider = office.create("com.sun.star.configuration.ConfigurationProvider")
+    menu = provider.createInstanceWithArguments(
+        "com.sun.star.configuration.ConfigurationAccess",
+        (props(nodepath="/org.openoffice.Office.Addons/AddonUI/AddonMenu")[0],))
+    assert menu.getByName("org.zsolver.reports").URL == "service:%s?write" % REPORTS
+    model = Matrix(**PRODUCT_MIX)
+    doc, engine = solve_in(office, new_doc, ZS, model)
+    assert engine.Success
+    # Restore Previous: the cells no longer hold the solution.
+    calc.cell(doc, model.variables[0]).setValue(0.0)
+    write_reports(office)
+    assert not doc.Sheets.hasByName("Answer Report")
+    # Kept (written back): the reports come.
+    calc.cell(doc, model.variables[0]).setValue(engine.Solution[0])
+    write_reports(office)
+    assert doc.Sheets.hasByName("Answer Report")
+
+
+def test_report_sheets_read_as_a_user_expects(office, new_doc):
+    """Headings fit their columns, the objective is named by its own row,
+    unlimited is a word, and an integer model's prices are those of the
+    model with its integers fixed, consistent with the values shown."""
+    model = Matrix(**PRODUCT_MIX_INT)
+    doc, engine = solve_in(office, new_doc, ZS, model)
+    assert engine.Success, engine.StatusDescription
+    write_reports(office)
+    answer = sheet_data(doc, "Answer Report")
+    objective = section(answer, "Objective Cell")
+    assert objective[0][1] == "Profit"
+    sens = sheet_data(doc, "Sensitivity Report")
+    assert any("fixed at the solution" in str(r[0]) for r in sens)
+    # x = (5, 0) with both integers fixed: each reduced cost prices its
+    # variable against the constraints shown (c_j - sum y_i a_ij), and one
+    # side of each range is unlimited, in words.
+    variables = section(sens, "Variable Cells")
+    prices = [r[3] for r in section(sens, "Constraints")]
+    assert [r[2] for r in variables] == [5.0, 0.0]
+    for j, r in enumerate(variables):
+        assert r[3] == pytest.approx(
+            model.c[j] - sum(y * row[j] for y, row in zip(prices, model.rows)), abs=1e-9)
+        assert "Unlimited" in r[5:7]
+    # Every heading fits: the widths are those Calc finds for the bold
+    # headings and the cells under them.
+    sheet = doc.Sheets.getByName("Answer Report")
+    widths = [sheet.getColumns().getByIndex(k).Width for k in range(7)]
+    headings = tuple(tuple(r[:7]) for r in answer if r[0] in ("Variable Cells",
+                                                               "Constraints"))
+    scratch = doc.Sheets
+    scratch.insertNewByName("Widths", scratch.getCount())
+    probe = scratch.getByName("Widths")
+    cells = probe.getCellRangeByPosition(0, 0, 6, len(headings) - 1)
+    cells.setDataArray(headings)
+    cells.CharWeight = 150.0
+    probe.getColumns().OptimalWidth = True
+    needed = [probe.getColumns().getByIndex(k).Width if any(h[k] for h in headings) else 0
+              for k in range(7)]
+    assert all(n <= w for n, w in zip(needed, widths)), (needed, widths)
+
+
+def test_labels_come_from_the_cells_own_headers(office, new_doc):
+    """A total under a table is named by its own row ("Total profit"), not
+    also by the heading of the column it stands in; a cell in the table by
+    both."""
+    doc = new_doc()
+    calc.put(doc, {"B1": "Chairs", "C1": "Tables", "A2": "Units", "B2": 0.0, "C2": 0.0,
+                   "A3": "Total profit", "B3": "=3*B2+2*C2", "A4": "Wood", "B4": "=B2+C2"})
+    engine = calc.run(office, ZS, doc, "B3", ["B2", "C2"], [("B4", "<=", 4)], **EXACT)
+    assert engine.Success, engine.StatusDescription
+    write_reports(office)
+    answer = sheet_data(doc, "Answer Report")
+    assert section(answer, "Objective Cell")[0][1] == "Total profit"
+    assert [r[1] for r in section(answer, "Variable Cells")] == ["Units Chairs",
+                                                                 "Units Tables"]
+    assert section(answer, "Constraints")[0][1] == "Wood"
+
+
+@pytest.mark.parametrize("rows,rhs,rel,alternatives", [
+    # x + y = 4, x - y >= 1, maximise x: the library's result 2 comes from an
+    # artificial column; the optimum (4, 0) is unique.
+    ([[1.0, 1.0], [1.0, -1.0]], [4.0, 1.0], ["=", ">="], False),
+    # maximise x + y with x + y <= 4: a real tie.
+    ([[1.0, 1.0]], [4.0], ["<="], True),
+])
+def test_alternative_optima_only_when_one_exists(office, new_doc, rows, rhs, rel,
+                                                 alternatives):
+    c = [1.0, 0.0] if len(rows) == 2 else [1.0, 1.0]
+    model = Matrix(c=c, rows=rows, rhs=rhs, rel=rel)
+    doc, engine = solve_in(office, new_doc, ZS, model)
+    assert engine.Success
+    said = "other solutions reach the same objective value" in engine.StatusDescription
+    assert said == alternatives, engine.StatusDescription
+    write_reports(office)
+    answer = sheet_data(doc, "Answer Report")
+    line = [r for r in answer if r[0] == "Alternative optima"][0]
+    assert line[1].startswith("another" if alternatives else "none")
+
+
+def test_counts_are_singular_or_plural(office, new_doc):
+    model = Matrix(**PRODUCT_MIX)
+    doc, engine = solve_in(office, new_doc, ZS, model, IterationLimit=1.0)
+    assert "after 1 iteration:" in engine.StatusDescription
 
 
 # --- A solved document, saved and reopened

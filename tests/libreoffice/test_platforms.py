@@ -112,3 +112,27 @@ def test_a_platform_whose_folder_is_missing_gets_the_message(monkeypatch):
     with pytest.raises(zl.LibraryUnavailable,
                        match="carries its library for Linux x86-64 only, and this office runs on"):
         zl.Library()
+
+
+def test_failed_solve_carries_the_librarys_reason():
+    # Relations emptied after SetupProblem: the solve start refuses the
+    # store with 9 and says why; the binding reads the reason in words.
+    import ctypes
+    lib = zl.Library()
+    core = lib.core
+    h = core.CreateInstance()
+    try:
+        a = (ctypes.c_double * 4)(6, 4, 1, 2)
+        b = (ctypes.c_double * 2)(24, 6)
+        rel = (ctypes.c_int32 * 2)(zl.LESS_EQUAL, zl.LESS_EQUAL)
+        core.SolverSetMatrixA(h, 2, 2, a)
+        core.SolverSetMatrixB(h, 2, b)
+        core.SolverSetMatrixC(h, 2, b)
+        core.SolverSetRelations(h, 2, rel)
+        assert core.SetupProblem(h) == zl.IN_PROGRESS
+        assert lib.failure_reason(h) == ""
+        core.SolverSetRelations(h, 0, None)
+        assert core.SolveNextStep(h) == zl.FAILED
+        assert "changed after SetupProblem" in lib.failure_reason(h)
+    finally:
+        core.ReleaseInstance(h)

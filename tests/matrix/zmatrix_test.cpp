@@ -201,35 +201,46 @@ TEST(ZMatrix, ResizeKeepsTheCommonBlockAndFillsTheRest) {
   EXPECT_EQ(elements(two),
             std::vector<double>({1, 2, 9, 9, 3, 4, 9, 9, 9, 9, 9, 9}));
 
-  for (unsigned oldRows = 0; oldRows <= 3; ++oldRows) {
-    for (unsigned oldCols = 0; oldCols <= 3; ++oldCols) {
-      for (unsigned newRows = 0; newRows <= 3; ++newRows) {
-        for (unsigned newCols = 0; newCols <= 3; ++newCols) {
-          SCOPED_TRACE(testing::Message() << oldRows << "x" << oldCols << " -> "
-                                          << newRows << "x" << newCols);
-          ZMatrix m(oldRows, oldCols);
-          for (unsigned i = 0; i < oldRows; ++i) {
-            for (unsigned j = 0; j < oldCols; ++j) m.at(i, j) = 10.0 * i + j;
-          }
-          const Snapshot before(m);
-          m.resize(newRows, newCols, -1.0);
-          if (newRows == oldRows && newCols == oldCols) {
-            EXPECT_EQ(Snapshot(m), before);  // same shape: nothing at all
-            continue;
-          }
-          if (newRows * newCols == 0) {
-            EXPECT_EQ(m.rowCount(), 0u);
-            EXPECT_EQ(m.colCount(), 0u);
-            EXPECT_EQ(m.storage(), nullptr);
-            continue;
-          }
-          ASSERT_EQ(m.rowCount(), newRows);
-          ASSERT_EQ(m.colCount(), newCols);
-          for (unsigned i = 0; i < newRows; ++i) {
-            for (unsigned j = 0; j < newCols; ++j) {
-              const bool kept = i < oldRows && j < oldCols;
-              EXPECT_EQ(m.at(i, j), kept ? 10.0 * i + j : -1.0)
-                  << "(" << i << ", " << j << ")";
+  // Roomy: the matrix was 4 x 4 before, so every new shape fits in its
+  // array and the elements move within it.
+  for (bool roomy : {false, true}) {
+    for (unsigned oldRows = 0; oldRows <= 3; ++oldRows) {
+      for (unsigned oldCols = 0; oldCols <= 3; ++oldCols) {
+        for (unsigned newRows = 0; newRows <= 3; ++newRows) {
+          for (unsigned newCols = 0; newCols <= 3; ++newCols) {
+            SCOPED_TRACE(testing::Message()
+                         << oldRows << "x" << oldCols << " -> " << newRows
+                         << "x" << newCols << (roomy ? " roomy" : ""));
+            if (roomy && oldRows * oldCols == 0) continue;
+            ZMatrix m(roomy ? 4 : oldRows, roomy ? 4 : oldCols);
+            if (roomy) m.setMatrix(oldRows, oldCols, nullptr);
+            const double* array = m.storage();
+            for (unsigned i = 0; i < oldRows; ++i) {
+              for (unsigned j = 0; j < oldCols; ++j) m.at(i, j) = 10.0 * i + j;
+            }
+            const Snapshot before(m);
+            m.resize(newRows, newCols, -1.0);
+            if (newRows == oldRows && newCols == oldCols) {
+              EXPECT_EQ(Snapshot(m), before);  // same shape: nothing at all
+              continue;
+            }
+            if (newRows * newCols == 0) {
+              EXPECT_EQ(m.rowCount(), 0u);
+              EXPECT_EQ(m.colCount(), 0u);
+              EXPECT_EQ(m.storage(), nullptr);
+              continue;
+            }
+            ASSERT_EQ(m.rowCount(), newRows);
+            ASSERT_EQ(m.colCount(), newCols);
+            for (unsigned i = 0; i < newRows; ++i) {
+              for (unsigned j = 0; j < newCols; ++j) {
+                const bool kept = i < oldRows && j < oldCols;
+                EXPECT_EQ(m.at(i, j), kept ? 10.0 * i + j : -1.0)
+                    << "(" << i << ", " << j << ")";
+              }
+            }
+            if (roomy) {
+              EXPECT_EQ(m.storage(), array);
             }
           }
         }

@@ -552,23 +552,175 @@ TestModel randomMip(std::uint64_t seed) {
   return t;
 }
 
+// Sparse rows (two to four entries each, at most 60 columns), so that most
+// pivot rows are sparse and the pivots sweep only their columns.
+TestModel randomSparseLp(std::uint64_t seed) {
+  Rng rng(seed);
+  TestModel t;
+  t.rows = static_cast<unsigned>(rng.range(8, 36));
+  t.cols = static_cast<unsigned>(rng.range(10, 60));
+  t.sense = rng.chance(50) ? 1 : 2;
+  for (unsigned i = 0; i < t.rows; ++i) {
+    std::vector<double> row(t.cols, 0.0);
+    for (int e = rng.range(2, 4); e > 0; --e) {
+      row[static_cast<unsigned>(rng.range(0, static_cast<int>(t.cols) - 1))] =
+          rng.chance(80) ? rng.range(1, 6) : rng.range(-400, 900) / 137.0;
+    }
+    t.a.insert(t.a.end(), row.begin(), row.end());
+    const int kind = rng.range(1, 10);
+    t.relations.push_back(kind <= 6   ? ZSolverSetting::LessEqual
+                          : kind <= 9 ? ZSolverSetting::GreaterEqual
+                                      : ZSolverSetting::Equal);
+    t.b.push_back(kind <= 6 ? rng.range(2, 30) : rng.range(0, 4));
+  }
+  for (unsigned j = 0; j < t.cols; ++j) {
+    t.c.push_back(t.sense == 1 ? rng.range(-2, 8) : rng.range(1, 9));
+  }
+  // A budget row keeps the maximisations bounded.
+  for (unsigned j = 0; j < t.cols; ++j) t.a.push_back(1.0);
+  t.relations.push_back(ZSolverSetting::LessEqual);
+  t.b.push_back(rng.range(20, 80));
+  t.rows = static_cast<unsigned>(t.b.size());
+  return t;
+}
+
+// A transportation model: supplies (<=) and demands (=) over every route,
+// two entries per column.
+TestModel transportation(std::uint64_t seed) {
+  Rng rng(seed);
+  const unsigned sources = static_cast<unsigned>(rng.range(2, 6));
+  const unsigned sinks = static_cast<unsigned>(rng.range(2, 8));
+  TestModel t;
+  t.cols = sources * sinks;
+  t.sense = 2;
+  std::vector<int> demand(sinks);
+  int total = 0;
+  for (int& d : demand) total += d = rng.range(1, 20);
+  for (unsigned s = 0; s < sources; ++s) {
+    std::vector<double> row(t.cols, 0.0);
+    for (unsigned d = 0; d < sinks; ++d) row[s * sinks + d] = 1.0;
+    t.a.insert(t.a.end(), row.begin(), row.end());
+    t.relations.push_back(ZSolverSetting::LessEqual);
+    t.b.push_back(total / static_cast<int>(sources) + rng.range(1, 10));
+  }
+  for (unsigned d = 0; d < sinks; ++d) {
+    std::vector<double> row(t.cols, 0.0);
+    for (unsigned s = 0; s < sources; ++s) row[s * sinks + d] = 1.0;
+    t.a.insert(t.a.end(), row.begin(), row.end());
+    t.relations.push_back(ZSolverSetting::Equal);
+    t.b.push_back(demand[d]);
+  }
+  for (unsigned j = 0; j < t.cols; ++j) t.c.push_back(rng.range(1, 30));
+  t.rows = static_cast<unsigned>(t.b.size());
+  return t;
+}
+
+// Binaries only, under one or two knapsack rows: every subproblem carries
+// two bound rows per variable and the branching rows on top.
+TestModel randomBinaryMip(std::uint64_t seed) {
+  Rng rng(seed);
+  TestModel t;
+  const unsigned n = static_cast<unsigned>(rng.range(6, 12));
+  t.cols = n;
+  t.sense = 1;
+  for (int rows = rng.range(1, 2); rows > 0; --rows) {
+    double total = 0.0;
+    for (unsigned j = 0; j < n; ++j) {
+      const double w = rng.range(10, 60);
+      t.a.push_back(w);
+      total += w;
+    }
+    t.relations.push_back(ZSolverSetting::LessEqual);
+    t.b.push_back(std::floor(total / 2) + 0.5);
+  }
+  for (unsigned j = 0; j < n; ++j) {
+    t.c.push_back(t.a[j] + rng.range(-5, 15));
+    t.binaries.push_back(j);
+  }
+  t.rows = static_cast<unsigned>(t.b.size());
+  return t;
+}
+
 // ----------------------------------------------------------------- tests
 
 // Every test runs on the baseline vectors and, where the processor has
-// them, on the wide ones.
-class KernelDifferential : public ::testing::TestWithParam<bool> {
+// them, on the wide ones; and with the pivot's choice between the dense
+// sweep and the sweep of the pivot row's columns left to its threshold,
+// with the full dense sweep only, with the dense sweep that skips the
+// strips where the pivot row is 0, and with the column sweep wherever it
+// applies.
+constexpr unsigned kThreshold = ~0u;
+constexpr unsigned kDenseSkipping = ~0u - 1;
+
+class KernelDifferential
+    : public ::testing::TestWithParam<std::tuple<bool, unsigned>> {
  protected:
   void SetUp() override {
-    if (GetParam() && !tableau_kernels::wideVectorsSupported()) {
+    const auto [wide, percent] = GetParam();
+    if (wide && !tableau_kernels::wideVectorsSupported()) {
       GTEST_SKIP() << "no AVX2 here";
     }
   }
+
+  // The test's vectors and sweeps on an engine; its subproblems and its
+  // tableau take them from it.
+  void configure(ZLinearEngine& engine) const {
+    const auto [wide, percent] = GetParam();
+    engine.wideVectors = wide;
+    if (percent == kDenseSkipping) {
+      engine.sparsePercent = 0;
+    } else if (percent != kThreshold) {
+      engine.sparsePercent = percent;
+      engine.skipZeroStrips = percent != 0;
+    }
+  }
+
+  // Adds what the pivots of the engine's tableau did to the test's counts.
+  void count(const ZLinearEngine& engine) {
+    if (engine.tableau == nullptr) return;
+    columnSweeps += engine.tableau->columnSweeps;
+    skippedStrips += engine.tableau->skippedStrips;
+  }
+
+  // The column sweep ran (or, with the dense sweep only, did not) in the
+  // tableaux counted.
+  void expectColumnSweeps() const {
+    const unsigned percent = std::get<1>(GetParam());
+    if (percent == 0 || percent == kDenseSkipping) {
+      EXPECT_EQ(columnSweeps, 0u);
+    } else if (percent == 100) {
+      EXPECT_GT(columnSweeps, 0u);
+    }
+    if (percent == 0) {
+      EXPECT_EQ(skippedStrips, 0u);
+    } else if (percent == kDenseSkipping) {
+      EXPECT_GT(skippedStrips, 0u);
+    }
+  }
+
+  // The search of model, every subproblem and every pass compared; adds the
+  // subproblems and the passes seen (defined below).
+  void searchCompared(const TestModel& model, int& subproblems, int& passes);
+
+  unsigned long long columnSweeps = 0;
+  unsigned long long skippedStrips = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(Vectors, KernelDifferential, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "Wide" : "Baseline");
-                         });
+std::string kernelsName(
+    const ::testing::TestParamInfo<std::tuple<bool, unsigned>>& info) {
+  const unsigned percent = std::get<1>(info.param);
+  return std::string(std::get<0>(info.param) ? "Wide" : "Baseline") +
+         (percent == kThreshold       ? "Threshold"
+          : percent == 0              ? "DenseOnly"
+          : percent == kDenseSkipping ? "DenseSkippingZeroStrips"
+                                      : "ColumnsWherePossible");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vectors, KernelDifferential,
+    ::testing::Combine(::testing::Bool(),
+                       ::testing::Values(kThreshold, 0u, kDenseSkipping, 100u)),
+    kernelsName);
 
 constexpr int kLpSeeds = 300;
 
@@ -581,9 +733,10 @@ TEST_P(KernelDifferential, RandomLpsPassByPass) {
                  std::to_string(model.cols));
     for (Between between : {Between::Nothing, Between::TouchMatrix}) {
       EngineHarness rig(model);
-      rig.engine->wideVectors = GetParam();
+      configure(*rig.engine);
       Track track;
       ASSERT_TRUE(mirroredSolve(*rig.engine, between, track));
+      count(*rig.engine);
       if (between == Between::TouchMatrix) continue;
       bothPhases += rig.engine->tableau->phaseTwo;
       free += !model.lower.empty() || !model.assumeNonNegative;
@@ -592,8 +745,9 @@ TEST_P(KernelDifferential, RandomLpsPassByPass) {
 
       // The engine's own solve of the same model ends where the mirror did.
       EngineHarness solver(model);
-      solver.engine->wideVectors = GetParam();
+      configure(*solver.engine);
       EXPECT_EQ(static_cast<int>(solver.run()), track.result);
+      count(*solver.engine);
       EXPECT_EQ(solver.engine->GetIteration(), track.passes);
       EXPECT_TRUE(sameValues("solution", track.solution, solver.solution()));
       const ZLinearEngine& e = *solver.engine;
@@ -612,6 +766,36 @@ TEST_P(KernelDifferential, RandomLpsPassByPass) {
   EXPECT_GT(free, kLpSeeds / 10);
   EXPECT_GT(negative, kLpSeeds / 10);
   EXPECT_GT(equality, kLpSeeds / 10);
+  expectColumnSweeps();
+}
+
+// Sparse models, where most pivot rows are sparse: the tableau pass by pass
+// and the engine's own solve.
+TEST_P(KernelDifferential, SparseLpsPassByPass) {
+  const std::vector<std::pair<const char*, TestModel (*)(std::uint64_t)>>
+      generators = {{"sparse", randomSparseLp},
+                    {"transportation", transportation}};
+  for (const auto& [name, generate] : generators) {
+    int solved = 0;
+    for (int seed = 0; seed < 40; ++seed) {
+      const TestModel model = generate(static_cast<std::uint64_t>(seed));
+      SCOPED_TRACE(std::string(name) + " seed " + std::to_string(seed));
+      EngineHarness rig(model);
+      configure(*rig.engine);
+      Track track;
+      ASSERT_TRUE(mirroredSolve(*rig.engine, Between::Nothing, track));
+      count(*rig.engine);
+      EngineHarness solver(model);
+      configure(*solver.engine);
+      EXPECT_EQ(static_cast<int>(solver.run()), track.result);
+      count(*solver.engine);
+      EXPECT_EQ(solver.engine->GetIteration(), track.passes);
+      EXPECT_TRUE(sameValues("solution", track.solution, solver.solution()));
+      solved += track.result == Optimal || track.result == OptimalAlternative;
+    }
+    EXPECT_GT(solved, 20) << name;
+  }
+  expectColumnSweeps();
 }
 
 // 0 * inf is NaN: a row whose factor is zero must still be updated when the
@@ -634,14 +818,31 @@ TEST_P(KernelDifferential, InfiniteEntriesAreNeverSkipped) {
        lp(2, 3, {1, 1, 0, 0, inf, 1}, {2, 1}, {1, 1, 1}, {GE, LE})},
       {"nan_entry",
        lp(2, 2, {1, std::nan(""), 0, 1}, {1, 1}, {1, 1}, {LE, LE})},
+      // A slack-basic row (basic cost 0) with an infinity in a column the
+      // pivot row changes: its NaN term belongs in that column's sum.
+      {"zero_cost_row_infinite_changed_column",
+       lp(2, 4, {2, 1, 0, 0, 0, inf, 0, 1}, {2, 1}, {1, 0, 0, 0}, {LE, LE})},
   };
   for (const auto& [name, model] : cases) {
     SCOPED_TRACE(name);
     EngineHarness rig(model);
-    rig.engine->wideVectors = GetParam();
+    configure(*rig.engine);
     Track track;
     EXPECT_TRUE(mirroredSolve(*rig.engine, Between::Nothing, track));
   }
+  // An infinite factor (-inf in the entering column, off the pivot row)
+  // meets the pivot row's zeros: inf * 0 is NaN in every column. Only the
+  // plain rules pivot on such a column (the safeguards call its finite
+  // entries tiny).
+  EngineHarness rig(
+      lp(2, 3, {2, 1, 0, -inf, 0, 1}, {2, 1}, {1, 0, 1}, {LE, LE}));
+  configure(*rig.engine);
+  rig.engine->safeguards = false;
+  Track track;
+  // The pivot is compared; the pass after it finds every reduced cost NaN
+  // and no column to price, on both sides, which ends the solve.
+  mirroredSolve(*rig.engine, Between::Nothing, track);
+  EXPECT_EQ(track.passes, 2) << "infinite factor";
 }
 
 // Whatever is written into the tableau between a pivot and the next pricing,
@@ -683,7 +884,7 @@ TEST_P(KernelDifferential, WritesAfterAPivotReachThePricing) {
   for (const auto& [name, write] : writes) {
     SCOPED_TRACE(name);
     EngineHarness rig(model);
-    rig.engine->wideVectors = GetParam();
+    configure(*rig.engine);
     Mirror ref;
     bool firstPhase = false;
     ASSERT_TRUE(start(*rig.engine, ref, firstPhase));
@@ -743,7 +944,7 @@ TEST_P(KernelDifferential, BadShapesRaiseTheCheckedAccessErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EngineHarness rig(model);
-    rig.engine->wideVectors = GetParam();
+    configure(*rig.engine);
     Mirror ref;
     bool firstPhase = false;
     ASSERT_TRUE(start(*rig.engine, ref, firstPhase));
@@ -835,6 +1036,8 @@ Followed follow(ZLinearEngine& owner, const ZLinearEngine& sub) {
   twin.sense = sub.sense;
   twin.isSubproblem = true;
   twin.wideVectors = sub.wideVectors;
+  twin.sparsePercent = sub.sparsePercent;
+  twin.skipZeroStrips = sub.skipZeroStrips;
   Followed f;
   f.refused = !start(twin, f.ref, f.firstPhase);
   f.nonNegative = twin.nonNegative;
@@ -848,17 +1051,20 @@ Followed follow(ZLinearEngine& owner, const ZLinearEngine& sub) {
 // tableau while the engine still exists.
 constexpr int kMipSeeds = 40;
 
-TEST_P(KernelDifferential, RandomMipsThroughTheSearch) {
-  int subproblems = 0, passes = 0;
-  for (int seed = 0; seed < kMipSeeds; ++seed) {
-    const TestModel model = randomMip(static_cast<std::uint64_t>(seed));
-    SCOPED_TRACE("seed " + std::to_string(seed));
+void KernelDifferential::searchCompared(const TestModel& model,
+                                        int& subproblems, int& passes) {
+  {
     EngineHarness rig(model);
-    rig.engine->wideVectors = GetParam();
+    configure(*rig.engine);
     rig.settings.stepEachPass = 1;
     rig.settings.maxSubproblems = 0;
     ZLinearEngine& owner = *rig.engine;
     std::map<const ZLinearEngine*, Followed> followed;
+    // Each subproblem tableau's counts, as last read (they only grow while
+    // the tableau lives; a recycled engine keeps its tableau).
+    std::map<const SimplexTableau*,
+             std::pair<unsigned long long, unsigned long long>>
+        tableauCounts;
     ZSolverResult r = InProgress;
     for (int k = 0; k < 100000; ++k) {
       BranchTree* tree =
@@ -889,6 +1095,10 @@ TEST_P(KernelDifferential, RandomMipsThroughTheSearch) {
         Followed& f = followed[stepped];
         const bool alive =
             tree->downEngine == stepped || tree->upEngine == stepped;
+        if (alive && stepped->tableau != nullptr) {
+          tableauCounts[stepped->tableau] = {stepped->tableau->columnSweeps,
+                                             stepped->tableau->skippedStrips};
+        }
         if (f.refused) {
           if (alive) {
             EXPECT_EQ(stepped->GetLastResult(), BoundsConflict);
@@ -923,9 +1133,40 @@ TEST_P(KernelDifferential, RandomMipsThroughTheSearch) {
     }
     EXPECT_TRUE(r == Optimal || r == OptimalAlternative || r == Infeasible)
         << "result " << r;
+    count(owner);
+    for (const auto& [tableau, counts] : tableauCounts) {
+      columnSweeps += counts.first;
+      skippedStrips += counts.second;
+    }
+  }
+}
+
+TEST_P(KernelDifferential, RandomMipsThroughTheSearch) {
+  int subproblems = 0, passes = 0;
+  for (int seed = 0; seed < kMipSeeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    searchCompared(randomMip(static_cast<std::uint64_t>(seed)), subproblems,
+                   passes);
+    if (::testing::Test::HasFailure()) return;
   }
   EXPECT_GT(subproblems, 4 * kMipSeeds);
   EXPECT_GT(passes, subproblems);
+  expectColumnSweeps();
+}
+
+// Subproblems made mostly of bound rows (two per binary, then the
+// branching rows).
+TEST_P(KernelDifferential, BinaryMipsThroughTheSearch) {
+  int subproblems = 0, passes = 0;
+  for (int seed = 0; seed < 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    searchCompared(randomBinaryMip(static_cast<std::uint64_t>(seed)),
+                   subproblems, passes);
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(subproblems, 100);
+  EXPECT_GT(passes, 10 * subproblems);
+  expectColumnSweeps();
 }
 
 }  // namespace

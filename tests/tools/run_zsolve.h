@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "json.h"
+
 extern char** environ;
 
 namespace zsolve_testing {
@@ -35,12 +37,20 @@ inline std::string slurp(const std::string& path) {
   return s.str();
 }
 
+// A file name in the test's temporary folder that no other process running
+// the same tests uses at the same time.
+inline std::string scratchPath(const std::string& name) {
+  return testing::TempDir() + "zsolve_" + std::to_string(getpid()) + "_" + name;
+}
+
 // Starts zsolve with args, its output into two temporary files. With
 // interrupt set, sends SIGINT once the solve has begun: the run must use
 // --step, whose first line on standard error comes after the handler is in
 // place.
+// With stdinPath set, standard input reads that file.
 inline Ran runZsolve(const std::vector<std::string>& args,
-                     bool interrupt = false, int interruptAfterMs = 200) {
+                     bool interrupt = false, int interruptAfterMs = 200,
+                     const std::string& stdinPath = "/dev/null") {
   static int counter = 0;
   const std::string base = testing::TempDir() + "zsolve_run_" +
                            std::to_string(getpid()) + "_" +
@@ -55,6 +65,7 @@ inline Ran runZsolve(const std::vector<std::string>& args,
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
@@ -85,6 +96,22 @@ inline Ran runZsolve(const std::vector<std::string>& args,
   std::remove(outPath.c_str());
   std::remove(errPath.c_str());
   return run;
+}
+
+// Runs zsolve with --format json and parses its output; the exit code must
+// be expectedCode.
+inline testjson::Value runJson(std::vector<std::string> args,
+                               int expectedCode = 0) {
+  args.push_back("--format");
+  args.push_back("json");
+  const Ran run = runZsolve(args);
+  EXPECT_EQ(run.code, expectedCode) << run.err;
+  try {
+    return testjson::parse(run.out);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what() << "\n" << run.out;
+    return {};
+  }
 }
 
 }  // namespace zsolve_testing

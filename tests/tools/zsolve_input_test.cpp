@@ -77,7 +77,7 @@ TEST(ZsolveInput, DeepMathProgIsReadOrRefusedNeverACrash) {
       {"50,000 parameters, each defined by the one before",
        params + mathProg("x + p49999"), 0, 50001, ""},
   };
-  const std::string path = testing::TempDir() + "zsolve_deep.mod";
+  const std::string path = zsolve_testing::scratchPath("deep.mod");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(path, c.model);
@@ -93,7 +93,7 @@ TEST(ZsolveInput, DeepMathProgIsReadOrRefusedNeverACrash) {
   std::remove(path.c_str());
 
   // The check reads through gzip, as GLPK does.
-  const std::string packed = testing::TempDir() + "zsolve_deep.mod.gz";
+  const std::string packed = zsolve_testing::scratchPath("deep.mod.gz");
   gzFile gz = gzopen(packed.c_str(), "wb");
   ASSERT_NE(gz, nullptr);
   const std::string deep = cases[0].model;
@@ -112,7 +112,7 @@ TEST(ZsolveInput, DeepMathProgIsReadOrRefusedNeverACrash) {
 // likewise, a name holding a comma and quotes quoted; the text report
 // shows control characters of the path as '?'.
 TEST(ZsolveInput, NamesAndPathsAreValidUtf8InJsonAndCsv) {
-  const std::string dir = testing::TempDir() + "zsolve_names_\xff\x01/";
+  const std::string dir = zsolve_testing::scratchPath("names_\xff\x01/");
   mkdir(dir.c_str(), 0755);
   const std::string path = dir + "m.fmps";
   const std::string row = "r\xe9,\"q\"";           // Latin-1, comma, quotes
@@ -130,7 +130,7 @@ TEST(ZsolveInput, NamesAndPathsAreValidUtf8InJsonAndCsv) {
   testjson::Value v;
   ASSERT_NO_THROW(v = testjson::parse(json.out)) << json.out;
   EXPECT_EQ(v["model"].text,
-            testing::TempDir() + "zsolve_names_" + fffd + "\x01/m.fmps");
+            zsolve_testing::scratchPath("names_") + fffd + "\x01/m.fmps");
   ASSERT_EQ(v["variables"].size(), 3u);
   EXPECT_EQ(v["variables"][0]["name"].text, "x" + fffd + fffd);
   EXPECT_EQ(v["variables"][1]["name"].text, repeat(fffd, 5));
@@ -150,9 +150,10 @@ TEST(ZsolveInput, NamesAndPathsAreValidUtf8InJsonAndCsv) {
 
   const Ran text = runZsolve({"--model-format", "free-mps", path});
   ASSERT_EQ(text.code, 0) << text.err;
-  EXPECT_NE(text.out.find("Model:       " + testing::TempDir() +
-                          "zsolve_names_\xff?/m.fmps\n"),
-            std::string::npos);
+  EXPECT_NE(
+      text.out.find("Model:       " + zsolve_testing::scratchPath("names_") +
+                    "\xff?/m.fmps\n"),
+      std::string::npos);
   std::remove(path.c_str());
   rmdir(dir.c_str());
 }
@@ -171,7 +172,7 @@ TEST(ZsolveInput, OneRowOverManyColumnsFinishes) {
   mps += " M2 'MARKER' 'INTEND'\nRHS\n rhs r 100.5\nBOUNDS\n";
   for (int j = 0; j < n; ++j) mps += " PL bnd x" + std::to_string(j) + "\n";
   mps += "ENDATA\n";
-  const std::string path = testing::TempDir() + "zsolve_wide.fmps";
+  const std::string path = zsolve_testing::scratchPath("wide.fmps");
   writeFile(path, mps);
 
   const auto start = std::chrono::steady_clock::now();

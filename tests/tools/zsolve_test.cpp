@@ -31,18 +31,7 @@ using zsolve_testing::Ran;
 using zsolve_testing::runZsolve;
 using zsolve_testing::slurp;
 
-testjson::Value runJson(std::vector<std::string> args, int expectedCode = 0) {
-  args.push_back("--format");
-  args.push_back("json");
-  const Ran run = runZsolve(args);
-  EXPECT_EQ(run.code, expectedCode) << run.err;
-  try {
-    return testjson::parse(run.out);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what() << "\n" << run.out;
-    return {};
-  }
-}
+using zsolve_testing::runJson;
 
 // The whitespace-separated fields of the first line of section (a line of
 // its own) whose first field is name.
@@ -78,23 +67,32 @@ TEST(Zsolve, BuiltInExamplePrintsTheThreeReports) {
                    "[result 1 Optimal]"),
             std::string::npos);
   EXPECT_NE(t.find("Objective:   3155  (maximise)"), std::string::npos);
-  EXPECT_NE(
-      t.find(
-          "Prices and ranges are those of the linear relaxation at the root"),
-      std::string::npos);
+  EXPECT_NE(t.find("Prices and ranges of the model with its integer variables "
+                   "fixed"),
+            std::string::npos);
   using F = std::vector<std::string>;
   EXPECT_EQ(lineFields(t, "Variables", "tables"),
             (F{"tables", "14", "integer"}));
   EXPECT_EQ(lineFields(t, "Constraints", "wood"),
             (F{"wood", "376", "<=", "400", "Not", "binding", "24"}));
+  // A + b rounding noise of -5.7e-14 in the slack: binding, slack 0.
+  EXPECT_EQ(lineFields(t, "Constraints", "labour"),
+            (F{"labour", "440", "<=", "440", "Binding", "0"}));
   EXPECT_EQ(
       lineFields(t, "Constraints", "chairs"),
       (F{"chairs", "(bound)", "29.5", "<=", "30", "Not", "binding", "0.5"}));
-  // Root relaxation: wood has slack, so no price and an unlimited increase.
+  // tables fixed at 14: wood has slack, so no price and an unlimited
+  // increase; labour and finishing price 5 each, so tables costs
+  // 110 - 13 * 5 - 5 * 5 = 20. The bound row on chairs is no constraint of
+  // its own in this report.
   F wood = lineFields(t, "Sensitivity Report", "wood");
   ASSERT_EQ(wood.size(), 6u);
   EXPECT_EQ(wood[2], "0");
   EXPECT_EQ(wood[4], "infinite");
+  EXPECT_EQ(lineFields(t, "Sensitivity Report", "tables"),
+            (F{"tables", "14", "20", "110", "infinite", "20"}));
+  EXPECT_EQ(lineFields(t, "Sensitivity Report", "chairs")[2], "0");
+  EXPECT_EQ(lineFields(t, "Sensitivity Report", "chairs (bound)"), F{});
   // shelves can go down to 0 (labour and finishing only limit it from above).
   F shelves = lineFields(t, "Limits Report", "shelves");
   ASSERT_EQ(shelves.size(), 6u);
@@ -153,13 +151,24 @@ TEST(Zsolve, JsonReportsOfEachFormatAreConsistent) {
           rows[i]["binding"].boolean,
           std::fabs(slack) <= 1e-9 * std::max(1.0, std::fabs(model.b[i])));
     }
-    // The library's tableau: the model's rows, then two rows per binary.
+    // The model's own rows as constraints; the library's tableau (the
+    // model's rows, then two rows per binary) under a key of its own, with
+    // the same names.
     const auto& sens = r["sensitivity"];
-    EXPECT_TRUE(sens["relaxation"].boolean);
+    EXPECT_EQ(sens["basis"].text, "fixed integers");
     EXPECT_EQ(sens["variables"].size(), model.columnCount);
-    ASSERT_EQ(sens["constraints"].size(),
-              model.rowCount + 2 * model.binaryVariables.size());
-    EXPECT_TRUE(sens["constraints"][model.rowCount]["addedByLibrary"].boolean);
+    std::vector<std::string> own;
+    for (unsigned i = 0; i < model.rowCount; ++i) {
+      if (!model.boundRows[i]) own.push_back(rows[i]["name"].text);
+    }
+    ASSERT_EQ(sens["constraints"].size(), own.size());
+    for (std::size_t k = 0; k < own.size(); ++k)
+      EXPECT_EQ(sens["constraints"][k]["name"].text, own[k]);
+    const auto& all = sens["libraryRows"];
+    ASSERT_EQ(all.size(), model.rowCount + 2 * model.binaryVariables.size());
+    for (unsigned i = 0; i < model.rowCount; ++i)
+      EXPECT_EQ(all[i]["name"].text, rows[i]["name"].text);
+    EXPECT_EQ(all[model.rowCount]["kind"].text, "binary");
     EXPECT_EQ(r["limits"].size(), model.columnCount);
   }
 }
@@ -204,11 +213,9 @@ TEST(Zsolve, ShadowPricesAndRangesAreForTheRowsAsWritten) {
     const auto& rows = r["sensitivity"]["constraints"];
     ASSERT_EQ(rows.size(),
               static_cast<std::size_t>(glp_get_num_rows(oracle.prob)));
-    bool sawNegated = false;
     for (int i = 1; i <= glp_get_num_rows(oracle.prob); ++i) {
       const auto& row = rows[static_cast<std::size_t>(i - 1)];
       SCOPED_TRACE(row["name"].text);
-      sawNegated = sawNegated || row["negated"].boolean;
       oracle.solve();
       const double price = num(row["shadowPrice"]);
       EXPECT_NEAR(price, glp_get_row_dual(oracle.prob, i), 1e-9);
@@ -236,7 +243,8 @@ TEST(Zsolve, ShadowPricesAndRangesAreForTheRowsAsWritten) {
         }
       }
     }
-    EXPECT_TRUE(sawNegated);
+    // The text report marks the row the library held negated.
+    EXPECT_NE(runZsolve({path}).out.find("r1 *"), std::string::npos);
   }
 }
 
@@ -459,12 +467,14 @@ TEST(Zsolve, CsvHasOneTablePerReport) {
   for (const char* line :
        {"answer,value\n", "status,Optimal\n", "objective,3155\n",
         "variable,value,kind\n", "tables,14,integer\n",
-        "constraint,bound,value,relation,rhs,binding,slack\n",
-        "\nwood,false,376.0000000000000",  // full precision: A.x as computed
+        "constraint,bound,value,relation,rhs,binding,slack,violation\n",
+        "\nlabour,false,440.00000000000006,<=,440,true,0,0\n",  // slack noise:
+                                                                // 0
+        "\nwood,false,376.00000000000006,",  // A.x as computed
         "sensitivity variable,value,reduced cost,objective "
         "coefficient,allowable increase,allowable decrease\n",
-        "sensitivity constraint,value,shadow price,rhs,allowable "
-        "increase,allowable decrease,negated\n",
+        "sensitivity constraint,kind,value,shadow price,rhs,allowable "
+        "increase,allowable decrease\n",
         "limits variable,value,lower limit,objective at lower,upper "
         "limit,objective at upper\n"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line;
@@ -490,7 +500,14 @@ TEST(Zsolve, ErrorsHaveTheirOwnExitCodes) {
       {{"--target", "1", "--maximize"}, 64, "cannot be combined"},
       {{"a.lp", "b.lp"}, 64, "more than one model file"},
       {{kData + "/no-such.mps"}, 66, "no-such.mps: No such file or directory"},
-      {{kData}, 66, "is a directory"},
+      {{"--model-format", "lp", kData}, 66, "is a directory"},
+      {{kData + "/mix.txt"}, 64, "give --model-format"},
+      {{"-"}, 64, "standard input has no name"},
+      {{kData + "/mix.lp", "--data", kData + "/mix.mod"},
+       64,
+       "--data needs a MathProg model file"},
+      {{"-o", kData + "/no-such-dir/out.txt"}, 73, "cannot write"},
+      {{"-o"}, 64, "needs a value"},
       {{kData + "/broken.lp"}, 65, "broken.lp:5: missing right-hand side"},
       {{kData + "/broken.mod"}, 65, "broken.mod:3: undeclared not defined"},
       {{kData + "/broken.mps"}, 65, "broken.mps:6: row 'NOSUCHRO' not found"},

@@ -11,9 +11,13 @@
 // when it runs without returning; zsolve stops at the first limit result.
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <new>
 #include <string>
@@ -38,6 +42,7 @@ enum ExitCode {
   kExitUsage = 64,
   kExitParse = 65,
   kExitNoInput = 66,
+  kExitCannotWrite = 73,
   kExitInterrupted = 130
 };
 
@@ -166,6 +171,92 @@ class StepLog {
   int shown_ = 0;
 };
 
+// Standard input ("-") copied to a temporary file, which GLPK's readers
+// need; removed when the program ends.
+class StdinCopy {
+ public:
+  ~StdinCopy() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  // False with a message when the copy cannot be made.
+  bool make(std::string& error) {
+    const char* dir = std::getenv("TMPDIR");
+    std::string tmpl = std::string(dir != nullptr && *dir ? dir : "/tmp") +
+                       "/zsolve-stdin-XXXXXX";
+    const int fd = mkstemp(tmpl.data());
+    if (fd < 0) {
+      error =
+          "cannot copy standard input: " + std::string(std::strerror(errno));
+      return false;
+    }
+    path_ = tmpl;
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got == 0) break;
+      if (got < 0 || write(fd, buffer, static_cast<std::size_t>(got)) != got) {
+        error =
+            "cannot copy standard input: " + std::string(std::strerror(errno));
+        close(fd);
+        return false;
+      }
+    }
+    close(fd);
+    return true;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+bool isMathProg(const zsolve::Options& options) {
+  if (options.modelPath.empty()) return false;
+  if (options.modelFormat != zsolve::ModelFormat::Auto)
+    return options.modelFormat == zsolve::ModelFormat::MathProg;
+  return zsolve::formatFromPath(options.modelPath) ==
+         zsolve::ModelFormat::MathProg;
+}
+
+// GLPK's messages name the file it read: the temporary copy of standard
+// input is shown as "-".
+std::string withName(std::string text, const std::string& from,
+                     const std::string& to) {
+  if (from == to || from.empty()) return text;
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The checks on the model file's name and format that need no reading: an
+// unknown extension and --data on a model that is not MathProg are usage
+// errors.
+bool checkInputOptions(const zsolve::Options& options, std::string& error) {
+  zsolve::ModelFormat format = options.modelFormat;
+  if (format == zsolve::ModelFormat::Auto) {
+    if (options.modelPath == "-") {
+      error =
+          "standard input has no name to tell its format by: give "
+          "--model-format";
+      return false;
+    }
+    format = zsolve::formatFromPath(options.modelPath);
+    if (format == zsolve::ModelFormat::Auto) {
+      error = "cannot tell the format of '" + options.modelPath +
+              "' from its name (.mps, .fmps, .freemps, .lp, .mod, .mpl, "
+              ".math, or any of them .gz): give --model-format";
+      return false;
+    }
+  }
+  if (!options.dataPath.empty() && format != zsolve::ModelFormat::MathProg) {
+    error = "--data needs a MathProg model file";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,6 +280,8 @@ int main(int argc, char** argv) {
 
   zsolve::HostModel model;
   std::string source;
+  StdinCopy stdinCopy;
+  std::string modelPath = options.modelPath;  // the file GLPK reads
   if (options.modelPath.empty()) {
     if (!options.dataPath.empty()) {
       std::cerr << "zsolve: --data needs a MathProg model file\nTry 'zsolve "
@@ -199,7 +292,18 @@ int main(int argc, char** argv) {
     model.assumeNonNegative = !options.freeVariables;
     source = model.name;
   } else {
-    if (!zsolve::checkReadable(options.modelPath, error)) {
+    if (!checkInputOptions(options, error)) {
+      std::cerr << "zsolve: " << error << "\nTry 'zsolve --help'.\n";
+      return kExitUsage;
+    }
+    if (options.modelPath == "-") {
+      if (!stdinCopy.make(error)) {
+        std::cerr << "zsolve: " << error << '\n';
+        return kExitNoInput;
+      }
+      modelPath = stdinCopy.path();
+    }
+    if (!zsolve::checkReadable(modelPath, error)) {
       std::cerr << "zsolve: cannot read " << error << '\n';
       return kExitNoInput;
     }
@@ -211,10 +315,10 @@ int main(int argc, char** argv) {
     zsolve::ReadOptions read;
     read.freeVariables = options.freeVariables;
     read.dataFile = options.dataPath;
-    if (!zsolve::readModelFile(options.modelPath, options.modelFormat, model,
-                               error, read)) {
+    if (!zsolve::readModelFile(modelPath, options.modelFormat, model, error,
+                               read)) {
       std::cerr << "zsolve: " << options.modelPath << " is not a valid model:\n"
-                << error << '\n';
+                << withName(error, modelPath, options.modelPath) << '\n';
       return kExitParse;
     }
     source = options.modelPath;
@@ -279,13 +383,49 @@ int main(int argc, char** argv) {
   }
   zsolve::SolveOutcome outcome;
   try {
-    outcome = zsolve::collectOutcome(system, model, result, stopped, source);
+    outcome = zsolve::collectOutcome(system, model, result, stopped, source,
+                                     options.relaxation);
   } catch (const std::exception& e) {
     std::cerr << "zsolve: reading the results failed: " << e.what() << '\n';
     return kExitFailed;
   }
-  zsolve::writeReports(std::cout, options.format, model, outcome);
-  std::cout.flush();
+  if (options.outputPath.empty()) {
+    zsolve::writeReports(std::cout, options.format, model, outcome,
+                         options.libraryRows);
+    std::cout.flush();
+  } else {
+    std::ofstream file(options.outputPath, std::ios::binary | std::ios::trunc);
+    if (file) {
+      zsolve::writeReports(file, options.format, model, outcome,
+                           options.libraryRows);
+      file.close();
+    }
+    if (!file) {
+      std::cerr << "zsolve: cannot write " << options.outputPath << ": "
+                << std::strerror(errno) << '\n';
+      return kExitCannotWrite;
+    }
+  }
+  if (isMathProg(options) && outcome.haveSolution && !stopped &&
+      (result == Optimal || result == OptimalAlternative)) {
+    // What the model prints after "solve;": next to the text report, apart
+    // from a JSON or CSV one.
+    std::string printed;
+    zsolve::ReadOptions read;
+    read.freeVariables = options.freeVariables;
+    read.dataFile = options.dataPath;
+    if (!zsolve::mathProgPostsolve(modelPath, read, outcome.x,
+                                   outcome.integerSearch, printed, error)) {
+      std::cerr << "zsolve: the statements after solve; failed:\n"
+                << withName(error, modelPath, options.modelPath) << '\n';
+    } else if (!printed.empty()) {
+      const bool text = options.format == zsolve::ReportFormat::Text;
+      std::ostream& to = text ? std::cout : std::cerr;
+      if (text && options.outputPath.empty()) to << "\nMathProg output\n";
+      to << printed;
+      to.flush();
+    }
+  }
   if (stopped) {
     std::cerr << "zsolve: interrupted after " << outcome.iterations
               << " iterations and " << outcome.subproblems << " subproblems; "

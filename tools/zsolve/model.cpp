@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -131,19 +132,6 @@ void addRow(HostModel& m, const std::vector<double>& row, double rhs,
   m.rowNames.push_back(name);
   m.boundRows.push_back(bound);
   m.rowSource.push_back(source);
-  ++m.rowCount;
-}
-
-void addBoundRow(HostModel& m, unsigned j, double rhs,
-                 ZSolverSetting::RelationType relation) {
-  const std::size_t start = m.a.size();
-  m.a.resize(start + m.columnCount, 0.0);
-  m.a[start + j] = 1.0;
-  m.b.push_back(rhs);
-  m.relations.push_back(relation);
-  m.rowNames.push_back(m.columnNames[j]);
-  m.boundRows.push_back(true);
-  m.rowSource.push_back(j);
   ++m.rowCount;
 }
 
@@ -425,19 +413,151 @@ extern "C" void* runReadJob(void* arg) {
 // Runs the job on a thread with stackBytes of stack (reserved as needed,
 // committed only where the reader's recursion reaches). False when no such
 // thread can be made.
-bool runWithStack(ReadJob& job, std::size_t stackBytes) {
+bool runWithStack(void* job, void* (*run)(void*), std::size_t stackBytes) {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
   pthread_t thread;
   const bool started = pthread_attr_setstacksize(&attr, stackBytes) == 0 &&
-                       pthread_create(&thread, &attr, runReadJob, &job) == 0;
+                       pthread_create(&thread, &attr, run, job) == 0;
   pthread_attr_destroy(&attr);
   if (!started) return false;
   pthread_join(thread, nullptr);
   return true;
 }
 
+// The stack a MathProg reader needs for the file at path; false with a
+// message when brackets nest too deep.
+bool mathProgStack(const std::string& path, std::size_t& stack,
+                   std::string& error) {
+  MathProgShape shape;
+  if (!scanMathProg(path, shape, error)) return false;
+  const std::size_t most = std::numeric_limits<std::size_t>::max() / 4;
+  const std::size_t room = (most - kBaseStack) / kStackPerModelByte;
+  stack = shape.modelBytes < room
+              ? kBaseStack + shape.modelBytes * kStackPerModelByte
+              : most;
+  return true;
+}
+
+// Runs job on a thread with a stack of stack bytes. Where so much address
+// space cannot be had, the largest stack that can: only a model that
+// recurses that deep would still need more.
+bool runReader(void* job, void* (*run)(void*), std::size_t stack,
+               const std::string& path, std::string& error) {
+  while (!runWithStack(job, run, stack)) {
+    if (stack <= kBaseStack) {
+      error = path + ": cannot start a thread with " +
+              std::to_string(stack >> 20) + " MB of stack to read the model";
+      return false;
+    }
+    stack = std::max(kBaseStack, stack / 2);
+  }
+  return true;
+}
+
+// The statements after "solve;", run on the solution: the model is read
+// again, every column fixed at its value and GLPK's own solver asked for the
+// (then only) solution, which GLPK's postsolve prints from.
+struct PostsolveJob {
+  const std::string* path;
+  const ReadOptions* options;
+  const std::vector<double>* x;
+  bool integer;
+  std::string* output;
+  std::string* error;
+  bool ok = false;
+};
+
+// The reading, the fixed solve and the postsolve; GLPK's return code.
+int postsolveSteps(PostsolveJob& job, GlpkCapture& capture) {
+  glp_tran* tran = glp_mpl_alloc_wksp();
+  const std::string& data = job.options->dataFile;
+  int rc = glp_mpl_read_model(tran, job.path->c_str(), data.empty() ? 0 : 1);
+  if (rc == 0 && !data.empty()) rc = glp_mpl_read_data(tran, data.c_str());
+  if (rc == 0) rc = glp_mpl_generate(tran, nullptr);
+  glp_prob* prob = glp_create_prob();
+  if (rc == 0) {
+    glp_mpl_build_prob(tran, prob);
+    const int n = glp_get_num_cols(prob);
+    if (static_cast<std::size_t>(n) != job.x->size()) rc = 1;
+    for (int j = 1; rc == 0 && j <= n; ++j) {
+      double v = (*job.x)[static_cast<std::size_t>(j - 1)];
+      if (job.integer && glp_get_col_kind(prob, j) != GLP_CV) v = std::round(v);
+      glp_set_col_bnds(prob, j, GLP_FX, v, v);
+    }
+    for (int i = 1; rc == 0 && i <= glp_get_num_rows(prob); ++i)
+      glp_set_row_bnds(prob, i, GLP_FR, 0.0, 0.0);
+  }
+  glp_smcp lp;
+  glp_init_smcp(&lp);
+  lp.msg_lev = GLP_MSG_OFF;
+  if (rc == 0) rc = glp_simplex(prob, &lp);
+  if (rc == 0 && job.integer) {
+    glp_iocp ip;
+    glp_init_iocp(&ip);
+    ip.msg_lev = GLP_MSG_OFF;
+    rc = glp_intopt(prob, &ip);
+  }
+  if (rc == 0) {
+    capture.text.clear();
+    rc = glp_mpl_postsolve(tran, prob, job.integer ? GLP_MIP : GLP_SOL);
+  }
+  glp_delete_prob(prob);
+  glp_mpl_free_wksp(tran);
+  return rc;
+}
+
+void postsolveWithGlpk(PostsolveJob& job) {
+  GlpkCapture capture;
+  glp_term_hook(&GlpkCapture::onTerminal, &capture);
+  glp_error_hook(&GlpkCapture::onError, &capture);
+  if (setjmp(capture.fatal) != 0) {
+    glp_free_env();
+    *job.error = glpkMessage(capture.text);
+    return;
+  }
+  const int rc = postsolveSteps(job, capture);
+  glp_error_hook(nullptr, nullptr);
+  glp_term_hook(nullptr, nullptr);
+  if (rc != 0) {
+    *job.error = glpkMessage(capture.text);
+    return;
+  }
+  // GLPK's closing line is its own, not the model's.
+  std::string text = capture.text;
+  const std::string done = "Model has been successfully processed\n";
+  if (endsWith(text, done)) text.resize(text.size() - done.size());
+  *job.output = text;
+  job.ok = true;
+}
+
+extern "C" void* runPostsolveJob(void* arg) {
+  PostsolveJob& job = *static_cast<PostsolveJob*>(arg);
+  try {
+    postsolveWithGlpk(job);
+  } catch (const std::exception& e) {
+    job.ok = false;
+    *job.error =
+        std::string("running the model's statements failed: ") + e.what();
+  }
+  glp_free_env();
+  return nullptr;
+}
+
 }  // namespace
+
+void addBoundRow(HostModel& m, unsigned j, double rhs,
+                 ZSolverSetting::RelationType relation) {
+  const std::size_t start = m.a.size();
+  m.a.resize(start + m.columnCount, 0.0);
+  m.a[start + j] = 1.0;
+  m.b.push_back(rhs);
+  m.relations.push_back(relation);
+  m.rowNames.push_back(m.columnNames[j]);
+  m.boundRows.push_back(true);
+  m.rowSource.push_back(j);
+  ++m.rowCount;
+}
 
 ModelFormat formatFromPath(const std::string& path) {
   std::string p = lowerCase(path);
@@ -448,7 +568,8 @@ ModelFormat formatFromPath(const std::string& path) {
   }
   if (endsWith(p, ".fmps") || endsWith(p, ".freemps"))
     return ModelFormat::FreeMps;
-  return ModelFormat::FixedMps;
+  if (endsWith(p, ".mps")) return ModelFormat::FixedMps;
+  return ModelFormat::Auto;
 }
 
 bool checkReadable(const std::string& path, std::string& error) {
@@ -473,27 +594,25 @@ bool checkReadable(const std::string& path, std::string& error) {
 bool readModelFile(const std::string& path, ModelFormat format, HostModel& out,
                    std::string& error, const ReadOptions& options) {
   if (format == ModelFormat::Auto) format = formatFromPath(path);
+  if (format == ModelFormat::Auto) {
+    error = path + ": the format cannot be told from the name";
+    return false;
+  }
   std::size_t stack = kBaseStack;
-  if (format == ModelFormat::MathProg) {
-    MathProgShape shape;
-    if (!scanMathProg(path, shape, error)) return false;
-    const std::size_t most = std::numeric_limits<std::size_t>::max() / 4;
-    const std::size_t room = (most - kBaseStack) / kStackPerModelByte;
-    stack = shape.modelBytes < room
-                ? kBaseStack + shape.modelBytes * kStackPerModelByte
-                : most;
-  }
+  if (format == ModelFormat::MathProg && !mathProgStack(path, stack, error))
+    return false;
   ReadJob job{&path, format, &options, &out, &error};
-  // Where so much address space cannot be had, the largest stack that can:
-  // only a model that recurses that deep would still need more.
-  while (!runWithStack(job, stack)) {
-    if (stack <= kBaseStack) {
-      error = path + ": cannot start a thread with " +
-              std::to_string(stack >> 20) + " MB of stack to read the model";
-      return false;
-    }
-    stack = std::max(kBaseStack, stack / 2);
-  }
+  if (!runReader(&job, runReadJob, stack, path, error)) return false;
+  return job.ok;
+}
+
+bool mathProgPostsolve(const std::string& path, const ReadOptions& options,
+                       const std::vector<double>& x, bool integer,
+                       std::string& output, std::string& error) {
+  std::size_t stack = kBaseStack;
+  if (!mathProgStack(path, stack, error)) return false;
+  PostsolveJob job{&path, &options, &x, integer, &output, &error};
+  if (!runReader(&job, runPostsolveJob, stack, path, error)) return false;
   return job.ok;
 }
 

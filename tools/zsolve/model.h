@@ -38,9 +38,9 @@
 namespace zsolve {
 
 enum class ModelFormat {
-  Auto,      // by extension: .lp CPLEX LP; .mod/.mpl/.math MathProg;
-             // .fmps/.freemps free MPS; anything else fixed MPS (".gz" is
-             // looked through)
+  Auto,      // by extension: .mps fixed MPS; .lp CPLEX LP; .mod/.mpl/.math
+             // MathProg; .fmps/.freemps free MPS (".gz" is looked through);
+             // any other name is refused
   FixedMps,  // fixed-column MPS
   FreeMps,   // free MPS
   CplexLp,   // CPLEX LP
@@ -75,7 +75,8 @@ struct HostModel {
   std::vector<std::string> columnNames;
 };
 
-// The format a path is read in under ModelFormat::Auto.
+// The format a path is read in under ModelFormat::Auto; Auto itself when
+// the name has no extension of a known format.
 ModelFormat formatFromPath(const std::string& path);
 
 // True when path names a regular file that can be opened for reading;
@@ -93,6 +94,19 @@ bool checkReadable(const std::string& path, std::string& error);
 bool readModelFile(const std::string& path, ModelFormat format, HostModel& out,
                    std::string& error,
                    const ReadOptions& options = ReadOptions());
+
+// Runs the statements that follow "solve;" in a MathProg model (printf,
+// display, ...) on the solution x, as GLPK would after its own solve
+// (integer set: on an integer solution). output receives what they print.
+// False with GLPK's message.
+bool mathProgPostsolve(const std::string& path, const ReadOptions& options,
+                       const std::vector<double>& x, bool integer,
+                       std::string& output, std::string& error);
+
+// Appends the bound row x_j (relation) rhs for column j of m, named after
+// the column.
+void addBoundRow(HostModel& m, unsigned j, double rhs,
+                 ZSolverSetting::RelationType relation);
 
 // Fills the system's problem store and the objective sense and
 // assumeNonNegative settings from the model, after ResetBaseModel (bounds

@@ -40,9 +40,10 @@ built-in product-mix example.
 
 Model files (read with GLPK's readers), chosen by extension unless given:
   .mps fixed MPS, .fmps/.freemps free MPS, .lp CPLEX LP,
-  .mod/.mpl/.math GNU MathProg
+  .mod/.mpl/.math GNU MathProg (.gz looked through); any other name, and
+  "-" for standard input, needs --model-format
       --model-format F    fixed-mps, free-mps, lp or mathprog
-      --data FILE         MathProg data file
+      --data FILE         MathProg data file (MathProg models only)
 
 Settings:
       --maximize          maximise the objective (default: the model's sense)
@@ -61,6 +62,11 @@ Settings:
 
 Output:
       --format F          text (default), json or csv, on standard output
+  -o, --output FILE       write the reports to FILE instead
+      --relaxation        integer models: the sensitivity report of the root
+                          relaxation, not of the model with its integers fixed
+      --library-rows      list every row of the library's tableau (bound and
+                          binary rows) in the sensitivity report
       --step              show each pass on standard error
       --help              show this help
       --version           show the versions of zsolve and of the library
@@ -75,10 +81,13 @@ Exit status:
    3  stopped at the iteration, time or subproblem limit
    4  the library refused the model (result 8, 11 or 12)
    5  the solve failed (result 9 or 10)
-  64  bad command line (unknown option, bad value)
+  64  bad command line (unknown option, bad value, a model name without a
+      known extension and no --model-format, --data with a model that is
+      not MathProg)
   65  the model file does not parse (GLPK's message with the line), or
       MathProg nests brackets more than 1000 deep
   66  the model file is missing or unreadable
+  73  the output file cannot be written
  130  interrupted by Ctrl-C
 )";
 }
@@ -160,6 +169,16 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (arg == "--free") {
       if (!noValue()) return false;
       options.freeVariables = true;
+    } else if (arg == "--relaxation") {
+      if (!noValue()) return false;
+      options.relaxation = true;
+    } else if (arg == "--library-rows") {
+      if (!noValue()) return false;
+      options.libraryRows = true;
+    } else if (arg == "-o" || arg == "--output") {
+      if (!takeValue()) return false;
+      if (value.empty()) return bad("a file name");
+      options.outputPath = value;
     } else if (arg == "--step") {
       if (!noValue()) return false;
       options.step = true;
@@ -198,7 +217,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         }
         options.modelPath = argv[i];
       }
-    } else if (arg.size() > 1 && arg[0] == '-') {
+    } else if (arg.size() > 1 && arg[0] == '-') {  // "-" is standard input
       error = "unknown option '" + arg + "'";
       return false;
     } else {

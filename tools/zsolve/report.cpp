@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -30,8 +31,24 @@ double slackOf(ZSolverSetting::RelationType r, double activity, double rhs) {
   return std::fabs(activity - rhs);
 }
 
-bool isBinding(double slack, double rhs) {
-  return std::fabs(slack) <= 1e-9 * std::max(1.0, std::fabs(rhs));
+// A row's slack as shown: rounding noise is 0, so a binding row never shows
+// a negative slack; what stays negative is a violation.
+double shownSlack(const HostModel& m, const SolveOutcome& o, unsigned i) {
+  return shownValue(slackOf(m.relations[i], o.rowActivity[i], m.b[i]),
+                    rowScale(m, i, o.x));
+}
+
+// How far row i misses its relation at the solution (0 when it holds).
+double violationOf(const HostModel& m, const SolveOutcome& o, unsigned i) {
+  const double slack = slackOf(m.relations[i], o.rowActivity[i], m.b[i]);
+  if (m.relations[i] == ZSolverSetting::Equal) return slack;
+  return slack < 0.0 ? -slack : 0.0;
+}
+
+const char* rowStatus(const HostModel& m, const SolveOutcome& o, unsigned i) {
+  if (shownValue(violationOf(m, o, i), rowScale(m, i, o.x)) > 0.0)
+    return "Violated";
+  return shownSlack(m, o, i) == 0.0 ? "Binding" : "Not binding";
 }
 
 // Each column's kind, looked up once: searching the integer lists for every
@@ -47,6 +64,7 @@ std::vector<const char*> columnKinds(const HostModel& m) {
   return kinds;
 }
 
+// A row's one name, the same in every table.
 std::string rowLabel(const HostModel& m, unsigned i) {
   return m.boundRows[i] ? m.rowNames[i] + " (bound)" : m.rowNames[i];
 }
@@ -67,14 +85,18 @@ std::string num(double v) {
   return buf;
 }
 
-// Numbers for machines: round-trip precision; unlimited or non-finite as
-// null (JSON) or an empty field (CSV).
+// A number for people after the display rule: noise within scale shown as
+// 0.
+std::string num(double v, double scale) { return num(shownValue(v, scale)); }
+
+// Numbers for machines: the shortest form that reads back as the same
+// double; unlimited or non-finite as null (JSON) or an empty field (CSV).
 std::string exact(double v, const char* unlimited) {
   if (isUnlimited(v) || std::isnan(v)) return unlimited;
   if (v == 0.0) v = 0.0;
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
 }
 
 std::string jsonNumber(double v) { return exact(v, "null"); }
@@ -273,16 +295,80 @@ std::string solutionNote(const SolveOutcome& o) {
          "feasible";
 }
 
-void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
+// A sentence as lines of at most 78 characters: the first starts with
+// lead, the others with as many spaces.
+std::string wrapped(const std::string& text, const std::string& lead = "  ") {
+  std::string out;
+  std::string line = lead;
+  bool empty = true;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!empty && line.size() + 1 + word.size() > 78) {
+      out += line + "\n";
+      line = std::string(lead.size(), ' ');
+      empty = true;
+    }
+    line += (empty ? "" : " ") + word;
+    empty = false;
+    start = end + 1;
+  }
+  return out + line + "\n";
+}
+
+// The report a sensitivity sheet describes, in words.
+const char* basisWords(SensitivityBasis basis) {
+  switch (basis) {
+    case SensitivityBasis::FixedIntegers:
+      return "  Prices and ranges of the model with its integer variables "
+             "fixed "
+             "at the\n"
+             "  solution shown, solved again by the library (--relaxation for "
+             "the root\n"
+             "  relaxation's).\n";
+    case SensitivityBasis::Relaxation:
+      return "  Prices and ranges are those of the linear relaxation at the "
+             "root of the\n"
+             "  integer search; the values are the integer solution's.\n";
+    case SensitivityBasis::Linear:
+      break;
+  }
+  return "";
+}
+
+// The largest scale of the objective's terms at x, for the display rule.
+double objectiveScale(const HostModel& m, const std::vector<double>& x) {
+  double scale = std::max(1.0, std::fabs(m.objectiveConstant));
+  for (unsigned j = 0; j < m.columnCount && j < x.size(); ++j)
+    scale = std::max(scale, std::fabs(m.c[j] * x[j]));
+  return scale;
+}
+
+// The scale of the shadow prices: the objective's largest coefficient.
+double priceScale(const HostModel& m) {
+  double scale = 1.0;
+  for (double c : m.c) scale = std::max(scale, std::fabs(c));
+  return scale;
+}
+
+void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o,
+               bool libraryRows) {
+  const double objScale = objectiveScale(m, o.x);
   out << "Answer Report\n";
   out << "  Model:       " << printable(o.source) << '\n';
   out << "  Result:      " << resultLine(o) << '\n';
+  if (!o.alternatives.how.empty()) {
+    out << wrapped(o.alternatives.how, "  Optimum:     ");
+  }
   out << "  Iterations:  " << o.iterations << '\n';
   out << "  Subproblems: " << o.subproblems << '\n';
   out << "  Time:        " << timeText(o.seconds) << '\n';
   std::string objective = senseWords(o.sense);
   if (o.sense == 3) objective += " " + num(o.target);
-  out << "  Objective:   " << (o.haveSolution ? num(o.objective) : "-") << "  ("
+  out << "  Objective:   "
+      << (o.haveSolution ? num(o.objective, objScale) : "-") << "  ("
       << objective << ")\n";
   if (o.integerSearch) {
     out << "  Search:      incumbent "
@@ -292,9 +378,9 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
         << " open subproblems\n";
   }
   if (o.haveSolution) {
-    out << "  Largest row violation: " << num(o.rowViolation);
+    out << "  Largest row violation: " << num(o.rowViolation, o.violationScale);
     if (!m.integerVariables.empty() || !m.binaryVariables.empty()) {
-      out << ";  largest distance from an integer: " << num(o.integrality);
+      out << ";  largest distance from an integer: " << num(o.integrality, 1.0);
     }
     out << '\n';
   }
@@ -313,7 +399,8 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   Table vars({"Name", "Value", "Kind"});
   const std::vector<const char*> kinds = columnKinds(m);
   for (unsigned j = 0; j < m.columnCount; ++j) {
-    vars.add({m.columnNames[j], o.haveSolution ? num(o.x[j]) : "-", kinds[j]});
+    vars.add(
+        {m.columnNames[j], o.haveSolution ? num(o.x[j], 1.0) : "-", kinds[j]});
   }
   vars.write(out);
 
@@ -326,62 +413,76 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
                 "-", "-"});
       continue;
     }
-    const double slack = slackOf(m.relations[i], o.rowActivity[i], m.b[i]);
-    rows.add({rowLabel(m, i), num(o.rowActivity[i]),
-              relationText(m.relations[i]), num(m.b[i]),
-              isBinding(slack, m.b[i]) ? "Binding" : "Not binding",
+    const double slack = shownSlack(m, o, i);
+    rows.add({rowLabel(m, i), num(o.rowActivity[i], rowScale(m, i, o.x)),
+              relationText(m.relations[i]), num(m.b[i]), rowStatus(m, o, i),
               num(slack)});
   }
   rows.write(out);
 
   out << "\nSensitivity Report\n";
   if (!o.haveSensitivity) {
-    out << "  (not available: the library built no tableau for this solve)\n";
+    out << "  (none: " << o.noSensitivity << ")\n";
   } else {
-    if (o.integerSearch) {
-      out << "  Prices and ranges are those of the linear relaxation at the "
-             "root of the\n"
-             "  integer search; the values are the integer solution's.\n";
-    }
-    if (!(o.result == Optimal || o.result == OptimalAlternative) ||
-        o.interrupted) {
-      out << "  The solve did not end optimal: these numbers describe the last "
-             "tableau.\n";
-    }
+    const SensitivityReport& rep = o.sensitivity;
+    out << basisWords(rep.basis);
+    if (!rep.note.empty()) out << wrapped(rep.note);
+    const double prices = priceScale(m);
     Table sv({"Variable", "Value", "Reduced cost", "Objective coefficient",
               "Allowable increase", "Allowable decrease"});
-    for (unsigned j = 0; j < m.columnCount && j < o.variableSensitivity.size();
-         ++j) {
-      const SensitivityItem& s = o.variableSensitivity[j];
-      sv.add({m.columnNames[j], o.haveSolution ? num(o.x[j]) : "-",
-              num(s.value), num(m.c[j]), num(s.allowableIncrease),
-              num(s.allowableDecrease)});
+    for (unsigned j = 0; j < m.columnCount && j < rep.variables.size(); ++j) {
+      const VariableSensitivity& v = rep.variables[j];
+      const double scale = columnScale(m, j);
+      sv.add({m.columnNames[j], num(o.x[j], 1.0), num(v.reducedCost, scale),
+              num(m.c[j]), num(v.allowableIncrease, scale),
+              num(v.allowableDecrease, scale)});
     }
     sv.write(out);
     out << '\n';
-    Table sr({"Constraint", "Value", "Shadow price", "Right-hand side",
-              "Allowable increase", "Allowable decrease"});
-    bool anyNegated = false;
-    for (const SensitivityRow& r : o.rowSensitivity) {
-      anyNegated = anyNegated || r.negated;
-      sr.add({r.name + (r.negated ? " *" : ""),
-              o.haveSolution ? num(r.activity) : "-", num(r.item.value),
-              num(r.rhs), num(r.item.allowableIncrease),
-              num(r.item.allowableDecrease)});
-    }
-    sr.write(out);
-    if (anyNegated) {
-      out << "  * negative right-hand side: the library ranges this row "
-             "multiplied by -1;\n"
-             "    shown here for the row as written.\n";
+    auto rowTable = [&](const std::vector<unsigned>& which) {
+      Table sr({"Constraint", "Value", "Shadow price", "Right-hand side",
+                "Allowable increase", "Allowable decrease"});
+      bool anyNegated = false;
+      for (unsigned k : which) {
+        const LibraryRow& r = rep.rows[k];
+        const double scale = std::max(1.0, std::fabs(r.rhs));
+        anyNegated = anyNegated || r.negated;
+        sr.add({r.name + (r.negated ? " *" : ""),
+                num(r.activity, std::max(scale, std::fabs(r.activity))),
+                num(r.item.value, prices), num(r.rhs),
+                num(r.item.allowableIncrease, scale),
+                num(r.item.allowableDecrease, scale)});
+      }
+      sr.write(out);
+      if (anyNegated) {
+        out << "  * negative right-hand side: the library ranges this row "
+               "multiplied by -1;\n"
+               "    shown here for the row as written.\n";
+      }
+    };
+    rowTable(rep.constraints);
+    if (rep.rows.size() > rep.constraints.size()) {
+      if (libraryRows) {
+        out << "\n  Every row, bound and binary rows included (one the solve "
+               "for these\n"
+               "  prices did not hold, such as x >= 0 of a shifted column, has "
+               "none):\n";
+        std::vector<unsigned> all(rep.rows.size());
+        for (std::size_t k = 0; k < all.size(); ++k)
+          all[k] = static_cast<unsigned>(k);
+        rowTable(all);
+      } else {
+        out << "  Bound rows are folded into their variables: a variable held "
+               "at a bound\n"
+               "  shows that bound's price as its reduced cost "
+               "(--library-rows lists them).\n";
+      }
     }
   }
 
   out << "\nLimits Report\n";
   if (!o.haveLimits) {
-    out << (o.haveSolution && o.integerSearch && o.stoppedEarly
-                ? "  (not available: the search stopped before its end)\n"
-                : "  (not available: no solution)\n");
+    out << "  (none: " << o.noSensitivity << ")\n";
     return;
   }
   out << "  Each variable alone, the others fixed, within the model's rows";
@@ -403,12 +504,40 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
        ++j) {
     const bool lowOpen = isUnlimited(o.limits.lowerLimit[j]);
     const bool highOpen = isUnlimited(o.limits.upperLimit[j]);
-    lt.add({m.columnNames[j], num(o.x[j]), num(o.limits.lowerLimit[j]),
-            lowOpen ? "-" : num(o.limits.objectiveAtLower[j]),
-            num(o.limits.upperLimit[j]),
-            highOpen ? "-" : num(o.limits.objectiveAtUpper[j])});
+    const double scale = std::max(1.0, std::fabs(o.x[j]));
+    lt.add({m.columnNames[j], num(o.x[j], 1.0),
+            num(o.limits.lowerLimit[j], scale),
+            lowOpen ? "-" : num(o.limits.objectiveAtLower[j], objScale),
+            num(o.limits.upperLimit[j], scale),
+            highOpen ? "-" : num(o.limits.objectiveAtUpper[j], objScale)});
   }
   lt.write(out);
+}
+
+const char* basisName(SensitivityBasis basis) {
+  switch (basis) {
+    case SensitivityBasis::FixedIntegers:
+      return "fixed integers";
+    case SensitivityBasis::Relaxation:
+      return "relaxation";
+    case SensitivityBasis::Linear:
+      break;
+  }
+  return "linear";
+}
+
+const char* rowKindName(LibraryRow::Kind kind) {
+  switch (kind) {
+    case LibraryRow::Bound:
+      return "bound";
+    case LibraryRow::Target:
+      return "target";
+    case LibraryRow::Binary:
+      return "binary";
+    case LibraryRow::Model:
+      break;
+  }
+  return "model";
 }
 
 void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
@@ -418,6 +547,14 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "  \"status\": " << jsonString(resultName(o.result)) << ",\n";
   out << "  \"result\": " << static_cast<int>(o.result) << ",\n";
   out << "  \"interrupted\": " << (o.interrupted ? "true" : "false") << ",\n";
+  out << "  \"alternativeOptima\": "
+      << (o.alternatives.answer == Alternatives::Exist    ? "true"
+          : o.alternatives.answer == Alternatives::Unique ? "false"
+                                                          : "null")
+      << ",\n";
+  out << "  \"alternativeCheck\": "
+      << (o.alternatives.how.empty() ? "null" : jsonString(o.alternatives.how))
+      << ",\n";
   out << "  \"statusText\": " << jsonString(statusText(o)) << ",\n";
   out << "  \"incumbent\": "
       << (o.haveIncumbent ? jsonNumber(o.incumbent) : "null") << ",\n";
@@ -445,20 +582,22 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "\n  ],\n  \"constraints\": [";
   sep = "";
   for (unsigned i = 0; i < m.rowCount; ++i) {
-    out << sep << "\n    {\"name\": " << jsonString(m.rowNames[i])
+    out << sep << "\n    {\"name\": " << jsonString(rowLabel(m, i))
         << ", \"bound\": " << (m.boundRows[i] ? "true" : "false");
     if (o.haveSolution) {
       const double slack = slackOf(m.relations[i], o.rowActivity[i], m.b[i]);
       out << ", \"value\": " << jsonNumber(o.rowActivity[i]);
       out << ", \"relation\": " << jsonString(relationText(m.relations[i]))
           << ", \"rhs\": " << jsonNumber(m.b[i]);
-      out << ", \"binding\": " << (isBinding(slack, m.b[i]) ? "true" : "false")
-          << ", \"slack\": " << jsonNumber(slack) << "}";
+      out << ", \"binding\": "
+          << (std::string(rowStatus(m, o, i)) == "Binding" ? "true" : "false")
+          << ", \"slack\": " << jsonNumber(slack)
+          << ", \"violation\": " << jsonNumber(violationOf(m, o, i)) << "}";
     } else {
       out << ", \"value\": null, \"relation\": "
           << jsonString(relationText(m.relations[i]))
           << ", \"rhs\": " << jsonNumber(m.b[i])
-          << ", \"binding\": null, \"slack\": null}";
+          << ", \"binding\": null, \"slack\": null, \"violation\": null}";
     }
     sep = ",";
   }
@@ -466,35 +605,42 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   if (!o.haveSensitivity) {
     out << "null";
   } else {
-    out << "{\n    \"relaxation\": " << (o.integerSearch ? "true" : "false")
+    const SensitivityReport& rep = o.sensitivity;
+    out << "{\n    \"basis\": " << jsonString(basisName(rep.basis))
         << ",\n    \"variables\": [";
     sep = "";
-    for (unsigned j = 0; j < m.columnCount && j < o.variableSensitivity.size();
-         ++j) {
-      const SensitivityItem& s = o.variableSensitivity[j];
+    for (unsigned j = 0; j < m.columnCount && j < rep.variables.size(); ++j) {
+      const VariableSensitivity& v = rep.variables[j];
       out << sep << "\n      {\"name\": " << jsonString(m.columnNames[j])
-          << ", \"value\": " << (o.haveSolution ? jsonNumber(o.x[j]) : "null")
-          << ", \"reducedCost\": " << jsonNumber(s.value)
+          << ", \"value\": " << jsonNumber(o.x[j])
+          << ", \"reducedCost\": " << jsonNumber(v.reducedCost)
           << ", \"objectiveCoefficient\": " << jsonNumber(m.c[j])
-          << ", \"allowableIncrease\": " << jsonNumber(s.allowableIncrease)
-          << ", \"allowableDecrease\": " << jsonNumber(s.allowableDecrease)
+          << ", \"allowableIncrease\": " << jsonNumber(v.allowableIncrease)
+          << ", \"allowableDecrease\": " << jsonNumber(v.allowableDecrease)
           << "}";
       sep = ",";
     }
+    auto rowItems = [&](bool all) {
+      sep = "";
+      for (std::size_t k = 0; k < rep.rows.size(); ++k) {
+        const LibraryRow& r = rep.rows[k];
+        if (!all && r.kind != LibraryRow::Model && r.kind != LibraryRow::Target)
+          continue;
+        out << sep << "\n      {\"name\": " << jsonString(r.name);
+        if (all) out << ", \"kind\": " << jsonString(rowKindName(r.kind));
+        out << ", \"value\": " << jsonNumber(r.activity)
+            << ", \"shadowPrice\": " << jsonNumber(r.item.value)
+            << ", \"rhs\": " << jsonNumber(r.rhs) << ", \"allowableIncrease\": "
+            << jsonNumber(r.item.allowableIncrease)
+            << ", \"allowableDecrease\": "
+            << jsonNumber(r.item.allowableDecrease) << "}";
+        sep = ",";
+      }
+    };
     out << "\n    ],\n    \"constraints\": [";
-    sep = "";
-    for (const SensitivityRow& r : o.rowSensitivity) {
-      out << sep << "\n      {\"name\": " << jsonString(r.name)
-          << ", \"value\": "
-          << (o.haveSolution ? jsonNumber(r.activity) : "null")
-          << ", \"shadowPrice\": " << jsonNumber(r.item.value)
-          << ", \"rhs\": " << jsonNumber(r.rhs)
-          << ", \"allowableIncrease\": " << jsonNumber(r.item.allowableIncrease)
-          << ", \"allowableDecrease\": " << jsonNumber(r.item.allowableDecrease)
-          << ", \"negated\": " << (r.negated ? "true" : "false")
-          << ", \"addedByLibrary\": " << (r.added ? "true" : "false") << "}";
-      sep = ",";
-    }
+    rowItems(false);
+    out << "\n    ],\n    \"libraryRows\": [";
+    rowItems(true);
     out << "\n    ]\n  }";
   }
   out << ",\n  \"limits\": ";
@@ -523,60 +669,82 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "\n}\n";
 }
 
-void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
-  auto n = [](double v) { return exact(v, ""); };
+void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o,
+              bool libraryRows) {
+  // The display rule, then the shortest round-trip form.
+  auto n = [](double v, double scale = 1.0) {
+    return exact(shownValue(v, scale), "");
+  };
+  const double objScale = objectiveScale(m, o.x);
   out << "answer,value\n";
   out << "model," << csvField(o.source) << '\n';
   out << "status," << resultName(o.result) << '\n';
   out << "result," << static_cast<int>(o.result) << '\n';
   out << "interrupted," << (o.interrupted ? "true" : "false") << '\n';
+  out << "alternative optima,"
+      << (o.alternatives.answer == Alternatives::Exist    ? "true"
+          : o.alternatives.answer == Alternatives::Unique ? "false"
+                                                          : "")
+      << '\n';
   out << "status text," << csvField(statusText(o)) << '\n';
   out << "incumbent," << (o.haveIncumbent ? n(o.incumbent) : "") << '\n';
   out << "best bound," << (o.haveBound ? n(o.bestBound) : "") << '\n';
   out << "gap," << (o.haveIncumbent ? n(o.gap) : "") << '\n';
   out << "open nodes," << o.openNodes << '\n';
   out << "sense," << senseWords(o.sense) << '\n';
-  out << "objective," << (o.haveSolution ? n(o.objective) : "") << '\n';
+  out << "objective," << (o.haveSolution ? n(o.objective, objScale) : "")
+      << '\n';
   out << "iterations," << o.iterations << '\n';
   out << "subproblems," << o.subproblems << '\n';
   out << "time," << n(o.seconds) << '\n';
+  out << "row violation,"
+      << (o.haveSolution ? n(o.rowViolation, o.violationScale) : "") << '\n';
   out << "\nvariable,value,kind\n";
   const std::vector<const char*> kinds = columnKinds(m);
   for (unsigned j = 0; j < m.columnCount; ++j) {
     out << csvField(m.columnNames[j]) << ','
         << (o.haveSolution ? n(o.x[j]) : "") << ',' << kinds[j] << '\n';
   }
-  out << "\nconstraint,bound,value,relation,rhs,binding,slack\n";
+  out << "\nconstraint,bound,value,relation,rhs,binding,slack,violation\n";
   for (unsigned i = 0; i < m.rowCount; ++i) {
-    out << csvField(m.rowNames[i]) << ',' << (m.boundRows[i] ? "true" : "false")
-        << ',';
+    out << csvField(rowLabel(m, i)) << ','
+        << (m.boundRows[i] ? "true" : "false") << ',';
     if (o.haveSolution) {
-      const double slack = slackOf(m.relations[i], o.rowActivity[i], m.b[i]);
-      out << n(o.rowActivity[i]) << ',' << relationText(m.relations[i]) << ','
-          << n(m.b[i]) << ',' << (isBinding(slack, m.b[i]) ? "true" : "false")
-          << ',' << n(slack) << '\n';
+      const double scale = rowScale(m, i, o.x);
+      out << n(o.rowActivity[i], scale) << ',' << relationText(m.relations[i])
+          << ',' << n(m.b[i]) << ','
+          << (std::string(rowStatus(m, o, i)) == "Binding" ? "true" : "false")
+          << ',' << n(shownSlack(m, o, i)) << ','
+          << n(violationOf(m, o, i), scale) << '\n';
     } else {
-      out << ',' << relationText(m.relations[i]) << ',' << n(m.b[i]) << ",,\n";
+      out << ',' << relationText(m.relations[i]) << ',' << n(m.b[i]) << ",,,\n";
     }
   }
   if (o.haveSensitivity) {
+    const SensitivityReport& rep = o.sensitivity;
+    const double prices = priceScale(m);
     out << "\nsensitivity variable,value,reduced cost,objective coefficient,"
            "allowable increase,allowable decrease\n";
-    for (unsigned j = 0; j < m.columnCount && j < o.variableSensitivity.size();
-         ++j) {
-      const SensitivityItem& s = o.variableSensitivity[j];
-      out << csvField(m.columnNames[j]) << ','
-          << (o.haveSolution ? n(o.x[j]) : "") << ',' << n(s.value) << ','
-          << n(m.c[j]) << ',' << n(s.allowableIncrease) << ','
-          << n(s.allowableDecrease) << '\n';
+    for (unsigned j = 0; j < m.columnCount && j < rep.variables.size(); ++j) {
+      const VariableSensitivity& v = rep.variables[j];
+      const double scale = columnScale(m, j);
+      out << csvField(m.columnNames[j]) << ',' << n(o.x[j]) << ','
+          << n(v.reducedCost, scale) << ',' << n(m.c[j]) << ','
+          << n(v.allowableIncrease, scale) << ','
+          << n(v.allowableDecrease, scale) << '\n';
     }
-    out << "\nsensitivity constraint,value,shadow price,rhs,allowable increase,"
-           "allowable decrease,negated\n";
-    for (const SensitivityRow& r : o.rowSensitivity) {
-      out << csvField(r.name) << ',' << (o.haveSolution ? n(r.activity) : "")
-          << ',' << n(r.item.value) << ',' << n(r.rhs) << ','
-          << n(r.item.allowableIncrease) << ',' << n(r.item.allowableDecrease)
-          << ',' << (r.negated ? "true" : "false") << '\n';
+    out << "\nsensitivity constraint,kind,value,shadow price,rhs,allowable "
+           "increase,allowable decrease\n";
+    for (const LibraryRow& r : rep.rows) {
+      if (!libraryRows && r.kind != LibraryRow::Model &&
+          r.kind != LibraryRow::Target)
+        continue;
+      const double scale = std::max(1.0, std::fabs(r.rhs));
+      out << csvField(r.name) << ',' << rowKindName(r.kind) << ','
+          << n(r.activity, std::max(scale, std::fabs(r.activity))) << ','
+          << n(r.item.value, prices) << ',' << n(r.rhs) << ','
+          << n(r.item.allowableIncrease, scale) << ','
+          << n(r.item.allowableDecrease, scale) << '\n';
     }
   }
   if (o.haveLimits) {
@@ -586,11 +754,13 @@ void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
          ++j) {
       const bool lowOpen = isUnlimited(o.limits.lowerLimit[j]);
       const bool highOpen = isUnlimited(o.limits.upperLimit[j]);
+      const double scale = std::max(1.0, std::fabs(o.x[j]));
       out << csvField(m.columnNames[j]) << ',' << n(o.x[j]) << ','
-          << n(o.limits.lowerLimit[j]) << ','
-          << (lowOpen ? "" : n(o.limits.objectiveAtLower[j])) << ','
-          << n(o.limits.upperLimit[j]) << ','
-          << (highOpen ? "" : n(o.limits.objectiveAtUpper[j])) << '\n';
+          << n(o.limits.lowerLimit[j], scale) << ','
+          << (lowOpen ? "" : n(o.limits.objectiveAtLower[j], objScale)) << ','
+          << n(o.limits.upperLimit[j], scale) << ','
+          << (highOpen ? "" : n(o.limits.objectiveAtUpper[j], objScale))
+          << '\n';
     }
   }
 }
@@ -643,8 +813,10 @@ const char* resultWords(ZSolverResult result) {
     case Optimal:
       return "Optimal: an optimal solution was found";
     case OptimalAlternative:
-      return "Optimal: an optimal solution was found; other optimal solutions "
-             "exist";
+      // The library's flag: a non-basic column of the final tableau with a
+      // zero reduced cost, often an artificial one. Whether another optimum
+      // really exists is checked apart.
+      return "Optimal: an optimal solution was found";
     case Infeasible:
       return "Infeasible: no feasible solution was found";
     case Unbounded:
@@ -714,7 +886,7 @@ void readSearch(const ZSolverSystem& system, SolveOutcome& o) {
 
 SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
                             ZSolverResult result, bool interrupted,
-                            const std::string& source) {
+                            const std::string& source, bool relaxation) {
   SolveOutcome o;
   o.source = source;
   o.result = result;
@@ -740,7 +912,10 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
     o.haveBound = true;  // a linear optimum bounds itself
     o.bestBound = system.GetBestBound();
   }
-  if (!o.haveSolution) return o;
+  if (!o.haveSolution) {
+    o.noSensitivity = "there is no solution";
+    return o;
+  }
 
   const unsigned n = m.columnCount;
   o.rowActivity.assign(m.rowCount, 0.0);
@@ -770,9 +945,18 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
         std::max(o.integrality, std::fabs(o.x[j] - std::round(o.x[j])));
   }
 
-  // The library's limits report describes its current point, which is not
-  // the incumbent shown after a stopped search.
-  if (o.integerSearch && o.stoppedEarly) return o;
+  for (unsigned i = 0; i < m.rowCount; ++i)
+    o.violationScale = std::max(o.violationScale, rowScale(m, i, o.x));
+
+  const bool optimal =
+      (result == Optimal || result == OptimalAlternative) && !interrupted;
+  if (!optimal) {
+    o.noSensitivity = interrupted ? "the solve was interrupted"
+                                  : std::string("the solve ended ") +
+                                        resultName(result) +
+                                        ", so there is no optimum to describe";
+    return o;
+  }
   try {
     const LimitReportData limits = system.GetLimitReportData();
     o.limits = limits;
@@ -780,88 +964,41 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
   } catch (const std::exception&) {
     o.haveLimits = false;
   }
-
-  const SensitivityReportData sens = system.GetSensitivityReportData();
-  if (sens.variables.size() == n && sens.constraints.size() >= m.rowCount) {
-    o.haveSensitivity = true;
-    o.variableSensitivity = sens.variables;
-    // The tableau's rows: the model's rows, then the target row, then two
-    // rows per binary variable (x >= 0, x <= 1), as the library appends them.
-    std::vector<SensitivityRow> rows;
-    for (unsigned i = 0; i < m.rowCount; ++i) {
-      rows.push_back({rowLabel(m, i),
-                      o.rowActivity[i],
-                      m.b[i],
-                      m.relations[i],
-                      {},
-                      false,
-                      false});
-    }
-    if (o.sense == 3) {
-      double value = m.objectiveConstant;
-      for (unsigned j = 0; j < n; ++j) value += m.c[j] * o.x[j];
-      // The library's target row is c . x = target - constant; shown with
-      // the constant on the left, as the objective the user sees.
-      rows.push_back({"objective = target",
-                      value,
-                      o.target,
-                      ZSolverSetting::Equal,
-                      {},
-                      false,
-                      true});
-    }
-    for (unsigned j : m.binaryVariables) {
-      const std::string name = j < n ? m.columnNames[j] : std::to_string(j);
-      const double v = j < n ? o.x[j] : 0.0;
-      rows.push_back({name + " (binary >= 0)",
-                      v,
-                      0.0,
-                      ZSolverSetting::GreaterEqual,
-                      {},
-                      false,
-                      true});
-      rows.push_back({name + " (binary <= 1)",
-                      v,
-                      1.0,
-                      ZSolverSetting::LessEqual,
-                      {},
-                      false,
-                      true});
-    }
-    for (std::size_t i = 0; i < rows.size() && i < sens.constraints.size();
-         ++i) {
-      SensitivityRow& r = rows[i];
-      SensitivityItem item = sens.constraints[i];
-      // The tableau row's right-hand side as the library built it.
-      const double tableauRhs = (o.sense == 3 && i == m.rowCount)
-                                    ? o.target - m.objectiveConstant
-                                    : r.rhs;
-      if (tableauRhs < 0) {
-        // The library stores such a row times -1 (so its rhs is positive)
-        // and reports price and ranges of that row: a rise of its rhs is a
-        // fall of ours. Translated back to the row as written.
-        r.negated = true;
-        item.value = -item.value;
-        std::swap(item.allowableIncrease, item.allowableDecrease);
-      }
-      r.item = item;
-    }
-    o.rowSensitivity = std::move(rows);
+  std::string failure;
+  if (o.integerSearch && relaxation) {
+    o.haveSensitivity = readSensitivity(system, m, o.x, o.sensitivity);
+    o.sensitivity.basis = SensitivityBasis::Relaxation;
+    if (!o.haveSensitivity) failure = "the library holds no report";
+  } else {
+    // Prices consistent with the values shown: for an integer model, that
+    // of the model with every integer variable held at its value.
+    o.sensitivity = modelReport(system, m, o.x, o.integerSearch, failure);
+    o.haveSensitivity = failure.empty();
+  }
+  if (!failure.empty()) o.noSensitivity = failure;
+  SensitivityReport own;  // the library's tableau, as the check needs it
+  if (!o.integerSearch && readSensitivity(system, m, o.x, own)) {
+    o.alternatives = checkAlternatives(m, system.publicSetting, o.x, own);
+  } else if (o.integerSearch) {
+    o.alternatives.how =
+        "alternative optima are not checked for an integer "
+        "model";
   }
   return o;
 }
 
 void writeReports(std::ostream& out, ReportFormat format,
-                  const HostModel& model, const SolveOutcome& outcome) {
+                  const HostModel& model, const SolveOutcome& outcome,
+                  bool libraryRows) {
   switch (format) {
     case ReportFormat::Text:
-      writeText(out, model, outcome);
+      writeText(out, model, outcome, libraryRows);
       break;
     case ReportFormat::Json:
       writeJson(out, model, outcome);
       break;
     case ReportFormat::Csv:
-      writeCsv(out, model, outcome);
+      writeCsv(out, model, outcome, libraryRows);
       break;
   }
 }

@@ -9,21 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis.h"
 #include "model.h"
 #include "options.h"
 
 namespace zsolve {
-
-// One row of the sensitivity report in the host's terms.
-struct SensitivityRow {
-  std::string name;
-  double activity = 0.0;  // row . x
-  double rhs = 0.0;
-  ZSolverSetting::RelationType relation = ZSolverSetting::LessEqual;
-  SensitivityItem item;  // shadow price and allowances for this rhs
-  bool negated = false;  // the library's tableau held the row times -1
-  bool added = false;    // a row the library adds (target, binary rows)
-};
 
 struct SolveOutcome {
   std::string source;  // the model file, or the built-in example's name
@@ -41,10 +31,14 @@ struct SolveOutcome {
   std::vector<double> x;
   std::vector<double> rowActivity;  // one per model row
   double rowViolation = 0.0;        // largest violation of rows and x >= 0
+  double violationScale = 1.0;      // the largest row scale
   double integrality = 0.0;         // largest |x - round(x)| of integers
+  // Sensitivity and limits only after an optimum: of an infeasible,
+  // unbounded or interrupted solve they would describe a meaningless point.
   bool haveSensitivity = false;
-  std::vector<SensitivityItem> variableSensitivity;
-  std::vector<SensitivityRow> rowSensitivity;
+  std::string noSensitivity;  // why there is none
+  SensitivityReport sensitivity;
+  AlternativeCheck alternatives;
   bool haveLimits = false;
   LimitReportData limits;
   // The integer search (integerSearch only). The incumbent is the best
@@ -66,16 +60,21 @@ std::string percentText(double ratio);
 
 // Reads the solution, counters and both report records from the system
 // after a solve of model that ended with result (or was interrupted).
+// With relaxation set, an integer model's sensitivity report is that of the
+// root relaxation instead of the model with its integers fixed.
 SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& model,
                             ZSolverResult result, bool interrupted,
-                            const std::string& source);
+                            const std::string& source, bool relaxation = false);
 
 // The result's enumerator name ("Optimal") and a sentence for people.
 const char* resultName(ZSolverResult result);
 const char* resultWords(ZSolverResult result);
 
+// With libraryRows set, the text and CSV sensitivity reports also list
+// every row of the library's tableau (bound and binary rows included).
 void writeReports(std::ostream& out, ReportFormat format,
-                  const HostModel& model, const SolveOutcome& outcome);
+                  const HostModel& model, const SolveOutcome& outcome,
+                  bool libraryRows = false);
 
 }  // namespace zsolve
 

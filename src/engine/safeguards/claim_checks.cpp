@@ -24,6 +24,7 @@
 namespace {
 
 constexpr double kTol = numerics::kCheckTolerance;
+constexpr double kSizeFactor = numerics::kCertificateSizeFactor;
 
 // Largest |c_j| of the working objective.
 double objectiveScale(const RowVector& c) {
@@ -340,6 +341,8 @@ bool ZLinearEngine::FarkasHolds() {
   if (!(umax > 0.0)) return CheckFails("every multiplier is 0");
   for (double& v : u) v /= umax;
   const double* a = matrixA.storage();
+  double slack = 0.0;        // what the combination's wrong-signed parts allow
+  double columnLeast = 0.0;  // the smallest non-zero column maximum
   for (unsigned v = 0; v < n && v < variableCount; ++v) {
     double g = 0.0;
     double scale = 0.0;
@@ -359,12 +362,19 @@ bool ZLinearEngine::FarkasHolds() {
           "the certificate's combination of column %u is %.3g, beyond %.3g", v,
           g, limit);
     }
+    slack += nonNegative[v] ? std::max(0.0, -g) : std::fabs(g);
+    if (columnMax > 0.0 && (columnLeast == 0.0 || columnMax < columnLeast)) {
+      columnLeast = columnMax;
+    }
   }
-  // The bound y . b must fall short of 0 by more than rounding can: the
-  // multipliers are scaled to largest 1, so the right-hand sides' largest
-  // magnitude joins the terms it is measured against (a "certificate" whose
-  // y . A has rounding-size negative entries gives a y . b of rounding size
-  // times the solution's size on a feasible model).
+  // The bound y . b must fall short of 0 by more than a point feasible to
+  // the checks' tolerance could reach (kTol of its terms' magnitudes), and
+  // by more than the combination's wrong-signed parts allow: on a feasible
+  // model, a "certificate" whose y . A has rounding-size negative entries
+  // gives a y . b of that size times the solution's. A solution's size is
+  // measured as the largest right-hand side over the smallest column
+  // maximum (what one row allows one column), with a factor kSizeFactor to
+  // spare.
   double ub = 0.0;
   double scale = 0.0;
   double bmax = 0.0;
@@ -381,9 +391,15 @@ bool ZLinearEngine::FarkasHolds() {
     ub += term;
     scale += std::fabs(term);
   }
-  if (ub < -kTol * (scale + bmax) && ub < 0.0) return true;
-  return CheckFails("the certificate's bound %.3g is not below 0 by %g of %.3g",
-                    ub, kTol, scale + bmax);
+  const double size = columnLeast > 0.0 ? std::max(1.0, bmax / columnLeast)
+                                        : std::max(1.0, bmax);
+  const double margin = kTol * scale + kSizeFactor * slack * size;
+  if (ub < -margin && ub < 0.0) return true;
+  return CheckFails(
+      "the certificate's bound %.3g is not below 0 by %.3g (%g of %.3g, "
+      "and its combination's wrong-signed parts %.3g times %g times a "
+      "solution's size %.3g)",
+      ub, margin, kTol, scale, slack, kSizeFactor, size);
 }
 
 ZSolverResult ZLinearEngine::SettleClaim(ZSolverResult claim) {

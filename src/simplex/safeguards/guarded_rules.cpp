@@ -447,7 +447,12 @@ void SimplexTableau::clampVariableValues() {
   for (unsigned i = 0; i < m; ++i) {
     const std::uint32_t kind = columnKinds[basis[i]];
     const bool variable = kind == Structural || kind == NegativePart;
-    if (variable && matrixB[i] < 0.0) matrixB[i] = 0.0;
+    // Only what rounding leaves: a value further below 0 is a violation that
+    // the claim check must see, not one to move into the rows.
+    if (variable && matrixB[i] < 0.0 &&
+        matrixB[i] >= -numerics::kCheckTolerance) {
+      matrixB[i] = 0.0;
+    }
   }
 }
 

@@ -38,6 +38,10 @@ constexpr double kPrimalTolerance = 1e-9;
 constexpr double kDualTolerance = 1e-9;
 // Claim checks: relative tolerance against the working model.
 constexpr double kCheckTolerance = 1e-7;
+// A Farkas certificate's bound y . b must also fall below 0 by more than
+// its combination's wrong-signed parts at this many times a solution's
+// estimated size (engine/safeguards/claim_checks.cpp, FarkasHolds).
+constexpr double kCertificateSizeFactor = 100.0;
 // Claim checks: a variable's reduced cost, relative to |c_j| and the terms
 // of y . A_j. Tighter than the rest: a reduced cost is multiplied by the
 // variable's value, which may be large, in what it costs the objective.
@@ -57,6 +61,12 @@ constexpr int kCycleVisits = 3;
 // Bases are recorded only once a stall has lasted this many passes.
 constexpr int kCycleWatchDelay = 50;
 constexpr int kStallPasses = 20000;
+// Integrality: a value within kIntegralityTolerance * max(1, |x|) of an
+// integer is integral (the plain rule: within 1e-12).
+constexpr double kIntegralityTolerance = 1e-13;
+// The search reads a value past one of its node's branching bounds b by at
+// most kBoundReadTolerance * max(1, |b|) as b (branch/integrality.h).
+constexpr double kBoundReadTolerance = 1e-9;
 
 }  // namespace numerics
 

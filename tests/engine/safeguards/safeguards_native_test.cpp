@@ -410,18 +410,26 @@ TEST(Safeguards, ThirdFailedCheckAnswersFailed) {
 // claim Infeasible: max x subject to 2x <= 3, x integer, has its only
 // integer optimum in the down child (x <= 1) and an infeasible up child
 // (x >= 2); with the down child Failed there is no incumbent and the search
-// answers Failed. An incumbent survives a Failed child: max x + 2y subject
-// to x + y <= 3.5, y <= 1, x integer, finds x = 2, y = 1 in the down child
-// and is still Optimal when the up child (x >= 3) fails.
+// answers Failed. Nor can it claim Optimal while the failed child's region
+// (bounded by its parent's value) could beat the incumbent: max x + 2y
+// subject to x + y <= 3.5, y <= 1, x integer, finds x = 2, y = 1 (value 4)
+// in the down child; the up child (x >= 3) fails, and its parent's value is
+// 4.5. With an exact gap the search answers Failed (the incumbent stays
+// readable); with a gap of 20% (0.8 * 4.5 < 4) it answers Optimal.
 ZSolverResult searchWithFailedChild(const TestModel& t, bool downFails,
+                                    double tolerance = 0.0,
+                                    std::vector<double>* x = nullptr,
                                     std::string* reason = nullptr) {
   EngineHarness h(t);
   h.settings.stepEachPass = 1;
-  h.settings.integerTolerance = 0.0;
+  h.settings.integerTolerance = tolerance;
   for (int i = 0; i < 1000; ++i) {
     const ZSolverResult r = h.engine->NextStep();
-    if (reason != nullptr) *reason = h.engine->GetFailureReason();
-    if (r != InProgress) return r;
+    if (r != InProgress) {
+      if (reason != nullptr) *reason = h.engine->GetFailureReason();
+      if (x != nullptr) *x = h.solution();
+      return r;
+    }
     BranchTree* tree = h.engine->branchTree;
     if (tree == nullptr) continue;
     ZLinearEngine* child = downFails ? tree->downEngine : tree->upEngine;
@@ -445,7 +453,7 @@ TEST(Safeguards, SearchWithAFailedChild) {
   single.relations = {ZSolverSetting::LessEqual};
   single.integers = {0};
   std::string reason;
-  EXPECT_EQ(searchWithFailedChild(single, true, &reason), Failed);
+  EXPECT_EQ(searchWithFailedChild(single, true, 0.0, nullptr, &reason), Failed);
   EXPECT_EQ(reason.rfind("a subproblem of the search failed and no integer "
                          "solution was found: the claim of optimum failed",
                          0),
@@ -460,7 +468,11 @@ TEST(Safeguards, SearchWithAFailedChild) {
   pair.c = {1, 2};
   pair.relations = {ZSolverSetting::LessEqual, ZSolverSetting::LessEqual};
   pair.integers = {0};
-  EXPECT_EQ(searchWithFailedChild(pair, false), Optimal);
+  std::vector<double> x;
+  EXPECT_EQ(searchWithFailedChild(pair, false, 0.0, &x), Failed);
+  EXPECT_EQ(x, (std::vector<double>{2, 1}));
+  EXPECT_EQ(searchWithFailedChild(pair, false, 0.2, &x), Optimal);
+  EXPECT_EQ(x, (std::vector<double>{2, 1}));
 }
 
 // The rebuild from the standard form reproduces the tableau that the passes

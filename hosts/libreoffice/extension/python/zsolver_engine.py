@@ -18,13 +18,17 @@ import unohelper
 from com.sun.star.beans import XPropertySet, XPropertySetInfo, UnknownPropertyException
 from com.sun.star.lang import XServiceInfo, IllegalArgumentException
 from com.sun.star.sheet import XSolver, XSolverDescription
+from com.sun.star.task import XJobExecutor
 
+import zsolver_analysis as za
 import zsolver_lib as zl
 import zsolver_model as zm
 import zsolver_sheets
 
 IMPLEMENTATION_NAME = "org.zsolver.comp.Calc.ZSolver"
 SERVICE_NAMES = ("com.sun.star.sheet.Solver",)
+# The command behind Tools > Add-Ons > "zsolver: Reports of the Last Solve".
+REPORTS_NAME = "org.zsolver.comp.Calc.ZSolverReports"
 DESCRIPTION = "zsolver Linear Solver"
 
 # The options the dialog shows. Only booleans and doubles: the dialog lists
@@ -47,9 +51,13 @@ OPTIONS = {
     "IntegerTolerance": ("double", 0.0,
                          "Relative integer optimality gap (0: exact optimum, 0.01 = 1%)",
                          "fraction"),
-    "WriteReports": ("boolean", False,
-                     "Write answer, sensitivity and limits reports as new sheets", None),
 }
+
+# The last successful solve, for the report command: the Solver dialog asks
+# its user whether to keep the solution after the engine has returned, and
+# tells the engine nothing, so the reports are written only on request and
+# only while the variable cells still hold the solution.
+last_solve = None
 
 
 def option_problem(values):
@@ -112,10 +120,12 @@ def status_text(outcome, model, tolerance=0.0):
                zl.TIME_LIMIT: "the time limit stopped the search after %.1f seconds"
                               % outcome.seconds,
                zl.SUBPROBLEM_LIMIT: "the subproblem limit stopped the search"}[r]
-        return best_found_text(outcome, "%s (%d subproblems)" % (why, outcome.subproblems))
+        return best_found_text(outcome, "%s (%s)"
+                               % (why, za.plural(outcome.subproblems, "subproblem")))
     text = _plain_status(outcome, model)
     if r in zl.LIMITS and (model.integers or model.binaries):
-        text += " No integer solution was found (%d subproblems)." % outcome.subproblems
+        text += (" No integer solution was found (%s)."
+                 % za.plural(outcome.subproblems, "subproblem"))
     return text
 
 
@@ -124,23 +134,28 @@ def _plain_status(outcome, model):
     if r == zl.OPTIMAL:
         return "Solved: the solution is optimal."
     if r == zl.OPTIMAL_ALTERNATIVE:
-        return "Solved: the solution is optimal; other solutions reach the same objective value."
+        # The library's flag alone is no evidence of a tie (see
+        # zsolver_analysis): only a checked one is reported.
+        if outcome.alternatives:
+            return ("Solved: the solution is optimal; other solutions reach the same "
+                    "objective value.")
+        return "Solved: the solution is optimal."
     if r == zl.INFEASIBLE:
         if (model.integers or model.binaries) and outcome.subproblems > 0:
             return ("Infeasible: no solution satisfies all constraints and integer conditions "
-                    "(%d subproblems searched)." % outcome.subproblems)
+                    "(%s searched)." % za.plural(outcome.subproblems, "subproblem"))
         return "Infeasible: no solution satisfies all constraints."
     if r == zl.UNBOUNDED:
         return "Unbounded: the objective can be improved without limit."
     if r == zl.ITERATION_LIMIT:
-        return ("Iteration limit reached after %d iterations: the solve stopped before "
-                "the end." % outcome.iterations)
+        return ("Iteration limit reached after %s: the solve stopped before "
+                "the end." % za.plural(outcome.iterations, "iteration"))
     if r == zl.TIME_LIMIT:
         return ("Time limit reached after %.1f seconds: the solve stopped before the end."
                 % outcome.seconds)
     if r == zl.SUBPROBLEM_LIMIT:
-        return ("Subproblem limit reached after %d subproblems: the search stopped before "
-                "the end." % outcome.subproblems)
+        return ("Subproblem limit reached after %s: the search stopped before "
+                "the end." % za.plural(outcome.subproblems, "subproblem"))
     if r == zl.INVALID_MODEL:
         return "Refused model: the library did not accept the model's dimensions."
     if r == zl.OUT_OF_MEMORY:
@@ -149,6 +164,8 @@ def _plain_status(outcome, model):
         return "Refused model: a variable's lower bound exceeds its upper bound."
     if r == zl.BINARY_BOUNDS_CONFLICT:
         return "Refused model: a binary variable's bounds leave neither 0 nor 1."
+    if r == zl.FAILED and outcome.failure_reason:
+        return "Failed: the solve stopped with result 9 (Failed): %s." % outcome.failure_reason
     return "Failed: the solve stopped with result %d (%s)." % (r, zl.RESULT_NAMES.get(r, "unknown"))
 
 
@@ -323,8 +340,10 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
             doc.enableAutomaticCalculation(True)
             model = sheet_model.probe()
             model.maximize = bool(self.Maximize)
-            outcome = library().solve(model, options_for_library(self._options),
-                                      reports=bool(self._options["WriteReports"]))
+            options = options_for_library(self._options)
+            outcome = library().solve(model, options, reports=True)
+            if outcome.result == zl.OPTIMAL_ALTERNATIVE:
+                outcome.alternatives = za.alternatives(library(), model, options, outcome)
             if stopped_with_incumbent(outcome):
                 # The best integer solution found is the answer to keep.
                 outcome.solution = list(outcome.incumbent)
@@ -338,9 +357,10 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
                 return status
             sheet_model.set_variables(outcome.solution)
             f, lefts, rights = sheet_model.check(outcome.solution, "the solution")
-            if self._options["WriteReports"]:
-                zsolver_sheets.write_reports(doc, sheet_model, model, outcome, lefts, rights,
-                                             status)
+            global last_solve
+            last_solve = dict(doc=doc, sheet_model=sheet_model, model=model,
+                              options=options, outcome=outcome, lefts=lefts,
+                              rights=rights, status=status)
             self._result_value = f
             self._solution = tuple(outcome.solution)
             self._success = True
@@ -352,5 +372,70 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
             doc.enableAutomaticCalculation(was_auto)
 
 
+def write_last_reports():
+    """Writes the report sheets of the last successful solve into its
+    document, if the user kept its solution. Returns a message for the
+    user."""
+    solve = last_solve
+    if solve is None:
+        return "zsolver has no successful solve to report on."
+    sm, outcome = solve["sheet_model"], solve["outcome"]
+    try:
+        kept = sm.holds(outcome.solution)
+    except Exception:  # the document was closed, or the cells are gone
+        return "The document of the last zsolver solve is no longer open."
+    if not kept:
+        return ("The variable cells no longer hold the solution of the last zsolver "
+                "solve (it was not kept, or the cells changed since): no reports were "
+                "written.")
+    model = solve["model"]
+    if (model.integers or model.binaries) and outcome.result in zl.SOLVED:
+        outcome.fixed_report = za.fixed_integer_report(library(), model, solve["options"],
+                                                        outcome)
+    zsolver_sheets.write_reports(solve["doc"], sm, model, outcome, solve["lefts"],
+                                 solve["rights"], solve["status"])
+    return "zsolver wrote the Answer, Sensitivity and Limits Reports."
+
+
+class ZSolverReports(unohelper.Base, XJobExecutor, XServiceInfo):
+    """The menu command: writes the reports of the last solve, on request."""
+
+    def __init__(self, ctx, *args):
+        self.ctx = ctx
+        self.message = ""
+
+    def trigger(self, event):
+        self.message = write_last_reports()
+        show_message(self.ctx, self.message)
+
+    def getImplementationName(self):
+        return REPORTS_NAME
+
+    def supportsService(self, name):
+        return name == REPORTS_NAME
+
+    def getSupportedServiceNames(self):
+        return (REPORTS_NAME,)
+
+
+def show_message(ctx, text):
+    """A message box over the current document's window, when it is shown
+    (a hidden or headless office gets none)."""
+    try:
+        desktop = ctx.ServiceManager.createInstanceWithContext(
+            "com.sun.star.frame.Desktop", ctx)
+        frame = desktop.getCurrentFrame()
+        window = frame.getContainerWindow() if frame is not None else None
+        if window is None or not window.isVisible():
+            return
+        box = window.getToolkit().createMessageBox(
+            window, uno.Enum("com.sun.star.awt.MessageBoxType", "INFOBOX"), 1,
+            "zsolver", text)
+        box.execute()
+    except Exception:
+        traceback.print_exc()
+
+
 g_ImplementationHelper = unohelper.ImplementationHelper()
 g_ImplementationHelper.addImplementation(ZSolver, IMPLEMENTATION_NAME, SERVICE_NAMES)
+g_ImplementationHelper.addImplementation(ZSolverReports, REPORTS_NAME, (REPORTS_NAME,))

@@ -134,6 +134,11 @@ class Outcome:
     bound: float = 0.0
     gap: Optional[float] = None
     open_nodes: int = 0
+    # Why the solve answered 9 (Failed), in the library's words; "" else.
+    failure_reason: str = ""
+    # Checked by the host beside the library's result 2: whether another
+    # optimal solution exists (None: not checked).
+    alternatives: Optional[bool] = None
 
 
 # Platform key: the library's file name in lib/<key>/.
@@ -265,6 +270,7 @@ class Library:
             "GetBestBound": (d, [c]),
             "GetRelativeGap": (d, [c]),
             "GetOpenNodeCount": (i32, [c]),
+            "SolverGetFailureReason": (u, [c, u, ctypes.c_char_p]),
         }
         for name, (res, args) in sig.items():
             fn = getattr(self.core, name)
@@ -320,11 +326,22 @@ class Library:
                 out.solution = list(buf[:n])
                 out.objective = core.GetOptimalValue(h)
             self._read_search(h, n, out)
+            if r == FAILED:
+                out.failure_reason = self.failure_reason(h)
             if reports and r in SOLVED:
                 self._read_reports(h, out)
             return out
         finally:
             core.ReleaseInstance(h)
+
+    def failure_reason(self, h):
+        """The library's reason for the last result 9, decoded as UTF-8."""
+        length = self.core.SolverGetFailureReason(h, 0, None)
+        if length == 0:
+            return ""
+        buf = ctypes.create_string_buffer(length + 1)
+        self.core.SolverGetFailureReason(h, length + 1, buf)
+        return buf.value.decode("utf-8", "replace")
 
     def _read_search(self, h, n, out):
         core = self.core

@@ -156,6 +156,14 @@ class SheetModel:
         for cell, v in zip(self.var_cells, values):
             cell.setValue(v)
 
+    def holds(self, values):
+        """Whether every variable cell still holds the value given (a plain
+        number, as set_variables wrote it)."""
+        for cell, v in zip(self.var_cells, values):
+            if cell.getType().value != "VALUE" or cell.getValue() != v:
+                return False
+        return True
+
     def save(self):
         """Remembers every variable cell's content for restore()."""
         self.f_original = self.obj_cell.getValue()

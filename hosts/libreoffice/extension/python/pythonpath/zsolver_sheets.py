@@ -1,4 +1,4 @@
-"""The three report sheets written after an optimal solve: "Answer Report",
+"""The three report sheets of a successful solve: "Answer Report",
 "Sensitivity Report" and "Limits Report", each a new sheet at the end of the
 document ("Answer Report 2" and so on when the name is taken, so that an
 earlier report is never overwritten).
@@ -10,10 +10,16 @@ Their content is that of the command-line solver's reports:
 - Sensitivity: each variable's final value, reduced cost, objective
   coefficient and allowable increase and decrease; each constraint's final
   value, shadow price, right-hand side and allowable increase and decrease.
-  An unlimited allowance is 1E+30, as spreadsheet users know it.
+  An unlimited allowance is the word "Unlimited". For an integer model the
+  report is that of the model with its integer variables fixed at the
+  solution (solved again by the library), so that prices and values agree.
 - Limits: each variable's value, its lower limit and the objective there, its
-  upper limit and the objective there (an unlimited direction as -1E+30 or
-  1E+30, with "-" for the objective there).
+  upper limit and the objective there (an unlimited direction as
+  "Unlimited", with "-" for the objective there).
+
+Rounding noise is shown as 0 (zsolver_analysis.shown): a value within 1e-9
+of 0, relative to its row's or column's scale; a binding row never shows a
+negative slack, and a row the solution misses is "Violated".
 
 Shadow prices and right-hand-side allowances refer to the rows as the user
 wrote them: the library reports a row whose right-hand side is negative as
@@ -23,6 +29,7 @@ the negated row (its tableau holds it so), which this module turns back
 import datetime
 import math
 
+import zsolver_analysis as za
 import zsolver_lib as zl
 import zsolver_model as zm
 
@@ -31,21 +38,34 @@ INFINITE = 1e30
 LABEL_SCAN = 100  # cells searched to the left and above for a label
 
 
-def finite(v):
+UNLIMITED = "Unlimited"
+
+
+def finite(v, scale=1.0):
     """A report number as a cell value: magnitudes from 1E+30 up (the
-    library's unlimited values) become +-1E+30."""
+    library's unlimited values) become the word "Unlimited"; rounding noise
+    becomes 0."""
     if v is None or math.isnan(v):
         return "n/a"
-    if v >= INFINITE:
-        return INFINITE
-    if v <= -INFINITE:
-        return -INFINITE
-    return v
+    if abs(v) >= INFINITE:
+        return UNLIMITED if v > 0 else "-" + UNLIMITED
+    return za.shown(v, scale)
+
+
+def _holds_number(sheet, column, row):
+    """Whether the cell shows a number (a value or a formula's number)."""
+    if column < 0:
+        return False
+    return isinstance(sheet.getCellRangeByPosition(column, row, column, row)
+                      .getDataArray()[0][0], float)
 
 
 def label(doc, addr):
-    """The cell's name as a spreadsheet report gives it: the nearest text to
-    its left in its row and the nearest text above it in its column."""
+    """The cell's name from its own header cells: the nearest text to its
+    left in its row (the row's header) and, when the cell stands in a table
+    (a number beside it in its row) or its row has no header, the nearest
+    text above it in its column (the column's header). A total under a
+    table ("Total profit" left of it) so keeps its own name alone."""
     sheet = doc.Sheets.getByIndex(addr.Sheet)
     parts = []
     if addr.Column > 0:
@@ -53,7 +73,9 @@ def label(doc, addr):
         row = sheet.getCellRangeByPosition(first, addr.Row, addr.Column - 1,
                                            addr.Row).getDataArray()[0]
         parts += [v for v in reversed(row) if isinstance(v, str) and v.strip()][:1]
-    if addr.Row > 0:
+    in_table = (_holds_number(sheet, addr.Column - 1, addr.Row)
+                or _holds_number(sheet, addr.Column + 1, addr.Row))
+    if addr.Row > 0 and (in_table or not parts):
         first = max(0, addr.Row - LABEL_SCAN)
         col = sheet.getCellRangeByPosition(addr.Column, first, addr.Column,
                                            addr.Row - 1).getDataArray()
@@ -69,8 +91,14 @@ def slack(operator, left, right):
     return abs(left - right)
 
 
-def is_binding(s, right):
-    return abs(s) <= 1e-9 * max(1.0, abs(right))
+def row_status(operator, left, right, scale):
+    """(status, slack as shown) of a constraint at the solution."""
+    s = za.shown(slack(operator, left, right), scale)
+    if operator == zm.EQUAL:
+        return ("Binding" if s == 0 else "Violated"), s
+    if s < 0:
+        return "Violated", s
+    return ("Binding" if s == 0 else "Not binding"), s
 
 
 def user_rows(model, rows):
@@ -105,11 +133,12 @@ def fill(sheet, report):
             for line in lines]
     tables = tuple(("",) * width if i in report.free else row for i, row in enumerate(rows))
     sheet.getCellRangeByPosition(0, 0, width - 1, len(rows) - 1).setDataArray(tables)
+    # Bold before the widths are taken: bold headings are wider.
+    for r in report.bold:
+        sheet.getCellRangeByPosition(0, r, width - 1, r).CharWeight = BOLD
     sheet.getColumns().OptimalWidth = True
     for i in sorted(report.free):
         sheet.getCellRangeByPosition(0, i, width - 1, i).setDataArray((rows[i],))
-    for r in report.bold:
-        sheet.getCellRangeByPosition(0, r, width - 1, r).CharWeight = BOLD
 
 
 class Report:
@@ -150,55 +179,90 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
     a.note("Created", stamp)
     a.note("Result", status)
     a.add("Result code", outcome.result, zl.RESULT_NAMES.get(outcome.result, ""))
+    if outcome.result == zl.OPTIMAL_ALTERNATIVE:
+        a.note("Alternative optima",
+               {True: "another optimal solution exists (checked by a second solve)",
+                False: "none: the optimum is unique (checked by a second solve); the "
+                       "library's result 2 came from a column that cannot move the "
+                       "solution",
+                None: "not checked" + (" for an integer model"
+                                       if model.integers or model.binaries
+                                       else "")}[outcome.alternatives])
     a.add("Objective", sense)
     a.add("Iterations", outcome.iterations)
     a.add("Subproblems", outcome.subproblems)
     a.add("Time (s)", outcome.seconds)
     a.add()
     a.head("Objective Cell", "Name", "Original Value", "Final Value")
-    a.add(obj_name[0], obj_name[1], sm.f_original, objective)
+    obj_scale = max([1.0] + [abs(c * v) for c, v in zip(model.c, x)])
+    a.add(obj_name[0], obj_name[1], sm.f_original, za.shown(objective, obj_scale))
     a.add()
     a.head("Variable Cells", "Name", "Original Value", "Final Value", "Type")
     for (cell, name), orig, v, kind in zip(var_names, sm.original_values(), x, kinds):
-        a.add(cell, name, orig, v, kind)
+        a.add(cell, name, orig, za.shown(v), kind)
     a.add()
     a.head("Constraints", "Name", "Cell Value", "Relation", "Right-hand Side", "Status", "Slack")
-    for (cell, name), row, l, r in zip(row_names, sm.rows, lefts, rights):
-        s = slack(row.operator, l, r)
-        a.add(cell, name, l, zm.SYMBOLS[row.operator], r,
-              "Binding" if is_binding(s, r) else "Not binding", s)
+    scales = [za.row_scale(a_i, r, x) for a_i, r in zip(model.rows, rights)]
+    for (cell, name), row, l, r, scale in zip(row_names, sm.rows, lefts, rights, scales):
+        status, s = row_status(row.operator, l, r, max(scale, abs(l)))
+        a.add(cell, name, za.shown(l, max(scale, abs(l))), zm.SYMBOLS[row.operator], r,
+              status, s)
 
     s = Report("zsolver Sensitivity Report")
     s.note("Created", stamp)
-    if model.integers or model.binaries:
-        s.note("Integer model: the values describe the linear relaxation (integer "
-              "conditions dropped) at the root of the search.")
+    variables, tableau = outcome.sensitivity_variables, outcome.sensitivity_rows
+    optimal = outcome.result in zl.SOLVED
+    if not optimal:
+        # A limit stopped the search at its best solution so far: no prices
+        # or limits describe it.
+        variables, tableau = None, None
+        s.note("The search stopped at a limit before its solution was proven optimal: "
+               "no sensitivity report.")
+    elif model.integers or model.binaries:
+        fixed = getattr(outcome, "fixed_report", None)
+        if fixed is None:
+            variables, tableau = None, None
+            s.note("Integer model: the model with its integer variables fixed at the "
+                   "solution could not be solved again, so there is no report.")
+        else:
+            variables, tableau = fixed
+            s.note("Integer model: the report of the model with its integer variables "
+                   "fixed at the solution shown, solved again.")
     s.add()
     s.head("Variable Cells", "Name", "Final Value", "Reduced Cost", "Objective Coefficient",
            "Allowable Increase", "Allowable Decrease")
-    for (cell, name), v, item, c in zip(var_names, x, outcome.sensitivity_variables or (),
-                                        model.c):
-        s.add(cell, name, v, finite(item[0]), c, finite(item[1]), finite(item[2]))
+    for j, ((cell, name), v, item, c) in enumerate(zip(var_names, x, variables or (),
+                                                      model.c)):
+        scale = za.column_scale(model, j)
+        s.add(cell, name, za.shown(v), finite(item[0], scale), c, finite(item[1], scale),
+              finite(item[2], scale))
     s.add()
     s.head("Constraints", "Name", "Final Value", "Shadow Price", "Right-hand Side",
            "Allowable Increase", "Allowable Decrease")
-    rows = user_rows(model, outcome.sensitivity_rows or ())
-    for (cell, name), l, r, item in zip(row_names, lefts, rights, rows):
-        s.add(cell, name, l, finite(item[0]), r, finite(item[1]), finite(item[2]))
+    rows = user_rows(model, tableau or ())
+    prices = max([1.0] + [abs(c) for c in model.c])
+    for (cell, name), l, r, item, scale in zip(row_names, lefts, rights, rows, scales):
+        s.add(cell, name, za.shown(l, max(scale, abs(l))), finite(item[0], prices), r,
+              finite(item[1], scale), finite(item[2], scale))
 
     lim = Report("zsolver Limits Report")
     lim.note("Created", stamp)
+    if not optimal:
+        lim.note("The search stopped at a limit before its solution was proven optimal: "
+                 "no limits report.")
     lim.add()
     lim.head("Objective Cell", "Name", "Value")
-    lim.add(obj_name[0], obj_name[1], objective)
+    lim.add(obj_name[0], obj_name[1], za.shown(objective, obj_scale))
     lim.add()
     lim.head("Variable Cells", "Name", "Value", "Lower Limit", "Objective Result",
              "Upper Limit", "Objective Result")
     for (cell, name), v, item in zip(var_names, x, outcome.limits or ()):
         # At an unlimited end the objective is no number worth showing.
-        at_lower = "-" if abs(item[0]) >= INFINITE else finite(item[2])
-        at_upper = "-" if abs(item[1]) >= INFINITE else finite(item[3])
-        lim.add(cell, name, v, finite(item[0]), at_lower, finite(item[1]), at_upper)
+        scale = max(1.0, abs(v))
+        at_lower = "-" if abs(item[0]) >= INFINITE else finite(item[2], obj_scale)
+        at_upper = "-" if abs(item[1]) >= INFINITE else finite(item[3], obj_scale)
+        lim.add(cell, name, za.shown(v), finite(item[0], scale), at_lower,
+                finite(item[1], scale), at_upper)
 
     for title, rep in (("Answer Report", a), ("Sensitivity Report", s), ("Limits Report", lim)):
         fill(new_sheet(doc, title), rep)

@@ -1,0 +1,8 @@
+// publicMipTable without zsolve's model reader: no table.
+#include "solvers.h"
+
+namespace bench {
+
+bool publicMipTable(const std::string&, int, std::ostream&) { return false; }
+
+}  // namespace bench
