@@ -43,7 +43,7 @@
 #include "branch/BranchNode.h"
 #include "branch/BranchTree.h"
 #include "engine/ZLinearEngine.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 #include "models.h"
 #include "simplex/SimplexTableau.h"
 

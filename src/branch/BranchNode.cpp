@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "branch/integrality.h"
+// Back to the owning engine, by design: branching asks it which variables
+// are integer.
 #include "engine/ZLinearEngine.h"
+#include "model/model_edits.h"
 
 namespace {
 
@@ -27,25 +30,11 @@ BranchNode::BranchNode(const BranchNode& parent)
       lowerBounds(parent.lowerBounds) {}
 
 void BranchNode::TightenUpperBound(unsigned var, double bound) {
-  auto found = upperBounds.find(var);
-  if (found == upperBounds.end()) {
-    upperBounds.emplace(var, bound);
-  } else if (found->second > bound) {
-    found->second = bound;
-  } else {
-    notTightened = true;
-  }
+  if (!tightenUpperBound(upperBounds, var, bound)) notTightened = true;
 }
 
 void BranchNode::TightenLowerBound(unsigned var, double bound) {
-  auto found = lowerBounds.find(var);
-  if (found == lowerBounds.end()) {
-    lowerBounds.emplace(var, bound);
-  } else if (found->second < bound) {
-    found->second = bound;
-  } else {
-    notTightened = true;
-  }
+  if (!tightenLowerBound(lowerBounds, var, bound)) notTightened = true;
 }
 
 int BranchNode::Branch(BranchNode& down, BranchNode& up,
@@ -55,15 +44,15 @@ int BranchNode::Branch(BranchNode& down, BranchNode& up,
   const unsigned n = solution.rowCount();
   for (unsigned j = 0; j < n; ++j) {
     if (!engine.IsIntegerVariable(j)) continue;
-    const double x = boundedValue(this, j, solution[j]);
-    if (!isIntegral(x) && std::fabs(x) > best) {
+    const double x = boundedValue(this, j, solution[j], engine.safeguards);
+    if (!isIntegral(x, engine.safeguards) && std::fabs(x) > best) {
       best = std::fabs(x);
       chosen = static_cast<int>(j);
     }
   }
   if (chosen < 0) return 0;
   const unsigned var = static_cast<unsigned>(chosen);
-  const double x = boundedValue(this, var, solution[var]);
+  const double x = boundedValue(this, var, solution[var], engine.safeguards);
   down.TightenUpperBound(var, throughInt32(std::floor(x)));
   up.TightenLowerBound(var, throughInt32(std::ceil(x)));
   return 2;

@@ -5,6 +5,8 @@
 
 #include "branch/BranchNode.h"
 #include "branch/integrality.h"
+// Back to the owning engine, by design: the tree loads its subproblem
+// engines from the owner's model and drives them as the host drives it.
 #include "engine/ZLinearEngine.h"
 #include "matrix/tolerance.h"
 
@@ -232,8 +234,8 @@ void BranchTree::roundIntegerValues(const BranchNode& child,
   const unsigned n = values.rowCount();
   for (unsigned j = 0; j < n; ++j) {
     if (!owner->IsIntegerVariable(j)) continue;
-    values[j] = boundedValue(&child, j, values[j]);
-    roundIfIntegral(values[j]);
+    values[j] = boundedValue(&child, j, values[j], owner->safeguards);
+    roundIfIntegral(values[j], owner->safeguards);
   }
 }
 

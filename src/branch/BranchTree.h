@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "matrix/vectors.h"
-#include "zsolver/ZSolverSystem.h"
+#include "zsolver/types.h"
 
 class BranchNode;
 class ZLinearEngine;

@@ -5,9 +5,11 @@
 #include <limits>
 
 #include "branch/BranchNode.h"
+// Back to the owning engine, by design: it knows which variables are
+// integer, and carries the safeguards' switch.
 #include "engine/ZLinearEngine.h"
-#include "engine/numerics.h"
 #include "matrix/tolerance.h"
+#include "simplex/safeguards/numerics.h"
 
 namespace {
 
@@ -19,15 +21,14 @@ bool closeTo(double x, double r) {
 
 }  // namespace
 
-bool isIntegral(double x) {
+bool isIntegral(double x, bool safeguards) {
   if (nearlyEqual(x, std::floor(x)) || nearlyEqual(x, std::ceil(x))) {
     return true;
   }
-  return numerics::safeguards &&
-         (closeTo(x, std::floor(x)) || closeTo(x, std::ceil(x)));
+  return safeguards && (closeTo(x, std::floor(x)) || closeTo(x, std::ceil(x)));
 }
 
-bool roundIfIntegral(double& x) {
+bool roundIfIntegral(double& x, bool safeguards) {
   const double down = std::floor(x);
   if (nearlyEqual(x, down)) {
     x = down;
@@ -38,7 +39,7 @@ bool roundIfIntegral(double& x) {
     x = up;
     return true;
   }
-  if (numerics::safeguards) {
+  if (safeguards) {
     const double nearest = x - down <= up - x ? down : up;
     if (closeTo(x, nearest)) {
       x = nearest;
@@ -74,8 +75,9 @@ bool nearBound(double x, double bound) {
 
 }  // namespace
 
-double boundedValue(const BranchNode* node, unsigned j, double x) {
-  if (!numerics::safeguards || node == nullptr) return x;
+double boundedValue(const BranchNode* node, unsigned j, double x,
+                    bool safeguards) {
+  if (!safeguards || node == nullptr) return x;
   const NodeRange range = rangeOf(*node, j);
   // Past a bound: on it when near it or when the bounds fix the variable;
   // otherwise half a unit inside it, so that the branch splits the node's
@@ -97,7 +99,7 @@ double boundedValue(const BranchNode* node, unsigned j, double x) {
 
 bool pastFixedBound(const ZLinearEngine& engine, const BranchNode& node,
                     const ColVector& values) {
-  if (!numerics::safeguards) return false;
+  if (!engine.safeguards) return false;
   const unsigned n = values.rowCount();
   for (unsigned j = 0; j < n; ++j) {
     if (!engine.IsIntegerVariable(j)) continue;
@@ -117,7 +119,8 @@ bool isIntegerFeasible(const ZLinearEngine& engine, const BranchNode* node,
   const unsigned n = values.rowCount();
   for (unsigned j = 0; j < n; ++j) {
     if (engine.IsIntegerVariable(j) &&
-        !isIntegral(boundedValue(node, j, values[j]))) {
+        !isIntegral(boundedValue(node, j, values[j], engine.safeguards),
+                    engine.safeguards)) {
       return false;
     }
   }

@@ -1,7 +1,8 @@
 // Integrality predicates shared by the step driver and the search.
 //
 // The plain rule is nearlyEqual (|a - b| < 1e-12) against floor(x) or
-// ceil(x). With the numerical safeguards on (engine/numerics.h), a value
+// ceil(x). With the numerical safeguards on (the safeguards argument, or
+// the engine's switch; simplex/safeguards/numerics.h), a value
 // also counts as integral when it lies within kIntegralityTolerance times
 // max(1, |x|) of the nearest integer, and the search reads a value that a
 // node's branching bounds cut off as boundedValue says (docs/numerics.md).
@@ -14,10 +15,10 @@ class BranchNode;
 class ZLinearEngine;
 
 // x is within the tolerance of floor(x) or ceil(x).
-bool isIntegral(double x);
+bool isIntegral(double x, bool safeguards);
 // Snaps x onto floor(x) or ceil(x) when within the tolerance (floor first);
 // returns whether it did.
-bool roundIfIntegral(double& x);
+bool roundIfIntegral(double& x, bool safeguards);
 // Every entry j of values (below its row count) whose variable the engine
 // marks integer is integral; true for an empty vector.
 bool isIntegerFeasible(const ZLinearEngine& engine, const ColVector& values);
@@ -31,7 +32,8 @@ bool isIntegerFeasible(const ZLinearEngine& engine, const ColVector& values);
 // fractional value whose branch splits the range at the bound (x <= u - 1
 // and x >= u, or x <= l and x >= l + 1), so that every branch tightens a
 // bound and no integer point is lost.
-double boundedValue(const BranchNode* node, unsigned j, double x);
+double boundedValue(const BranchNode* node, unsigned j, double x,
+                    bool safeguards);
 // With the safeguards: some integer variable that the node's bounds fix
 // lies further than that from its value. No integer point can be read off
 // such a solution.

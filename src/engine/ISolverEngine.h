@@ -7,7 +7,7 @@
 #include <string>
 
 #include "matrix/vectors.h"
-#include "zsolver/ZSolverSystem.h"
+#include "zsolver/types.h"
 
 class ISolverEngine {
  public:

@@ -6,7 +6,8 @@
 
 #include "branch/BranchNode.h"
 #include "branch/BranchTree.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
+#include "model/model_edits.h"
 #include "reports/limits.h"
 #include "reports/sensitivity.h"
 #include "simplex/SimplexTableau.h"
@@ -124,31 +125,20 @@ void ZLinearEngine::LoadSubproblem(const BranchNode& node,
   }
   target.relations.resize(relations.size() + k);
   target.isSubproblem = true;
+  target.safeguards = safeguards;
+  target.wideVectors = wideVectors;
+  target.sparsePercent = sparsePercent;
+  target.skipZeroStrips = skipZeroStrips;
 
   unsigned r = matrixB.rowCount();
   for (const auto& [j, v] : node.lowerBounds) {
-    target.matrixA.at(r, j) = 1.0;
-    target.matrixB[r] = v;
-    target.relations.at(r) = ZSolverSetting::GreaterEqual;
-    ++r;
-    auto found = target.lowerBounds.find(j);
-    if (found == target.lowerBounds.end()) {
-      target.lowerBounds.emplace(j, v);
-    } else if (found->second < v) {
-      found->second = v;
-    }
+    setBoundRow(target, target.relations, r++, j, v,
+                ZSolverSetting::GreaterEqual);
+    tightenLowerBound(target.lowerBounds, j, v);
   }
   for (const auto& [j, v] : node.upperBounds) {
-    target.matrixA.at(r, j) = 1.0;
-    target.matrixB[r] = v;
-    target.relations.at(r) = ZSolverSetting::LessEqual;
-    ++r;
-    auto found = target.upperBounds.find(j);
-    if (found == target.upperBounds.end()) {
-      target.upperBounds.emplace(j, v);
-    } else if (found->second > v) {
-      found->second = v;
-    }
+    setBoundRow(target, target.relations, r++, j, v, ZSolverSetting::LessEqual);
+    tightenUpperBound(target.upperBounds, j, v);
   }
 }
 

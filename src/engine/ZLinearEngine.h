@@ -27,8 +27,9 @@
 #include <vector>
 
 #include "engine/ISolverEngine.h"
-#include "engine/ZLinearModel.h"
-#include "zsolver/ZSolverSystem.h"
+#include "model/ZLinearModel.h"
+#include "simplex/kernels.h"
+#include "zsolver/types.h"
 
 class BaseModel;
 class BranchNode;
@@ -175,7 +176,7 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
 
   std::vector<double> columnValues;  // scratch for RefreshSolution
 
-  // --- Numerical safeguards (engine/numerics.h, docs/numerics.md).
+  // --- Numerical safeguards (simplex/safeguards/numerics.h, docs/numerics.md).
  public:
   // Checks a final claim of the simplex against the working model; returns
   // it when it holds. Otherwise returns InProgress after a recovery (the
@@ -198,6 +199,17 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // One pass under the guarded rules (the iteration is already counted).
   ZSolverResult GuardedPass();
 
+  // The safeguards' switch, on by default; off runs the plain algorithm
+  // (tests compare the two). Subproblems take the owner's value, and so do
+  // the kernels' wide vectors (same results either way; tests clear it to
+  // run the baseline path).
+  bool safeguards = true;
+  bool wideVectors = true;
+  // The pivot's choice of sweeps (SimplexTableau::sparsePercent and
+  // skipZeroStrips), the same bits either way up to the signs of zeros;
+  // subproblems take the owner's values, tests and benchmarks set them.
+  unsigned sparsePercent = tableau_kernels::kSparsePercent;
+  bool skipZeroStrips = true;
   int failedChecks = 0;      // claims that failed their check in this solve
   int restarts = 0;          // guarded restarts from the starting basis
   int claimColumn = -1;      // the guarded pass's ray column, for the check
@@ -217,6 +229,9 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // Rebuilds the tableau (Recover's fallback included); false once the
   // restarts are used up.
   bool RebuildGuarded();
+  // The guarded pass at a second-phase optimum on a freshly rebuilt
+  // tableau: refinement, the cleanup pivots, then the claim.
+  ZSolverResult GuardedOptimum();
   void Restart();
   void ModelDirection(unsigned column, std::vector<double>& direction) const;
   void ModelDuals(std::vector<double>& duals) const;

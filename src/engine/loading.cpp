@@ -4,7 +4,8 @@
 #include <string>
 
 #include "engine/ZLinearEngine.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
+#include "model/model_edits.h"
 
 bool ZLinearEngine::StoreIsConsistent() {
   // The host may change the store after SetupProblem; copying a store whose
@@ -109,26 +110,10 @@ bool ZLinearEngine::AddBinaryRows() {
   relations.resize(relations.size() + 2 * k);
   for (unsigned j : binaryVariables) {
     integerFlags[j] = true;
-    matrixA.at(r, j) = 1.0;
-    matrixB[r] = 0.0;
-    relations.at(r) = ZSolverSetting::GreaterEqual;
-    ++r;
-    matrixA.at(r, j) = 1.0;
-    matrixB[r] = 1.0;
-    relations.at(r) = ZSolverSetting::LessEqual;
-    ++r;
-    auto upper = upperBounds.find(j);
-    if (upper == upperBounds.end()) {
-      upperBounds.emplace(j, 1.0);
-    } else if (upper->second > 1.0) {
-      upper->second = 1.0;
-    }
-    auto lower = lowerBounds.find(j);
-    if (lower == lowerBounds.end()) {
-      lowerBounds.emplace(j, 0.0);
-    } else if (lower->second < 0.0) {
-      lower->second = 0.0;
-    }
+    setBoundRow(*this, relations, r++, j, 0.0, ZSolverSetting::GreaterEqual);
+    setBoundRow(*this, relations, r++, j, 1.0, ZSolverSetting::LessEqual);
+    tightenUpperBound(upperBounds, j, 1.0);
+    tightenLowerBound(lowerBounds, j, 0.0);
     if (upperBounds[j] < 0.0 || lowerBounds[j] > 1.0) return false;
   }
   return true;

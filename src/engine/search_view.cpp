@@ -5,7 +5,7 @@
 
 #include "branch/BranchTree.h"
 #include "engine/ZLinearEngine.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 
 bool ZLinearEngine::HasIncumbent() const {
   return branchTree != nullptr && branchTree->incumbentValue != -DBL_MAX;

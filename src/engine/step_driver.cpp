@@ -3,7 +3,6 @@
 #include "branch/integrality.h"
 #include "engine/ZLinearEngine.h"
 #include "engine/clock.h"
-#include "engine/numerics.h"
 #include "simplex/SimplexTableau.h"
 
 std::int32_t ZLinearEngine::ElapsedNow() const {
@@ -58,12 +57,11 @@ ZSolverResult ZLinearEngine::SimplexPass() {
   int row = 0;
   tableau->computeTheta(column, row);
   tableau->pivot(static_cast<unsigned>(row), static_cast<unsigned>(column));
-  if (tableau->tinyPivotRefused) {
+  if (tableau->takeTinyPivotRefusal()) {
     // The pivot element was noise: this pass is made by the guarded rules.
-    tableau->tinyPivotRefused = false;
     return GuardedPass();
   }
-  if (numerics::safeguards && WatchProgress() == 2) {
+  if (safeguards && WatchProgress() == 2) {
     // A cycle: the guarded rules take over, starting with the lowest-index
     // choices.
     tableau->enterGuardedMode();

@@ -8,7 +8,7 @@
 
 #include "engine/ISolverEngine.h"
 #include "engine/ZLinearEngine.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 
 ZSolverSystem::ZSolverSystem() : baseModel(nullptr), engine(nullptr) {
   // The settings blocks sit at offsets 0 and 64 on every target; on the

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "interface/BaseModel.h"
 #include "matrix/tolerance.h"
+#include "model/BaseModel.h"
+#include "model/model_edits.h"
 
 void variableLimits(const PublicSetting& settings, const BaseModel& model,
                     const std::vector<ZSolverSetting::RelationType>& relations,
@@ -31,13 +32,7 @@ void variableLimits(const PublicSetting& settings, const BaseModel& model,
     row[k] = 0.0;
     const double s = row.dot(x);
     std::int32_t rel = i < relations.size() ? relations[i] : 0;
-    if (!(0 <= a)) {
-      if (rel == ZSolverSetting::LessEqual) {
-        rel = ZSolverSetting::GreaterEqual;
-      } else if (rel == ZSolverSetting::GreaterEqual) {
-        rel = ZSolverSetting::LessEqual;
-      }
-    }
+    if (!(0 <= a)) rel = flippedRelation(rel);
     if (i >= model.originMatrixB.size()) {
       throw std::out_of_range(zmatrix_messages::kColIndex);
     }
@@ -157,13 +152,7 @@ void allVariableLimits(
     for (unsigned k = 0; k < n; ++k) {
       if (nearlyEqual(a[k], 0) || inEqualRow[k] != 0) continue;
       std::int32_t rel = relation;
-      if (!(0 <= a[k])) {
-        if (rel == ZSolverSetting::LessEqual) {
-          rel = ZSolverSetting::GreaterEqual;
-        } else if (rel == ZSolverSetting::GreaterEqual) {
-          rel = ZSolverSetting::LessEqual;
-        }
-      }
+      if (!(0 <= a[k])) rel = flippedRelation(rel);
       if (rel == ZSolverSetting::Equal) {
         inEqualRow[k] = 1;
         continue;

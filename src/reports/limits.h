@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "matrix/vectors.h"
-#include "zsolver/ZSolverSystem.h"
+#include "zsolver/types.h"
 
 class BaseModel;
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/ZLinearModel.h"
 #include "matrix/tolerance.h"
+#include "model/ZLinearModel.h"
 #include "simplex/SimplexTableau.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "zsolver/ZSolverSystem.h"
+#include "zsolver/types.h"
 
 class SimplexTableau;
 

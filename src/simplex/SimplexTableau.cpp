@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "matrix/tolerance.h"
-#include "zsolver/ZSolverSystem.h"
+#include "zsolver/types.h"
 
 SimplexTableau::SimplexTableau(ZLinearEngine* owner) : owner(owner) {}
 
@@ -27,14 +27,24 @@ bool SimplexTableau::hasNonZeroArtificial() const {
   return false;
 }
 
-bool SimplexTableau::hasAlternativeOptimum() const {
-  const unsigned n =
-      columnCount < sigma.colCount() ? columnCount : sigma.colCount();
-  std::vector<char>& isBasic = basicScratch;
+std::vector<char> SimplexTableau::basicMask(unsigned n) const {
+  std::vector<char> isBasic;
+  basicMask(n, isBasic);
+  return isBasic;
+}
+
+void SimplexTableau::basicMask(unsigned n, std::vector<char>& isBasic) const {
   isBasic.assign(n, 0);
   for (unsigned column : basis) {
     if (column < n) isBasic[column] = 1;
   }
+}
+
+bool SimplexTableau::hasAlternativeOptimum() const {
+  const unsigned n =
+      columnCount < sigma.colCount() ? columnCount : sigma.colCount();
+  std::vector<char>& isBasic = basicScratch;
+  basicMask(n, isBasic);
   const double* s = sigma.storage();
   for (unsigned j = 0; j < n; ++j) {
     if (!isBasic[j] && s[j] == 0.0) return true;

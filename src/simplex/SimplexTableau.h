@@ -34,9 +34,10 @@
 #include <set>
 #include <vector>
 
-#include "engine/ZLinearModel.h"
 #include "matrix/ZMatrix.h"
 #include "matrix/vectors.h"
+#include "model/ZLinearModel.h"
+#include "simplex/kernels.h"
 
 class ZLinearEngine;
 
@@ -95,6 +96,10 @@ class SimplexTableau : public ZLinearModel {
   bool hasNonZeroArtificial() const;
   // Some non-basic column has sigma exactly 0.0 (needs a computeSigma).
   bool hasAlternativeOptimum() const;
+  // One flag per column below n: non-zero where the column is basic.
+  std::vector<char> basicMask(unsigned n) const;
+  // The same into isBasic, whose room is kept.
+  void basicMask(unsigned n, std::vector<char>& isBasic) const;
   // columnCount values: each basic column's value, 0.0 elsewhere.
   void getColumnValues(std::vector<double>& values) const;
 
@@ -125,9 +130,9 @@ class SimplexTableau : public ZLinearModel {
   ZLinearEngine* owner;
   bool phaseTwo = false;
 
-  // --- Numerical safeguards (engine/numerics.h, docs/numerics.md). None of
-  // them changes anything on a solve that stays well-conditioned.
-  // 0 < |A(row, column)| < kTinyPivot * max_i |A(i, column)|.
+  // --- Numerical safeguards (simplex/safeguards/numerics.h, docs/numerics.md).
+  // None of them changes anything on a solve that stays well-conditioned. 0 <
+  // |A(row, column)| < kTinyPivot * max_i |A(i, column)|.
   bool isTinyPivot(unsigned row, unsigned column) const;
   // Rebuilds matrixA and matrixB for the current basis from the standard
   // form by Gauss-Jordan elimination with partial pivoting; basic columns
@@ -181,6 +186,34 @@ class SimplexTableau : public ZLinearModel {
   // a larger violation stays for the check to see.
   void clampVariableValues();
 
+  // --- Named steps of the guarded rules for the engine, which never writes
+  // the working flags below itself.
+  // initialize, then keep what it built as the standard form.
+  void initializeAsStandardForm();
+  // enterGuardedMode on a tableau that initializeAsStandardForm has just
+  // built: there is nothing to rebuild before the next guarded pass.
+  void enterGuardedModeFresh();
+  // Recomputes sigma in full; the guarded pivots then keep it up to date.
+  void refreshGuardedSigma();
+  // A guarded pivot, counted as a pass since the last rebuild.
+  void guardedStep(unsigned row, unsigned column);
+  // Whether the last pivot refused a tiny element, clearing the mark.
+  bool takeTinyPivotRefusal();
+
+  // The owner's switches, copied by initialize: the safeguards (the
+  // tiny-pivot refusal here) and the kernels' wide vectors.
+  bool safeguards = true;
+  bool wideVectors = true;
+  // The owner's choice of the pivot's sweeps (copied by initialize): the
+  // column sweep where the pivot row's non-zeros are at most sparsePercent
+  // per cent of its columns, and the dense sweep skipping the strips where
+  // the pivot row is all 0 (tableau_kernels::eliminate).
+  unsigned sparsePercent = tableau_kernels::kSparsePercent;
+  bool skipZeroStrips = true;
+  // What the pivots did, since the tableau was made (for tests and
+  // benchmarks): strips the dense sweep skipped, column sweeps made.
+  unsigned long long skippedStrips = 0;
+  unsigned long long columnSweeps = 0;
   bool guarded = false;           // the guarded rules are on
   bool needsRefactor = false;     // rebuild before the next guarded pass
   bool tinyPivotRefused = false;  // pivot refused a tiny element (plain rules)
@@ -198,6 +231,11 @@ class SimplexTableau : public ZLinearModel {
   std::vector<double> ownScale;
 
  private:
+  // The steps of initialize.
+  void resetWorkingState();
+  void copyOwnerModel();
+  const std::vector<unsigned>& addLogicalColumns();
+  void setStartingBasis(const std::vector<unsigned>& unitColumns);
   void normalizeRightHandSides();
   void splitFreeVariables(const std::vector<unsigned>& freeVariables);
   void appendColumns(const std::vector<ColumnEntry>& entries);
@@ -225,7 +263,17 @@ class SimplexTableau : public ZLinearModel {
   std::vector<unsigned char> pivotUpdates;  // scratch: rows a pivot changes
   std::vector<unsigned> pivotColumns;  // scratch: the pivot row's non-zeros
   void buildStandardForm();
+  // refactor's elimination: work := [standardA | standardB] reduced by
+  // Gauss-Jordan on the basic columns, rowOfPosition[k] the row of work
+  // that holds basis position k; false when the basis is numerically
+  // singular.
+  bool reduceOnBasis(std::vector<double>& work,
+                     std::vector<unsigned>& rowOfPosition) const;
+  // Exact unit columns for the basis, and the exact negation for the other
+  // half of a split free variable whose one half is basic.
+  void setExactBasisColumns();
   std::vector<unsigned> guardedNonZeros;  // scratch of guardedPivot
+  double ownerObjectiveMax = 0.0;         // max |c_j| of the owner's objective
   // Scratch of initialize, kept from one build to the next.
   std::vector<unsigned> buildFree;
   std::vector<ColumnEntry> buildEntries;

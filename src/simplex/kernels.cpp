@@ -21,8 +21,6 @@
 
 namespace tableau_kernels {
 
-unsigned long long skippedStrips = 0;
-
 namespace {
 
 #define ZSOLVER_KERNEL inline __attribute__((always_inline))
@@ -169,7 +167,8 @@ ZSOLVER_KERNEL void eliminateStrips(double* a, unsigned i0, unsigned i1,
                                     unsigned n, unsigned r, const double* f,
                                     const unsigned char* update,
                                     const double* cb, double* z, double* top,
-                                    bool skipZero, unsigned& j) {
+                                    bool skipZero, unsigned& j,
+                                    unsigned long long& skipped) {
   constexpr unsigned L = sizeof(V) / sizeof(double);
   constexpr unsigned W = L * K;
   for (; j + W <= n; j += W) {
@@ -179,7 +178,7 @@ ZSOLVER_KERNEL void eliminateStrips(double* a, unsigned i0, unsigned i1,
       bool zero = true;
       for (unsigned w = 0; w < W; ++w) zero = zero && p[w] == 0.0;
       if (zero) {
-        ++skippedStrips;  // an unchanged strip: its sums and maxima stand
+        ++skipped;  // an unchanged strip: its sums and maxima stand
         continue;
       }
     }
@@ -334,22 +333,25 @@ void priceBase(const double* a, unsigned m, unsigned n, const double* cb,
   }
 }
 
-void eliminateBase(double* a, unsigned m, unsigned n, unsigned r,
-                   const double* f, const unsigned char* update,
-                   const double* cb, double* z, double* top, bool skipZero) {
+unsigned long long eliminateBase(double* a, unsigned m, unsigned n, unsigned r,
+                                 const double* f, const unsigned char* update,
+                                 const double* cb, double* z, double* top,
+                                 bool skipZero) {
   if (z == nullptr) {
     eliminateRows(a, m, n, r, f, update);
-    return;
+    return 0;
   }
+  unsigned long long skipped = 0;
   for (unsigned i0 = 0; i0 < m; i0 += kRowBlock) {
     const unsigned i1 = m - i0 < kRowBlock ? m : i0 + kRowBlock;
     unsigned j = 0;
     eliminateStrips<Vec2, kBaseVectors>(a, i0, i1, n, r, f, update, cb, z, top,
-                                        skipZero, j);
+                                        skipZero, j, skipped);
     eliminateStrips<Vec2, 1>(a, i0, i1, n, r, f, update, cb, z, top, skipZero,
-                             j);
+                             j, skipped);
     eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, skipZero, j);
   }
+  return skipped;
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -368,27 +370,27 @@ __attribute__((target("avx2"))) void priceWide(const double* a, unsigned m,
   }
 }
 
-__attribute__((target("avx2"))) void eliminateWide(double* a, unsigned m,
-                                                   unsigned n, unsigned r,
-                                                   const double* f,
-                                                   const unsigned char* update,
-                                                   const double* cb, double* z,
-                                                   double* top, bool skipZero) {
+__attribute__((target("avx2"))) unsigned long long eliminateWide(
+    double* a, unsigned m, unsigned n, unsigned r, const double* f,
+    const unsigned char* update, const double* cb, double* z, double* top,
+    bool skipZero) {
   if (z == nullptr) {
     eliminateRows(a, m, n, r, f, update);
-    return;
+    return 0;
   }
+  unsigned long long skipped = 0;
   for (unsigned i0 = 0; i0 < m; i0 += kRowBlock) {
     const unsigned i1 = m - i0 < kRowBlock ? m : i0 + kRowBlock;
     unsigned j = 0;
     eliminateStrips<Vec4, 2>(a, i0, i1, n, r, f, update, cb, z, top, skipZero,
-                             j);
+                             j, skipped);
     eliminateStrips<Vec4, 1>(a, i0, i1, n, r, f, update, cb, z, top, skipZero,
-                             j);
+                             j, skipped);
     eliminateStrips<Vec2, 1>(a, i0, i1, n, r, f, update, cb, z, top, skipZero,
-                             j);
+                             j, skipped);
     eliminateRest(a, i0, i1, n, r, f, update, cb, z, top, skipZero, j);
   }
+  return skipped;
 }
 
 __attribute__((target("avx2"))) bool scaleWide(double* x, unsigned n,
@@ -418,18 +420,16 @@ bool wideVectorsSupported() {
 #endif
 }
 
-bool wideVectors = true;
-
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
 namespace {
-bool useWide() { return wideVectors && wideVectorsSupported(); }
+bool useWide(bool wide) { return wide && wideVectorsSupported(); }
 }  // namespace
 #endif
 
 void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
-                  double* z, double* top) {
+                  double* z, double* top, [[maybe_unused]] bool wide) {
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
-  if (useWide()) {
+  if (useWide(wide)) {
     priceWide(a, m, n, cb, z, top);
     return;
   }
@@ -437,37 +437,33 @@ void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
   priceBase(a, m, n, cb, z, top);
 }
 
-void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
-               const unsigned char* update, const double* cb, double* z,
-               double* top, bool unchangedKnown) {
+unsigned long long eliminate(double* a, unsigned m, unsigned n, unsigned r,
+                             const double* f, const unsigned char* update,
+                             const double* cb, double* z, double* top,
+                             bool unchangedKnown, [[maybe_unused]] bool wide) {
   const bool skipZero = unchangedKnown && z != nullptr;
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
-  if (useWide()) {
-    eliminateWide(a, m, n, r, f, update, cb, z, top, skipZero);
-    return;
+  if (useWide(wide)) {
+    return eliminateWide(a, m, n, r, f, update, cb, z, top, skipZero);
   }
 #endif
-  eliminateBase(a, m, n, r, f, update, cb, z, top, skipZero);
+  return eliminateBase(a, m, n, r, f, update, cb, z, top, skipZero);
 }
 
-bool scaleRow(double* x, unsigned n, double k) {
+bool scaleRow(double* x, unsigned n, double k, [[maybe_unused]] bool wide) {
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
-  if (useWide()) return scaleWide(x, n, k);
+  if (useWide(wide)) return scaleWide(x, n, k);
 #endif
   return scaleLanes<Vec2>(x, n, k);
 }
 
 bool scaleRow(double* x, unsigned n, double k, unsigned* nonZeros,
-              unsigned& count) {
+              unsigned& count, [[maybe_unused]] bool wide) {
 #ifdef ZSOLVER_HAVE_AVX2_KERNELS
-  if (useWide()) return scaleListingWide(x, n, k, nonZeros, count);
+  if (useWide(wide)) return scaleListingWide(x, n, k, nonZeros, count);
 #endif
   return scaleListing<Vec2>(x, n, k, nonZeros, count);
 }
-
-unsigned sparsePercent = 10;
-bool skipZeroStrips = true;
-unsigned long long columnSweeps = 0;
 
 // Row by row, each row read and written only in the listed columns; each
 // column's sum and maximum advance in z and top exactly as priceColumns
@@ -481,7 +477,6 @@ void eliminateColumns(double* a, unsigned m, unsigned n, unsigned r,
                       const double* f, const unsigned char* update,
                       const double* cb, const unsigned* cols, unsigned k,
                       double* z, double* top) {
-  ++columnSweeps;
   const double* pivot = a + static_cast<std::size_t>(r) * n;
   for (unsigned i = 0; i < m; ++i) {
     double* row = a + static_cast<std::size_t>(i) * n;

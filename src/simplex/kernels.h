@@ -12,13 +12,14 @@
 
 namespace tableau_kernels {
 
-// The sweeps use 256-bit AVX2 vectors when wideVectors is set (the
-// default) and the processor and the operating system support them (x86
-// only; asked once, at the first sweep, not at load). Either way the
-// results are the same bits: the vectors only carry more columns at a
-// time and no instruction fuses a multiply into an add. Tests clear
-// wideVectors to run the baseline path.
-extern bool wideVectors;
+// The sweeps use 256-bit AVX2 vectors when their caller passes wide (each
+// tableau carries the choice; on by default) and the processor and the
+// operating system support them (x86 only; asked once, at the first sweep,
+// not at load, through a thread-safe static that never changes after).
+// Either way the results are the same bits: the vectors only carry more
+// columns at a time and no instruction fuses a multiply into an add. Tests
+// clear wide to run the baseline path.
+//
 // The processor and the operating system support AVX2.
 bool wideVectorsSupported();
 
@@ -27,7 +28,7 @@ bool wideVectorsSupported();
 //   top[j] = a[0][j], then a[i][j] wherever a[i][j] > top[j] (an ordered
 //   comparison: a NaN in row 0 stays, a later NaN is never taken).
 void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
-                  double* z, double* top);
+                  double* z, double* top, bool wide);
 
 // The elimination step of a pivot on row r, whose values are final: every
 // row i with update[i] != 0 becomes row_i + f[i] * row_r element by element
@@ -38,18 +39,20 @@ void priceColumns(const double* a, unsigned m, unsigned n, const double* cb,
 // every column where row r is exactly 0, and every factor is finite, so
 // those columns change by the sign of a zero at most (see eliminateColumns):
 // the strips (and columns) where row r is all 0 are skipped.
-void eliminate(double* a, unsigned m, unsigned n, unsigned r, const double* f,
-               const unsigned char* update, const double* cb, double* z,
-               double* top, bool unchangedKnown = false);
+// Returns how many strips it skipped (for tests and benchmarks).
+unsigned long long eliminate(double* a, unsigned m, unsigned n, unsigned r,
+                             const double* f, const unsigned char* update,
+                             const double* cb, double* z, double* top,
+                             bool unchangedKnown, bool wide);
 
 // x[j] := x[j] * k for j = 0 .. n-1 (constMulRow's arithmetic); true when
 // no element of the result is infinite or NaN.
-bool scaleRow(double* x, unsigned n, double k);
+bool scaleRow(double* x, unsigned n, double k, bool wide);
 // scaleRow that also lists, in ascending order, the columns whose element
 // was not exactly 0 before the scaling (NaNs included): nonZeros receives
 // count of them and must have room for n.
 bool scaleRow(double* x, unsigned n, double k, unsigned* nonZeros,
-              unsigned& count);
+              unsigned& count, bool wide);
 
 // eliminate with the sums, restricted to the columns cols[0 .. k)
 // (ascending, each below n). Every row i with update[i] != 0 becomes
@@ -65,19 +68,12 @@ void eliminateColumns(double* a, unsigned m, unsigned n, unsigned r,
                       double* z, double* top);
 
 // The pivot takes eliminateColumns instead of the dense eliminate when the
-// pivot row's non-zero columns are at most sparsePercent per cent of its
-// columns (and the sums of the other columns are known). 0 keeps the dense
-// path always, 100 takes the column path whenever it applies; tests set
-// both. The default comes from the kernel benchmark (docs/benchmark.md).
-extern unsigned sparsePercent;
-// The pivot lets the dense sweep skip the strips where its row is all 0
-// (when the sums of the other columns are known). Tests clear it to run
-// the full sweep.
-extern bool skipZeroStrips;
-// How many strips the dense sweep skipped so (for tests and benchmarks).
-extern unsigned long long skippedStrips;
-// How many eliminateColumns calls were made (for tests and benchmarks).
-extern unsigned long long columnSweeps;
+// pivot row's non-zero columns are at most this many per cent of its
+// columns (and the sums of the other columns are known); each tableau
+// carries its own value, taken from its engine (0 keeps the dense path
+// always, 100 takes the column path whenever it applies; tests set both).
+// The default comes from the kernel benchmark (docs/benchmark.md).
+constexpr unsigned kSparsePercent = 10;
 
 }  // namespace tableau_kernels
 

@@ -2,7 +2,6 @@
 #include <cassert>
 #include <cstddef>
 
-#include "engine/numerics.h"
 #include "matrix/tolerance.h"
 #include "simplex/SimplexTableau.h"
 #include "simplex/kernels.h"
@@ -25,7 +24,7 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
     rejectedColumns.insert(column);
     return;
   }
-  if (numerics::safeguards && !guarded && isTinyPivot(row, column)) {
+  if (safeguards && !guarded && isTinyPivot(row, column)) {
     // A noise-sized element: the plain pivot would scale its row by the
     // reciprocal. Refuse it and let the guarded rules take over.
     tinyPivotRefused = true;
@@ -46,7 +45,7 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
   unsigned changed = 0;
   const bool rowFinite = tableau_kernels::scaleRow(
       matrixA.storage() + static_cast<std::size_t>(row) * matrixA.colCount(),
-      matrixA.colCount(), k, pivotColumns.data(), changed);
+      matrixA.colCount(), k, pivotColumns.data(), changed, wideVectors);
 
   // Every other row i: row_i := 1.0 * row_i + f * row_r with f = -A(i, c)
   // read before row i changes.
@@ -107,20 +106,20 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
                               factorCheck == 0.0 && oldCost - oldCost == 0.0 &&
                               newCost - newCost == 0.0;
   const bool columnsOnly =
-      unchangedKnown &&
-      static_cast<unsigned long long>(changed) * 100 <=
-          static_cast<unsigned long long>(tableau_kernels::sparsePercent) * n;
+      unchangedKnown && static_cast<unsigned long long>(changed) * 100 <=
+                            static_cast<unsigned long long>(sparsePercent) * n;
   if (columnsOnly) {
+    ++columnSweeps;
     tableau_kernels::eliminateColumns(
         a, m, n, row, pivotFactors.data(), pivotUpdates.data(), cb.storage(),
         pivotColumns.data(), changed, pricedZ.data(), columnMax.data());
   } else {
     // The dense sweep skips the strips where the pivot row is all 0, on
     // the same grounds.
-    tableau_kernels::eliminate(
+    skippedStrips += tableau_kernels::eliminate(
         a, m, n, row, pivotFactors.data(), pivotUpdates.data(), cb.storage(),
         price ? pricedZ.data() : nullptr, price ? columnMax.data() : nullptr,
-        unchangedKnown && tableau_kernels::skipZeroStrips);
+        unchangedKnown && skipZeroStrips, wideVectors);
   }
   pricedValid = price;
   pricedA = matrixA.revision();

@@ -49,7 +49,8 @@ void SimplexTableau::computeReducedCosts() {
       std::fill(pricedZ.begin(), pricedZ.end(), 0.0);
     } else {
       tableau_kernels::priceColumns(a.storage(), m, n, cb.storage(),
-                                    pricedZ.data(), columnMax.data());
+                                    pricedZ.data(), columnMax.data(),
+                                    wideVectors);
     }
     pricedValid = m != 0;
     pricedA = a.revision();

@@ -13,8 +13,7 @@
 #include "branch/BranchTree.h"
 #include "branch/integrality.h"
 #include "engine/ZLinearEngine.h"
-#include "engine/numerics.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 
 namespace {
 
@@ -43,24 +42,24 @@ struct OwnerFixture {
 };
 
 TEST(Integrality, PredicatesUseTheAbsoluteTolerance) {
-  EXPECT_TRUE(isIntegral(2.0 + 1e-13));
-  EXPECT_TRUE(isIntegral(3.0 - 1e-13));
-  EXPECT_TRUE(isIntegral(-4.0));
-  EXPECT_FALSE(isIntegral(2.0 + 1e-9));
-  EXPECT_FALSE(isIntegral(2.5));
-  EXPECT_FALSE(isIntegral(kNaN));
+  EXPECT_TRUE(isIntegral(2.0 + 1e-13, true));
+  EXPECT_TRUE(isIntegral(3.0 - 1e-13, true));
+  EXPECT_TRUE(isIntegral(-4.0, true));
+  EXPECT_FALSE(isIntegral(2.0 + 1e-9, true));
+  EXPECT_FALSE(isIntegral(2.5, true));
+  EXPECT_FALSE(isIntegral(kNaN, true));
 
   double below3 = 3.0 - 1e-13;
-  EXPECT_TRUE(roundIfIntegral(below3));
+  EXPECT_TRUE(roundIfIntegral(below3, true));
   EXPECT_EQ(below3, 3.0);
   double above2 = 2.0 + 1e-13;
-  EXPECT_TRUE(roundIfIntegral(above2));
+  EXPECT_TRUE(roundIfIntegral(above2, true));
   EXPECT_EQ(above2, 2.0);
   double negative = -7.0 + 5e-13;
-  EXPECT_TRUE(roundIfIntegral(negative));
+  EXPECT_TRUE(roundIfIntegral(negative, true));
   EXPECT_EQ(negative, -7.0);
   double fractional = 2.0 + 1e-9;
-  EXPECT_FALSE(roundIfIntegral(fractional));
+  EXPECT_FALSE(roundIfIntegral(fractional, true));
   EXPECT_EQ(fractional, 2.0 + 1e-9);
 }
 
@@ -81,12 +80,10 @@ TEST(Integrality, SafeguardsAddARelativeTolerance) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hexfloat << c.x);
-    numerics::safeguards = false;
-    EXPECT_EQ(isIntegral(c.x), c.plain);
-    numerics::safeguards = true;
-    EXPECT_EQ(isIntegral(c.x), c.guarded);
+    EXPECT_EQ(isIntegral(c.x, false), c.plain);
+    EXPECT_EQ(isIntegral(c.x, true), c.guarded);
     double x = c.x;
-    EXPECT_EQ(roundIfIntegral(x), c.guarded);
+    EXPECT_EQ(roundIfIntegral(x, true), c.guarded);
     if (c.guarded) {
       EXPECT_EQ(x, c.rounded);
     }
@@ -291,14 +288,13 @@ TEST(BranchNode, BranchesOnLargestFractionalMagnitude) {
 TEST(BranchNode, BranchingAgainstAnInheritedBoundMarksTheChild) {
   // Plain rules: the parent's solution exceeds its own bound x0 <= 2 (by
   // more than the tolerance), so floor(2.5) = 2 is not strictly tighter.
-  numerics::safeguards = false;
   OwnerFixture owner({2.5}, {0}, {true});
+  owner.engine->safeguards = false;
   BranchNode node(column({2.5}));
   node.upperBounds[0] = 2.0;
   BranchNode down(node);
   BranchNode up(node);
   node.Branch(down, up, *owner.engine);
-  numerics::safeguards = true;
   EXPECT_TRUE(down.notTightened);
   EXPECT_EQ(down.upperBounds.at(0), 2.0);
   EXPECT_FALSE(up.notTightened);

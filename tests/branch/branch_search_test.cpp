@@ -14,7 +14,6 @@
 #include "branch/BranchNode.h"
 #include "branch/BranchTree.h"
 #include "branch/integrality.h"
-#include "engine/numerics.h"
 #include "support/engine_harness.h"
 #include "support/solve.h"
 
@@ -221,12 +220,6 @@ TEST(BranchSearch, UnboundedRelaxationEndsAtTheFirstPass) {
   EXPECT_FALSE(h.engine->IsRunning());
 }
 
-// The plain rules for the life of the object.
-struct PlainRules {
-  PlainRules() { numerics::safeguards = false; }
-  ~PlainRules() { numerics::safeguards = true; }
-};
-
 // max x, 2x <= 3, x integer. The search is set up by hand with an open node
 // that already carries x <= 1 although its solution is 1.5, as a parent
 // whose solution overshoots its own bound row would.
@@ -250,8 +243,8 @@ TEST(BranchSearch, ChildWhoseBoundIsNotTighterIsDropped) {
   // is still built and solves to the integral x = 1, but the child counts as
   // infeasible; the up child (x >= 2 against x <= 1) is a bounds conflict:
   // the region that holds the optimum is lost.
-  const PlainRules plain;
   EngineHarness h(lp(1, 1, {2}, {3}, {1}, {LE}, {0}));
+  h.engine->safeguards = false;
   BranchTree& tree = searchFromOvershootingNode(h);
   while (tree.state != BranchSolveUp) {
     ASSERT_EQ(h.engine->NextStep(), InProgress);
@@ -297,7 +290,7 @@ TEST(BranchSearch, IncumbentIsRoundedToExactIntegers) {
   const ColVector raw = h.engine->branchTree->currentSolution;  // down child
   ASSERT_EQ(raw.rowCount(), 2u);
   ASSERT_NE(raw[0], 2.0) << "the fixture needs an inexact value";
-  ASSERT_TRUE(isIntegral(raw[0]));
+  ASSERT_TRUE(isIntegral(raw[0], true));
   EXPECT_EQ(raw[1], 1.0);
 
   h.settings.stepEachPass = 0;

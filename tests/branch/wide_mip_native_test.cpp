@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/numerics.h"
+#include "engine/ZLinearEngine.h"
+#include "support/engine_harness.h"
 #include "support/glpk_model.h"
 #include "support/rng.h"
 #include "support/solve.h"
@@ -210,6 +211,19 @@ Answer solveWide(const TestModel& t, Stop stop) {
   return a;
 }
 
+// solveWide with no stop under the plain rules, on an engine of its own
+// (the safeguards' switch is the engine's).
+Answer solvePlain(const TestModel& t) {
+  testing_support::EngineHarness rig(t);
+  rig.settings.integerTolerance = 0.0;
+  rig.engine->safeguards = false;
+  Answer a;
+  a.result = rig.run();
+  a.x = rig.solution();
+  a.objective = rig.engine->GetOptimalValue();
+  return a;
+}
+
 // Empty when the answer is a true one (or an honest non-answer). An optimum
 // better than GLPK's is true when its point is feasible to GLPK's own
 // tolerances (near-integral points of Equal rows with continuous variables,
@@ -338,9 +352,7 @@ TEST_P(LostRegion, SafeguardedSearchKeepsIt) {
   const WideMip w = generateWide(c.seed);
   const Truth truth = glpkIntopt(w);
   ASSERT_TRUE(truth.feasible);
-  numerics::safeguards = false;
-  const Answer plain = solveWide(w.model, Stop::None);
-  numerics::safeguards = true;
+  const Answer plain = solvePlain(w.model);
   EXPECT_EQ(plain.result, c.plainResult);
   if (c.plainResult == Optimal) {
     EXPECT_NEAR(plain.objective, c.plainValue, 1e-6 * std::fabs(c.plainValue));

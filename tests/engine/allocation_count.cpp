@@ -14,7 +14,6 @@
 #include "branch/BranchNode.h"
 #include "branch/BranchTree.h"
 #include "engine/ZLinearEngine.h"
-#include "engine/numerics.h"
 #include "support/engine_harness.h"
 #include "support/solve.h"
 
@@ -127,7 +126,7 @@ TEST(Allocations, RecycledSubproblemEngineBuildsAndSolvesWithoutAny) {
   // The plain rules make no final checks (which allocate); the safeguards
   // check each subproblem's claim, and what that costs is printed.
   for (bool safeguards : {false, true}) {
-    numerics::safeguards = safeguards;
+    owner.safeguards = safeguards;  // the subproblems take the owner's
     long long checked = 0;
     ZLinearEngine recycled(&rig.settings, &rig.model);
     for (std::size_t k = 0; k < nodes.size(); ++k) {
@@ -158,7 +157,6 @@ TEST(Allocations, RecycledSubproblemEngineBuildsAndSolvesWithoutAny) {
         EXPECT_EQ(recycled.ObjectiveValue(), fresh.ObjectiveValue());
       }
     }
-    numerics::safeguards = true;
     if (safeguards) {
       std::cout << "recycled engine with the safeguards: "
                 << static_cast<double>(checked) / (nodes.size() - 2)
@@ -177,8 +175,8 @@ TEST(Allocations, RecycledSubproblemEngineBuildsAndSolvesWithoutAny) {
 TEST(Allocations, SearchPassesAllocateNothing) {
   for (bool safeguards : {true, false}) {
     SCOPED_TRACE(safeguards ? "safeguards" : "plain rules");
-    numerics::safeguards = safeguards;
     EngineHarness rig(knapsack(16));
+    rig.engine->safeguards = safeguards;
     rig.settings.stepEachPass = 1;
     rig.settings.maxSubproblems = 0;
     rig.settings.integerTolerance = 0.0;
@@ -222,7 +220,6 @@ TEST(Allocations, SearchPassesAllocateNothing) {
         ++passes;
       }
     }
-    numerics::safeguards = true;
     EXPECT_GT(expansions, 10);
     EXPECT_GT(passes, 10 * expansions);
     if (!safeguards) {

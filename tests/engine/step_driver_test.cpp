@@ -15,7 +15,7 @@
 
 #include "branch/BranchTree.h"
 #include "engine/ZLinearEngine.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 #include "simplex/SimplexTableau.h"
 #include "support/engine_harness.h"
 #include "support/solve.h"

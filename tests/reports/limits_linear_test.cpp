@@ -16,8 +16,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "interface/BaseModel.h"
 #include "matrix/tolerance.h"
+#include "model/BaseModel.h"
 #include "reports/limits.h"
 #include "support/rng.h"
 

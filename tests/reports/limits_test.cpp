@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/no_result.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 #include "support/engine_harness.h"
 #include "support/solve.h"
 

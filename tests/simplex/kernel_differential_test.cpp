@@ -37,8 +37,7 @@
 #include "branch/BranchNode.h"
 #include "branch/BranchTree.h"
 #include "engine/ZLinearEngine.h"
-#include "engine/numerics.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 #include "simplex/SimplexTableau.h"
 #include "simplex/kernels.h"
 #include "support/engine_harness.h"
@@ -661,47 +660,50 @@ class KernelDifferential
     if (wide && !tableau_kernels::wideVectorsSupported()) {
       GTEST_SKIP() << "no AVX2 here";
     }
-    tableau_kernels::wideVectors = wide;
-    if (percent == kDenseSkipping) {
-      tableau_kernels::sparsePercent = 0;
-    } else if (percent != kThreshold) {
-      tableau_kernels::sparsePercent = percent;
-      tableau_kernels::skipZeroStrips = percent != 0;
-    }
-    columnSweepsBefore = tableau_kernels::columnSweeps;
-    skippedBefore = tableau_kernels::skippedStrips;
-  }
-  void TearDown() override {
-    tableau_kernels::wideVectors = savedWide;
-    tableau_kernels::sparsePercent = savedPercent;
-    tableau_kernels::skipZeroStrips = savedSkip;
   }
 
-  // The column sweep ran (or, with the dense sweep only, did not) since
-  // the test started.
+  // The test's vectors and sweeps on an engine; its subproblems and its
+  // tableau take them from it.
+  void configure(ZLinearEngine& engine) const {
+    const auto [wide, percent] = GetParam();
+    engine.wideVectors = wide;
+    if (percent == kDenseSkipping) {
+      engine.sparsePercent = 0;
+    } else if (percent != kThreshold) {
+      engine.sparsePercent = percent;
+      engine.skipZeroStrips = percent != 0;
+    }
+  }
+
+  // Adds what the pivots of the engine's tableau did to the test's counts.
+  void count(const ZLinearEngine& engine) {
+    if (engine.tableau == nullptr) return;
+    columnSweeps += engine.tableau->columnSweeps;
+    skippedStrips += engine.tableau->skippedStrips;
+  }
+
+  // The column sweep ran (or, with the dense sweep only, did not) in the
+  // tableaux counted.
   void expectColumnSweeps() const {
     const unsigned percent = std::get<1>(GetParam());
-    const unsigned long long sweeps =
-        tableau_kernels::columnSweeps - columnSweepsBefore;
-    const unsigned long long skipped =
-        tableau_kernels::skippedStrips - skippedBefore;
     if (percent == 0 || percent == kDenseSkipping) {
-      EXPECT_EQ(sweeps, 0u);
+      EXPECT_EQ(columnSweeps, 0u);
     } else if (percent == 100) {
-      EXPECT_GT(sweeps, 0u);
+      EXPECT_GT(columnSweeps, 0u);
     }
     if (percent == 0) {
-      EXPECT_EQ(skipped, 0u);
+      EXPECT_EQ(skippedStrips, 0u);
     } else if (percent == kDenseSkipping) {
-      EXPECT_GT(skipped, 0u);
+      EXPECT_GT(skippedStrips, 0u);
     }
   }
 
-  const bool savedWide = tableau_kernels::wideVectors;
-  const unsigned savedPercent = tableau_kernels::sparsePercent;
-  const bool savedSkip = tableau_kernels::skipZeroStrips;
-  unsigned long long columnSweepsBefore = 0;
-  unsigned long long skippedBefore = 0;
+  // The search of model, every subproblem and every pass compared; adds the
+  // subproblems and the passes seen (defined below).
+  void searchCompared(const TestModel& model, int& subproblems, int& passes);
+
+  unsigned long long columnSweeps = 0;
+  unsigned long long skippedStrips = 0;
 };
 
 std::string kernelsName(
@@ -731,8 +733,10 @@ TEST_P(KernelDifferential, RandomLpsPassByPass) {
                  std::to_string(model.cols));
     for (Between between : {Between::Nothing, Between::TouchMatrix}) {
       EngineHarness rig(model);
+      configure(*rig.engine);
       Track track;
       ASSERT_TRUE(mirroredSolve(*rig.engine, between, track));
+      count(*rig.engine);
       if (between == Between::TouchMatrix) continue;
       bothPhases += rig.engine->tableau->phaseTwo;
       free += !model.lower.empty() || !model.assumeNonNegative;
@@ -741,7 +745,9 @@ TEST_P(KernelDifferential, RandomLpsPassByPass) {
 
       // The engine's own solve of the same model ends where the mirror did.
       EngineHarness solver(model);
+      configure(*solver.engine);
       EXPECT_EQ(static_cast<int>(solver.run()), track.result);
+      count(*solver.engine);
       EXPECT_EQ(solver.engine->GetIteration(), track.passes);
       EXPECT_TRUE(sameValues("solution", track.solution, solver.solution()));
       const ZLinearEngine& e = *solver.engine;
@@ -775,10 +781,14 @@ TEST_P(KernelDifferential, SparseLpsPassByPass) {
       const TestModel model = generate(static_cast<std::uint64_t>(seed));
       SCOPED_TRACE(std::string(name) + " seed " + std::to_string(seed));
       EngineHarness rig(model);
+      configure(*rig.engine);
       Track track;
       ASSERT_TRUE(mirroredSolve(*rig.engine, Between::Nothing, track));
+      count(*rig.engine);
       EngineHarness solver(model);
+      configure(*solver.engine);
       EXPECT_EQ(static_cast<int>(solver.run()), track.result);
+      count(*solver.engine);
       EXPECT_EQ(solver.engine->GetIteration(), track.passes);
       EXPECT_TRUE(sameValues("solution", track.solution, solver.solution()));
       solved += track.result == Optimal || track.result == OptimalAlternative;
@@ -816,6 +826,7 @@ TEST_P(KernelDifferential, InfiniteEntriesAreNeverSkipped) {
   for (const auto& [name, model] : cases) {
     SCOPED_TRACE(name);
     EngineHarness rig(model);
+    configure(*rig.engine);
     Track track;
     EXPECT_TRUE(mirroredSolve(*rig.engine, Between::Nothing, track));
   }
@@ -825,13 +836,13 @@ TEST_P(KernelDifferential, InfiniteEntriesAreNeverSkipped) {
   // entries tiny).
   EngineHarness rig(
       lp(2, 3, {2, 1, 0, -inf, 0, 1}, {2, 1}, {1, 0, 1}, {LE, LE}));
-  numerics::safeguards = false;
+  configure(*rig.engine);
+  rig.engine->safeguards = false;
   Track track;
   // The pivot is compared; the pass after it finds every reduced cost NaN
   // and no column to price, on both sides, which ends the solve.
   mirroredSolve(*rig.engine, Between::Nothing, track);
   EXPECT_EQ(track.passes, 2) << "infinite factor";
-  numerics::safeguards = true;
 }
 
 // Whatever is written into the tableau between a pivot and the next pricing,
@@ -873,6 +884,7 @@ TEST_P(KernelDifferential, WritesAfterAPivotReachThePricing) {
   for (const auto& [name, write] : writes) {
     SCOPED_TRACE(name);
     EngineHarness rig(model);
+    configure(*rig.engine);
     Mirror ref;
     bool firstPhase = false;
     ASSERT_TRUE(start(*rig.engine, ref, firstPhase));
@@ -932,6 +944,7 @@ TEST_P(KernelDifferential, BadShapesRaiseTheCheckedAccessErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EngineHarness rig(model);
+    configure(*rig.engine);
     Mirror ref;
     bool firstPhase = false;
     ASSERT_TRUE(start(*rig.engine, ref, firstPhase));
@@ -1022,6 +1035,9 @@ Followed follow(ZLinearEngine& owner, const ZLinearEngine& sub) {
   twin.variableCount = sub.variableCount;
   twin.sense = sub.sense;
   twin.isSubproblem = true;
+  twin.wideVectors = sub.wideVectors;
+  twin.sparsePercent = sub.sparsePercent;
+  twin.skipZeroStrips = sub.skipZeroStrips;
   Followed f;
   f.refused = !start(twin, f.ref, f.firstPhase);
   f.nonNegative = twin.nonNegative;
@@ -1035,15 +1051,20 @@ Followed follow(ZLinearEngine& owner, const ZLinearEngine& sub) {
 // tableau while the engine still exists.
 constexpr int kMipSeeds = 40;
 
-// The search of model, every subproblem and every pass compared; adds the
-// subproblems and the passes seen.
-void searchCompared(const TestModel& model, int& subproblems, int& passes) {
+void KernelDifferential::searchCompared(const TestModel& model,
+                                        int& subproblems, int& passes) {
   {
     EngineHarness rig(model);
+    configure(*rig.engine);
     rig.settings.stepEachPass = 1;
     rig.settings.maxSubproblems = 0;
     ZLinearEngine& owner = *rig.engine;
     std::map<const ZLinearEngine*, Followed> followed;
+    // Each subproblem tableau's counts, as last read (they only grow while
+    // the tableau lives; a recycled engine keeps its tableau).
+    std::map<const SimplexTableau*,
+             std::pair<unsigned long long, unsigned long long>>
+        tableauCounts;
     ZSolverResult r = InProgress;
     for (int k = 0; k < 100000; ++k) {
       BranchTree* tree =
@@ -1074,6 +1095,10 @@ void searchCompared(const TestModel& model, int& subproblems, int& passes) {
         Followed& f = followed[stepped];
         const bool alive =
             tree->downEngine == stepped || tree->upEngine == stepped;
+        if (alive && stepped->tableau != nullptr) {
+          tableauCounts[stepped->tableau] = {stepped->tableau->columnSweeps,
+                                             stepped->tableau->skippedStrips};
+        }
         if (f.refused) {
           if (alive) {
             EXPECT_EQ(stepped->GetLastResult(), BoundsConflict);
@@ -1108,6 +1133,11 @@ void searchCompared(const TestModel& model, int& subproblems, int& passes) {
     }
     EXPECT_TRUE(r == Optimal || r == OptimalAlternative || r == Infeasible)
         << "result " << r;
+    count(owner);
+    for (const auto& [tableau, counts] : tableauCounts) {
+      columnSweeps += counts.first;
+      skippedStrips += counts.second;
+    }
   }
 }
 

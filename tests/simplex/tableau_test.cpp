@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/ZLinearEngine.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 #include "simplex/SimplexTableau.h"
-#include "zsolver/ZSolverSystem.h"
+#include "zsolver/types.h"
 
 namespace {
 
@@ -26,12 +26,22 @@ constexpr std::uint32_t N = NegativePart;
 constexpr std::uint32_t L = Slack;
 constexpr std::uint32_t A = Artificial;
 
-// An engine with default settings over its own problem store; the tableau
-// under test is the engine's.
+// The settings the build reads, as a new instance has them: maximise,
+// variables without a lower bound non-negative.
+PublicSetting buildSettings() {
+  PublicSetting settings{};
+  settings.objectiveSense = Maximize;
+  settings.method = 2;
+  settings.assumeNonNegative = 1;
+  return settings;
+}
+
+// An engine over its own settings and problem store; the tableau under test
+// is the engine's.
 struct Rig {
-  ZSolverSystem system;
+  PublicSetting settings = buildSettings();
   BaseModel model;
-  ZLinearEngine engine{&system.publicSetting, &model};
+  ZLinearEngine engine{&settings, &model};
   SimplexTableau& t = *engine.tableau;
 
   // Stores the model, loads and preprocesses it, and builds the tableau.

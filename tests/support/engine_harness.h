@@ -4,11 +4,12 @@
 #ifndef ZSOLVER_TESTS_SUPPORT_ENGINE_HARNESS_H
 #define ZSOLVER_TESTS_SUPPORT_ENGINE_HARNESS_H
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "engine/ZLinearEngine.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 #include "support/solve.h"
 #include "zsolver/ZSolverSystem.h"
 
@@ -18,6 +19,35 @@ namespace testing_support {
 inline std::vector<double> solutionOf(ZLinearEngine& engine) {
   const ColVector x = engine.GetSolution();
   return std::vector<double>(x.storage(), x.storage() + x.rowCount());
+}
+
+// What a solve ended with, to compare two solves bit for bit.
+struct EngineRun {
+  int result = -1;
+  int iterations = 0;
+  int subproblems = 0;
+  std::vector<double> x;
+  double objective = 0.0;
+};
+
+// The engine's counters, solution and objective after a solve that ended
+// with result.
+inline EngineRun recordOf(ZLinearEngine& engine, int result) {
+  EngineRun run;
+  run.result = result;
+  run.iterations = engine.GetIteration();
+  run.subproblems = engine.GetSubproblemCount();
+  run.x = solutionOf(engine);
+  run.objective = engine.GetOptimalValue();
+  return run;
+}
+
+inline bool sameBits(const EngineRun& a, const EngineRun& b) {
+  return a.result == b.result && a.iterations == b.iterations &&
+         a.subproblems == b.subproblems && a.x.size() == b.x.size() &&
+         (a.x.empty() || std::memcmp(a.x.data(), b.x.data(),
+                                     a.x.size() * sizeof(double)) == 0) &&
+         std::memcmp(&a.objective, &b.objective, sizeof(double)) == 0;
 }
 
 struct EngineHarness {

@@ -1,6 +1,7 @@
 // Checks of the simplex's final claims against the engine's working model,
-// the recovery when one fails, the guarded pass and the cycle watch
-// (engine/numerics.h, docs/numerics.md).
+// and what follows a failed one (simplex/safeguards/numerics.h,
+// docs/numerics.md); the recovery and the guarded pass are in
+// guarded_pass.cpp, the cycle watch in cycle_watch.cpp.
 //
 // The checks read the engine's own preprocessed model (matrixA, matrixB,
 // matrixC, relations, nonNegative), never the tableau's body: the tableau
@@ -16,9 +17,9 @@
 #include <vector>
 
 #include "engine/ZLinearEngine.h"
-#include "engine/numerics.h"
 #include "matrix/tolerance.h"
 #include "simplex/SimplexTableau.h"
+#include "simplex/safeguards/numerics.h"
 
 namespace {
 
@@ -176,8 +177,7 @@ int ZLinearEngine::ModelPricedColumn() const {
   const unsigned n = matrixA.colCount();
   std::vector<double> u;
   ModelDuals(u);
-  std::vector<char> isBasic(t.columnCount, 0);
-  for (unsigned col : t.basis) isBasic[col] = 1;
+  const std::vector<char> isBasic = t.basicMask(t.columnCount);
   int pick = -1;
   double worst = 1.0;
   auto consider = [&](unsigned col, double excess, double limit) {
@@ -403,7 +403,7 @@ bool ZLinearEngine::FarkasHolds() {
 }
 
 ZSolverResult ZLinearEngine::SettleClaim(ZSolverResult claim) {
-  if (!numerics::safeguards) return claim;
+  if (!safeguards) return claim;
   bool holds = false;
   const char* what = "optimum";
   switch (claim) {
@@ -446,188 +446,4 @@ ZSolverResult ZLinearEngine::SettleClaim(ZSolverResult claim) {
       std::string("the claim of ") + what +
       " failed its check again after recovery and a restart: " + checkFailure;
   return Failed;
-}
-
-int ZLinearEngine::CleanupLimit() const {
-  return 2 * static_cast<int>(matrixA.rowCount()) + 20;
-}
-
-void ZLinearEngine::Recover() {
-  tableau->enterGuardedMode();
-  if (!tableau->refactor() || !tableau->basisFitsPhase()) Restart();
-  ResetProgress();
-  lowestIndexRule = false;
-}
-
-void ZLinearEngine::Restart() {
-  ++restarts;
-  SimplexTableau& t = *tableau;
-  t.initialize();
-  t.standardA = t.matrixA;
-  t.standardB = t.matrixB;
-  if (t.hasArtificialInBasis()) {
-    run.state = PhaseOne;
-    t.setPhase(true);
-  } else {
-    run.state = PhaseTwo;
-  }
-  t.enterGuardedMode();
-  t.needsRefactor = false;
-}
-
-int ZLinearEngine::ProgressKey() const {
-  // A basis met again counts as a cycle only under the same rules: the
-  // phase, the plain pricing's switch to the lowest-index rule after a tie,
-  // and the guarded rules.
-  return run.state * 4 + (tableau->degenerate ? 2 : 0) +
-         (tableau->guarded ? 1 : 0);
-}
-
-void ZLinearEngine::ResetProgress() {
-  progressBest = -DBL_MAX;
-  progressState = ProgressKey();
-  stallPasses = 0;
-  seenBases.clear();
-}
-
-int ZLinearEngine::WatchProgress() {
-  if (progressState != ProgressKey()) ResetProgress();
-  const double z = tableau->phaseObjective();
-  if (progressBest == -DBL_MAX) {
-    // The first pass under these rules: a reference, not progress.
-    progressBest = z;
-    return 1;
-  }
-  if (z > progressBest + 1e-12 * (1.0 + std::fabs(progressBest))) {
-    progressBest = z;
-    stallPasses = 0;
-    seenBases.clear();
-    return 0;
-  }
-  ++stallPasses;
-  // Rounding can steer the plain rules out of a basis met once more (a tie
-  // between ratios of exactly 0 and of rounding size breaks differently), so
-  // a cycle needs one basis met kCycleVisits times. Short degenerate
-  // stretches, the common case, are not recorded at all.
-  if (stallPasses > numerics::kCycleWatchDelay &&
-      ++seenBases[tableau->basisHash()] >= numerics::kCycleVisits) {
-    return 2;
-  }
-  return stallPasses > numerics::kStallPasses ? 2 : 1;
-}
-
-void ZLinearEngine::RefreshGuardedSigma() {
-  tableau->refreshReducedCosts();
-  tableau->sigmaTracked = true;
-  tableau->passesSinceSigma = 0;
-  guardedState = run.state;
-}
-
-bool ZLinearEngine::RebuildGuarded() {
-  SimplexTableau& t = *tableau;
-  if (t.refactor() && t.basisFitsPhase()) return true;
-  // The basis is numerically singular, or its values have drifted out of
-  // the phase's feasible set: start again from the starting basis.
-  if (restarts >= 3) {
-    failureReason =
-        "the tableau could not be rebuilt for a basis that fits its phase, "
-        "and the three restarts from the starting basis were used up";
-    return false;
-  }
-  Restart();
-  ResetProgress();
-  return true;
-}
-
-ZSolverResult ZLinearEngine::GuardedPass() {
-  SimplexTableau& t = *tableau;
-  if (t.needsRefactor || t.passesSinceRefactor >= numerics::kRefactorInterval) {
-    if (!RebuildGuarded()) return Failed;
-  }
-  std::vector<char> excluded;
-  for (;;) {
-    const double tolerance = run.state == PhaseOne
-                                 ? 2.0 * numerics::kDualTolerance
-                                 : t.dualTolerance;
-    // sigma follows the guarded pivots; it is recomputed in full at a new
-    // phase, after a rebuild, every kSigmaInterval passes and before the
-    // phase ends.
-    if (!t.sigmaTracked || guardedState != run.state ||
-        t.passesSinceSigma >= numerics::kSigmaInterval) {
-      RefreshGuardedSigma();
-    }
-    excluded.assign(t.sigma.colCount(), 0);
-    int c = t.guardedEntering(excluded, lowestIndexRule, tolerance);
-    int row = -1;
-    for (; c >= 0;
-         c = t.guardedEntering(excluded, lowestIndexRule, tolerance)) {
-      row = t.guardedLeaving(static_cast<unsigned>(c), lowestIndexRule);
-      if (row >= 0) break;
-      // No acceptable pivot: a ray if it holds against the model, else a
-      // column of noise that is passed over in this pass.
-      if (run.state == PhaseTwo && t.passesSinceRefactor == 0 &&
-          RayHolds(static_cast<unsigned>(c))) {
-        break;
-      }
-      excluded[static_cast<unsigned>(c)] = 1;
-    }
-    if (row < 0) {
-      // The phase ends here (or with a ray). Every such decision is made on
-      // a tableau freshly rebuilt from the model.
-      if (t.passesSinceRefactor > 0 || t.passesSinceSigma > 0) {
-        if (t.passesSinceRefactor > 0 && !RebuildGuarded()) return Failed;
-        RefreshGuardedSigma();
-        continue;
-      }
-      if (c >= 0) {
-        claimColumn = c;
-        return SettleClaim(Unbounded);
-      }
-      if (t.hasNonZeroArtificial()) return SettleClaim(Infeasible);
-      if (run.state == PhaseOne) return Optimal;
-      t.refineBasicValues();
-      // A basic value outside its own column's tolerance (a variable below
-      // 0, a row's slack below 0, an artificial off 0) leaves by a dual
-      // ratio test, which keeps the reduced costs optimal.
-      if (cleanupPasses < CleanupLimit()) {
-        const int out = t.cleanupLeaving();
-        const int in =
-            out < 0 ? -1 : t.cleanupEntering(static_cast<unsigned>(out));
-        // A column that has just left comes straight back only when no
-        // basis of this row has its value in range: give up then.
-        if (in >= 0 && in != cleanupLeft) {
-          ++cleanupPasses;
-          cleanupLeft = static_cast<int>(t.basis[static_cast<unsigned>(out)]);
-          t.guardedPivot(static_cast<unsigned>(out), static_cast<unsigned>(in));
-          ++t.passesSinceRefactor;
-          return InProgress;
-        }
-        // A column whose reduced cost, recomputed from the model with the
-        // tableau's multipliers, still improves enters by the ratio test.
-        const int priced = ModelPricedColumn();
-        const int leaving =
-            priced < 0 ? -1
-                       : t.guardedLeaving(static_cast<unsigned>(priced),
-                                          lowestIndexRule);
-        if (leaving >= 0) {
-          ++cleanupPasses;
-          t.guardedPivot(static_cast<unsigned>(leaving),
-                         static_cast<unsigned>(priced));
-          ++t.passesSinceRefactor;
-          return InProgress;
-        }
-      }
-      // Variables at rounding size below 0 are set to 0; the check then
-      // measures every row at the point reported.
-      t.clampVariableValues();
-      return SettleClaim(t.hasGuardedAlternative() ? OptimalAlternative
-                                                   : Optimal);
-    }
-    t.guardedPivot(static_cast<unsigned>(row), static_cast<unsigned>(c));
-    ++t.passesSinceRefactor;
-    const int progress = WatchProgress();
-    if (progress == 0) lowestIndexRule = false;
-    if (progress == 2) lowestIndexRule = true;
-    return InProgress;
-  }
 }

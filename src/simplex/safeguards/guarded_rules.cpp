@@ -1,15 +1,14 @@
 // Numerical safeguards on the tableau: the tiny-pivot test, the rebuild of
 // the tableau from the standard form, and the guarded pricing and ratio
-// test (engine/numerics.h, docs/numerics.md).
+// test (simplex/safeguards/numerics.h, docs/numerics.md).
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
-#include "engine/ZLinearEngine.h"
-#include "engine/numerics.h"
 #include "simplex/SimplexTableau.h"
+#include "simplex/safeguards/numerics.h"
 
 namespace {
 
@@ -71,11 +70,7 @@ void SimplexTableau::enterGuardedMode() {
   for (unsigned i = 0; i < standardB.rowCount(); ++i) {
     bmax = std::max(bmax, std::fabs(standardB[i]));
   }
-  double cmax = 0.0;
-  const RowVector& objective = owner->matrixC;
-  for (unsigned j = 0; j < objective.colCount(); ++j) {
-    cmax = std::max(cmax, std::fabs(objective[j]));
-  }
+  const double cmax = ownerObjectiveMax;
   primalTolerance = numerics::kPrimalTolerance * (1.0 + bmax);
   dualTolerance = numerics::kDualTolerance * (1.0 + cmax);
   // A slack, surplus or artificial column has a single entry, in its row;
@@ -100,6 +95,34 @@ void SimplexTableau::enterGuardedMode() {
   needsRefactor = true;
 }
 
+void SimplexTableau::initializeAsStandardForm() {
+  initialize();
+  standardA = matrixA;
+  standardB = matrixB;
+}
+
+void SimplexTableau::enterGuardedModeFresh() {
+  enterGuardedMode();
+  needsRefactor = false;
+}
+
+void SimplexTableau::refreshGuardedSigma() {
+  computeReducedCosts();
+  sigmaTracked = true;
+  passesSinceSigma = 0;
+}
+
+void SimplexTableau::guardedStep(unsigned row, unsigned column) {
+  guardedPivot(row, column);
+  ++passesSinceRefactor;
+}
+
+bool SimplexTableau::takeTinyPivotRefusal() {
+  const bool refused = tinyPivotRefused;
+  tinyPivotRefused = false;
+  return refused;
+}
+
 bool SimplexTableau::refactor() {
   pricedValid = false;  // the pricing sums of the last pivot no longer hold
   sigmaTracked = false;
@@ -108,19 +131,41 @@ bool SimplexTableau::refactor() {
   if (standardA.rowCount() != m || standardA.colCount() != n) {
     buildStandardForm();
   }
+  std::vector<double> work;
+  std::vector<unsigned> rowOfPosition;
+  if (!reduceOnBasis(work, rowOfPosition)) return false;
+  const unsigned w = n + 1;
+  for (unsigned k = 0; k < m; ++k) {
+    const double* src =
+        work.data() + static_cast<std::size_t>(rowOfPosition[k]) * w;
+    double* dst = matrixA.storage() + static_cast<std::size_t>(k) * n;
+    std::copy(src, src + n, dst);
+    matrixB[k] = src[n];
+  }
+  setExactBasisColumns();
+  for (unsigned k = 0; k < m; ++k) basicCosts[k] = matrixC[basis[k]];
+  passesSinceRefactor = 0;
+  needsRefactor = false;
+  return true;
+}
+
+bool SimplexTableau::reduceOnBasis(std::vector<double>& work,
+                                   std::vector<unsigned>& rowOfPosition) const {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  const unsigned n = columnCount;
   // work = [standardA | standardB]; Gauss-Jordan on the basic columns, the
   // pivot row of each chosen by the largest magnitude among the rows not yet
   // used. A basic column with a single entry in a free row (a slack,
   // surplus or artificial column, mostly) needs no elimination: its row is
   // only scaled, and is taken first.
   const unsigned w = n + 1;
-  std::vector<double> work(static_cast<std::size_t>(m) * w);
+  work.assign(static_cast<std::size_t>(m) * w, 0.0);
   for (unsigned i = 0; i < m; ++i) {
     const double* src = standardA.storage() + static_cast<std::size_t>(i) * n;
     std::copy(src, src + n, work.begin() + static_cast<std::ptrdiff_t>(i) * w);
     work[static_cast<std::size_t>(i) * w + n] = standardB[i];
   }
-  std::vector<unsigned> rowOfPosition(m, 0);
+  rowOfPosition.assign(m, 0);
   std::vector<char> used(m, 0);
   std::vector<char> placed(m, 0);
   std::vector<double> scale(m, 0.0);
@@ -184,17 +229,15 @@ bool SimplexTableau::refactor() {
       row[col] = 0.0;
     }
   }
-  for (unsigned k = 0; k < m; ++k) {
-    const double* src =
-        work.data() + static_cast<std::size_t>(rowOfPosition[k]) * w;
-    double* dst = matrixA.storage() + static_cast<std::size_t>(k) * n;
-    std::copy(src, src + n, dst);
-    matrixB[k] = src[n];
-  }
+  return true;
+}
+
+void SimplexTableau::setExactBasisColumns() {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  const unsigned n = columnCount;
   // Exact unit columns for the basis, and the exact negation for the other
   // half of a split free variable whose one half is basic.
-  std::vector<char> isBasic(n, 0);
-  for (unsigned col : basis) isBasic[col] = 1;
+  const std::vector<char> isBasic = basicMask(n);
   double* body = matrixA.storage();
   auto setColumn = [&](unsigned col, unsigned row, double value) {
     for (unsigned i = 0; i < m; ++i) {
@@ -212,10 +255,6 @@ bool SimplexTableau::refactor() {
     }
     if (partner < n && !isBasic[partner]) setColumn(partner, k, -1.0);
   }
-  for (unsigned k = 0; k < m; ++k) basicCosts[k] = matrixC[basis[k]];
-  passesSinceRefactor = 0;
-  needsRefactor = false;
-  return true;
 }
 
 bool SimplexTableau::basisFitsPhase() const {
@@ -339,8 +378,7 @@ int SimplexTableau::cleanupEntering(unsigned row) const {
   for (unsigned j = 0; j < n; ++j) top = std::max(top, std::fabs(entries[j]));
   const double tolerance =
       std::max(numerics::kPivotRelative * top, numerics::kPivotAbsolute);
-  std::vector<char> isBasic(n, 0);
-  for (unsigned col : basis) isBasic[col] = 1;
+  const std::vector<char> isBasic = basicMask(n);
   int pick = -1;
   double bestRatio = 0.0;
   double bestEntry = 0.0;
@@ -420,10 +458,7 @@ void SimplexTableau::clampVariableValues() {
 
 bool SimplexTableau::hasGuardedAlternative() const {
   const unsigned n = std::min(columnCount, sigma.colCount());
-  std::vector<char> isBasic(n, 0);
-  for (unsigned column : basis) {
-    if (column < n) isBasic[column] = 1;
-  }
+  const std::vector<char> isBasic = basicMask(n);
   for (unsigned j = 0; j < n; ++j) {
     if (!isBasic[j] && std::fabs(sigma[j]) <= dualTolerance) return true;
   }

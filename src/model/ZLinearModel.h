@@ -1,6 +1,6 @@
 // ZLinearModel: the working model of a linear program, maximised.
-#ifndef ZSOLVER_ENGINE_ZLINEARMODEL_H
-#define ZSOLVER_ENGINE_ZLINEARMODEL_H
+#ifndef ZSOLVER_MODEL_ZLINEARMODEL_H
+#define ZSOLVER_MODEL_ZLINEARMODEL_H
 
 #include <cstdint>
 
@@ -21,4 +21,4 @@ struct ZLinearModel {
   RowVector matrixC;  // n objective coefficients
 };
 
-#endif  // ZSOLVER_ENGINE_ZLINEARMODEL_H
+#endif  // ZSOLVER_MODEL_ZLINEARMODEL_H

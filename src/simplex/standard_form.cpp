@@ -1,36 +1,23 @@
 // Building the tableau: standard form and the starting basis.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
 
+// The one place the tableau reads its owning engine: initialize builds the
+// tableau from the owner's preprocessed model and settings, and copies the
+// owner's switches. Nothing else in simplex/ includes the engine.
 #include "engine/ZLinearEngine.h"
 #include "matrix/tolerance.h"
+#include "model/model_edits.h"
 #include "simplex/SimplexTableau.h"
 
 void SimplexTableau::initialize() {
-  pricedValid = false;
-  phaseTwo = false;
-  degenerate = false;
-  guarded = false;
-  needsRefactor = false;
-  tinyPivotRefused = false;
-  passesSinceRefactor = 0;
-  sigmaTracked = false;
-  standardA = ZMatrix();
-  standardB = ColVector();
-  rejectedColumns.clear();
-  // The map's nodes wait in spareNodes for the next entries.
-  while (!artificialToSlack.empty()) {
-    spareNodes.push_back(artificialToSlack.extract(artificialToSlack.begin()));
-  }
-
+  resetWorkingState();
   if (owner->isSubproblem) reserveRoom();
-  matrixA = owner->matrixA;
-  matrixB = owner->matrixB;
-  matrixC = owner->matrixC;
-  relations.assign(owner->relations.begin(), owner->relations.end());
-  sense = owner->settings->objectiveSense;
+  copyOwnerModel();
 
   normalizeRightHandSides();
 
@@ -55,6 +42,50 @@ void SimplexTableau::initialize() {
   }
   if (!freeVariables.empty()) splitFreeVariables(freeVariables);
 
+  const std::vector<unsigned>& unitColumns = addLogicalColumns();
+  setStartingBasis(unitColumns);
+}
+
+void SimplexTableau::resetWorkingState() {
+  pricedValid = false;
+  phaseTwo = false;
+  degenerate = false;
+  guarded = false;
+  needsRefactor = false;
+  tinyPivotRefused = false;
+  passesSinceRefactor = 0;
+  sigmaTracked = false;
+  standardA = ZMatrix();
+  standardB = ColVector();
+  rejectedColumns.clear();
+  // The map's nodes wait in spareNodes for the next entries.
+  while (!artificialToSlack.empty()) {
+    spareNodes.push_back(artificialToSlack.extract(artificialToSlack.begin()));
+  }
+}
+
+void SimplexTableau::copyOwnerModel() {
+  matrixA = owner->matrixA;
+  matrixB = owner->matrixB;
+  matrixC = owner->matrixC;
+  relations.assign(owner->relations.begin(), owner->relations.end());
+  sense = owner->settings->objectiveSense;
+  safeguards = owner->safeguards;
+  wideVectors = owner->wideVectors;
+  sparsePercent = owner->sparsePercent;
+  skipZeroStrips = owner->skipZeroStrips;
+  // The guarded tolerances are measured against the owner's objective.
+  ownerObjectiveMax = 0.0;
+  for (unsigned j = 0; j < owner->matrixC.colCount(); ++j) {
+    ownerObjectiveMax =
+        std::max(ownerObjectiveMax, std::fabs(owner->matrixC[j]));
+  }
+}
+
+// Slack and surplus columns in row order, then the artificial columns that
+// rows without a unit column need; returns each row's lowest unit column
+// (kNoUnitColumn for none), held in unitColumnOfRow.
+const std::vector<unsigned>& SimplexTableau::addLogicalColumns() {
   std::vector<ColumnEntry>& entries = buildEntries;
   entries.clear();
   // At most a slack and an artificial column per row: one allocation, not
@@ -99,7 +130,11 @@ void SimplexTableau::initialize() {
     }
   }
   columnCount += static_cast<unsigned>(entries.size());
+  return unitColumns;
+}
 
+void SimplexTableau::setStartingBasis(
+    const std::vector<unsigned>& unitColumns) {
   rowCount = static_cast<std::int32_t>(matrixA.rowCount());
   basis.resize(static_cast<std::size_t>(rowCount));
   basicCosts.resize(static_cast<unsigned>(rowCount), 1, 0.0);
@@ -152,11 +187,7 @@ void SimplexTableau::normalizeRightHandSides() {
       matrixB[i] = -matrixB[i];
       matrixA.constMulRow(i, -1.0);
       std::int32_t& relation = relations.at(i);
-      if (relation == ZSolverSetting::LessEqual) {
-        relation = ZSolverSetting::GreaterEqual;
-      } else if (relation == ZSolverSetting::GreaterEqual) {
-        relation = ZSolverSetting::LessEqual;
-      }
+      relation = flippedRelation(relation);
     }
   }
 }

@@ -1,6 +1,8 @@
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 
 #include <cstdint>
+
+#include "model/model_edits.h"
 
 namespace {
 
@@ -51,21 +53,11 @@ void BaseModel::SetBinaryVariables(unsigned count, const unsigned* values) {
 }
 
 void BaseModel::SetUpperBound(unsigned index, double value) {
-  auto found = upperBounds.find(index);
-  if (found == upperBounds.end()) {
-    upperBounds.emplace(index, value);
-  } else if (found->second > value) {
-    found->second = value;
-  }
+  tightenUpperBound(upperBounds, index, value);
 }
 
 void BaseModel::SetLowerBound(unsigned index, double value) {
-  auto found = lowerBounds.find(index);
-  if (found == lowerBounds.end()) {
-    lowerBounds.emplace(index, value);
-  } else if (found->second < value) {
-    found->second = value;
-  }
+  tightenLowerBound(lowerBounds, index, value);
 }
 
 void BaseModel::ResetBaseModel() {

@@ -3,13 +3,13 @@
 // engine copies everything out of it at every solve start. It never sorts,
 // de-duplicates or checks what it is given; IsValid checks the dimensions
 // when SetupProblem asks.
-#ifndef ZSOLVER_INTERFACE_BASEMODEL_H
-#define ZSOLVER_INTERFACE_BASEMODEL_H
+#ifndef ZSOLVER_MODEL_BASEMODEL_H
+#define ZSOLVER_MODEL_BASEMODEL_H
 
 #include <map>
 #include <vector>
 
-#include "zsolver/ZSolverSystem.h"
+#include "zsolver/types.h"
 
 class BaseModel {
  public:
@@ -50,4 +50,4 @@ class BaseModel {
   std::map<unsigned, double> lowerBounds;
 };
 
-#endif  // ZSOLVER_INTERFACE_BASEMODEL_H
+#endif  // ZSOLVER_MODEL_BASEMODEL_H

@@ -20,14 +20,10 @@
 //
 // On a model where none of this fires, the solve is the plain algorithm,
 // pass for pass and bit for bit.
-#ifndef ZSOLVER_ENGINE_NUMERICS_H
-#define ZSOLVER_ENGINE_NUMERICS_H
+#ifndef ZSOLVER_SIMPLEX_SAFEGUARDS_NUMERICS_H
+#define ZSOLVER_SIMPLEX_SAFEGUARDS_NUMERICS_H
 
 namespace numerics {
-
-// Master switch, on by default. Tests turn it off to run the plain
-// algorithm and compare; nothing else changes it.
-inline bool safeguards = true;
 
 // A pivot element p with 0 < |p| < kTinyPivot * max_i |A(i, c)| is taken for
 // noise: the plain rules would scale its row by the reciprocal.
@@ -44,7 +40,7 @@ constexpr double kDualTolerance = 1e-9;
 constexpr double kCheckTolerance = 1e-7;
 // A Farkas certificate's bound y . b must also fall below 0 by more than
 // its combination's wrong-signed parts at this many times a solution's
-// estimated size (claims.cpp, FarkasHolds).
+// estimated size (engine/safeguards/claim_checks.cpp, FarkasHolds).
 constexpr double kCertificateSizeFactor = 100.0;
 // Claim checks: a variable's reduced cost, relative to |c_j| and the terms
 // of y . A_j. Tighter than the rest: a reduced cost is multiplied by the
@@ -74,4 +70,4 @@ constexpr double kBoundReadTolerance = 1e-9;
 
 }  // namespace numerics
 
-#endif  // ZSOLVER_ENGINE_NUMERICS_H
+#endif  // ZSOLVER_SIMPLEX_SAFEGUARDS_NUMERICS_H

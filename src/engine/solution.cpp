@@ -4,7 +4,7 @@
 #include "branch/BranchTree.h"
 #include "engine/ZLinearEngine.h"
 #include "engine/no_result.h"
-#include "interface/BaseModel.h"
+#include "model/BaseModel.h"
 #include "simplex/SimplexTableau.h"
 
 void ZLinearEngine::RefreshSolution() {

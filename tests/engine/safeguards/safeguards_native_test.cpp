@@ -1,8 +1,8 @@
-// The numerical safeguards (engine/numerics.h, docs/numerics.md), both
-// sides of each: on models where the plain tableau rules are sound, solving
-// with the safeguards gives the same run bit for bit; on named seeds where
-// the plain rules fail, the safeguarded run is right (checked against GLPK's
-// exact simplex).
+// The numerical safeguards (simplex/safeguards/numerics.h, docs/numerics.md),
+// both sides of each: on models where the plain tableau rules are sound,
+// solving with the safeguards gives the same run bit for bit; on named seeds
+// where the plain rules fail, the safeguarded run is right (checked against
+// GLPK's exact simplex).
 //
 // The generator builds feasible, bounded LPs from small dyadic numbers (a
 // point x0 satisfies every row, and c = A^T y - d for a dual-feasible y), in
@@ -16,15 +16,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "branch/BranchTree.h"
 #include "engine/ZLinearEngine.h"
-#include "engine/numerics.h"
 #include "simplex/SimplexTableau.h"
+#include "simplex/safeguards/numerics.h"
 #include "support/engine_harness.h"
 #include "support/glpk_model.h"
 #include "support/rng.h"
@@ -237,39 +236,18 @@ int glpkVerdict(const Lp& r) {
   return verdict;
 }
 
-struct SolveRun {
-  int result = -1;
-  int iterations = 0;
-  int subproblems = 0;
-  std::vector<double> x;
-  double objective = 0.0;
-};
+using SolveRun = testing_support::EngineRun;
+using testing_support::sameBits;
 
 // One solve in one NextStep call, with or without the safeguards.
 SolveRun solve(const TestModel& t, bool safeguards, int maxIterations = 0) {
-  numerics::safeguards = safeguards;
-  ZSolverSystem system;
-  testing_support::load(system, t);
-  system.publicSetting.maxIterations = maxIterations;
-  system.publicSetting.integerTolerance = 0.0;
-  SolveRun run;
-  if (system.SetupProblem() == InProgress) {
-    run.result = system.NextStep();
-    run.iterations = system.GetIteration();
-    run.subproblems = system.GetSubproblemCount();
-    run.x = system.GetSolution();
-    run.objective = system.GetOptimalValue();
-  }
-  numerics::safeguards = true;
-  return run;
-}
-
-bool sameBits(const SolveRun& a, const SolveRun& b) {
-  return a.result == b.result && a.iterations == b.iterations &&
-         a.subproblems == b.subproblems && a.x.size() == b.x.size() &&
-         (a.x.empty() || std::memcmp(a.x.data(), b.x.data(),
-                                     a.x.size() * sizeof(double)) == 0) &&
-         std::memcmp(&a.objective, &b.objective, sizeof(double)) == 0;
+  testing_support::EngineHarness rig(t);
+  rig.engine->safeguards = safeguards;
+  rig.settings.maxIterations = maxIterations;
+  rig.settings.integerTolerance = 0.0;
+  if (!rig.model.IsValid()) return SolveRun();
+  const int result = rig.engine->NextStep();
+  return testing_support::recordOf(*rig.engine, result);
 }
 
 bool isOptimum(const Lp& r, const SolveRun& run, double expected) {
@@ -303,18 +281,16 @@ TEST(Safeguards, LeaveSoundLinearSolvesUnchanged) {
 // Every pass of every subproblem: the number of NextStep calls with
 // stepEachPass set, and the result.
 std::pair<int, int> passByPass(const TestModel& t, bool safeguards) {
-  numerics::safeguards = safeguards;
-  ZSolverSystem system;
-  testing_support::load(system, t);
-  system.publicSetting.stepEachPass = 1;
-  system.publicSetting.integerTolerance = 0.0;
+  testing_support::EngineHarness rig(t);
+  rig.engine->safeguards = safeguards;
+  rig.settings.stepEachPass = 1;
+  rig.settings.integerTolerance = 0.0;
   int steps = 0;
-  int r = system.SetupProblem();
+  int r = rig.model.IsValid() ? InProgress : InvalidModel;
   while (r == InProgress && steps < 1000000) {
-    r = system.NextStep();
+    r = rig.engine->NextStep();
     ++steps;
   }
-  numerics::safeguards = true;
   return {steps, r};
 }
 
