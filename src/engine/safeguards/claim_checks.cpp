@@ -387,6 +387,13 @@ bool ZLinearEngine::FarkasHolds() {
           "sign, %.3g",
           k, u[k]);
     }
+    // A multiplier of the wrong sign within the tolerance meets the row's
+    // slack or surplus column like a wrong-signed part of the combination.
+    if (relations[k] == ZSolverSetting::LessEqual)
+      slack += std::max(0.0, -u[k]);
+    if (relations[k] == ZSolverSetting::GreaterEqual) {
+      slack += std::max(0.0, u[k]);
+    }
     const double term = u[k] * matrixB[k];
     ub += term;
     scale += std::fabs(term);
