@@ -343,8 +343,9 @@ double priceScale(const HostModel& m) {
   return scale;
 }
 
-void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o,
-               bool libraryRows) {
+// The answer report: result, counters, objective, variables and rows.
+void writeTextAnswer(std::ostream& out, const HostModel& m,
+                     const SolveOutcome& o) {
   const double objScale = objectiveScale(m, o.x);
   out << "Answer Report\n";
   out << "  Model:       " << printable(o.source) << '\n';
@@ -409,7 +410,11 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o,
               num(slack)});
   }
   rows.write(out);
+}
 
+// The sensitivity report: prices of the columns and of the rows.
+void writeTextSensitivity(std::ostream& out, const HostModel& m,
+                          const SolveOutcome& o, bool libraryRows) {
   out << "\nSensitivity Report\n";
   if (!o.haveSensitivity) {
     out << "  (none: " << o.noSensitivity << ")\n";
@@ -469,7 +474,12 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o,
       }
     }
   }
+}
 
+// The limits report: how far each variable alone can move.
+void writeTextLimits(std::ostream& out, const HostModel& m,
+                     const SolveOutcome& o) {
+  const double objScale = objectiveScale(m, o.x);
   out << "\nLimits Report\n";
   if (!o.haveLimits) {
     out << "  (none: " << o.noSensitivity << ")\n";
@@ -502,6 +512,13 @@ void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o,
             highOpen ? "-" : num(o.limits.objectiveAtUpper[j], objScale)});
   }
   lt.write(out);
+}
+
+void writeText(std::ostream& out, const HostModel& m, const SolveOutcome& o,
+               bool libraryRows) {
+  writeTextAnswer(out, m, o);
+  writeTextSensitivity(out, m, o, libraryRows);
+  writeTextLimits(out, m, o);
 }
 
 const char* basisName(SensitivityBasis basis) {
