@@ -57,6 +57,78 @@ void readSearch(const ZSolverSystem& system, SolveOutcome& o) {
 
 }  // namespace
 
+namespace {
+
+// Row activities, the largest violation of the rows and of x >= 0, and
+// the largest distance of an integer from an integer.
+void measureSolution(const HostModel& m, SolveOutcome& o) {
+  const unsigned n = m.columnCount;
+  o.rowActivity.assign(m.rowCount, 0.0);
+  for (unsigned i = 0; i < m.rowCount; ++i) {
+    double s = 0.0;
+    for (unsigned j = 0; j < n; ++j) s += m.a[i * n + j] * o.x[j];
+    o.rowActivity[i] = s;
+    const double slack = slackOf(m.relations[i], s, m.b[i]);
+    const double violation =
+        m.relations[i] == ZSolverSetting::Equal ? slack : -slack;
+    o.rowViolation = std::max(o.rowViolation, violation);
+  }
+  if (m.assumeNonNegative) {
+    std::vector<bool> free(n, false);
+    for (const auto& entry : m.lowerBounds) free[entry.first] = true;
+    for (unsigned j : m.binaryVariables) free[j] = true;  // rows of their own
+    for (unsigned j = 0; j < n; ++j) {
+      if (!free[j]) o.rowViolation = std::max(o.rowViolation, -o.x[j]);
+    }
+  }
+  for (unsigned j : m.integerVariables) {
+    o.integrality =
+        std::max(o.integrality, std::fabs(o.x[j] - std::round(o.x[j])));
+  }
+  for (unsigned j : m.binaryVariables) {
+    o.integrality =
+        std::max(o.integrality, std::fabs(o.x[j] - std::round(o.x[j])));
+  }
+
+  for (unsigned i = 0; i < m.rowCount; ++i)
+    o.violationScale = std::max(o.violationScale, rowScale(m, i, o.x));
+}
+
+// Limits, sensitivity and the alternative-optimum check of an optimum.
+void readReports(const ZSolverSystem& system, const HostModel& m,
+                 bool relaxation, SolveOutcome& o) {
+  const unsigned n = m.columnCount;
+  try {
+    const LimitReportData limits = system.GetLimitReportData();
+    o.limits = limits;
+    o.haveLimits = limits.lowerLimit.size() == n;
+  } catch (const std::exception&) {
+    o.haveLimits = false;
+  }
+  std::string failure;
+  if (o.integerSearch && relaxation) {
+    o.haveSensitivity = readSensitivity(system, m, o.x, o.sensitivity);
+    o.sensitivity.basis = SensitivityBasis::Relaxation;
+    if (!o.haveSensitivity) failure = "the library holds no report";
+  } else {
+    // Prices consistent with the values shown: for an integer model, that
+    // of the model with every integer variable held at its value.
+    o.sensitivity = modelReport(system, m, o.x, o.integerSearch, failure);
+    o.haveSensitivity = failure.empty();
+  }
+  if (!failure.empty()) o.noSensitivity = failure;
+  SensitivityReport own;  // the library's tableau, as the check needs it
+  if (!o.integerSearch && readSensitivity(system, m, o.x, own)) {
+    o.alternatives = checkAlternatives(m, system.publicSetting, o.x, own);
+  } else if (o.integerSearch) {
+    o.alternatives.how =
+        "alternative optima are not checked for an integer "
+        "model";
+  }
+}
+
+}  // namespace
+
 SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
                             ZSolverResult result, bool interrupted,
                             const std::string& source, bool relaxation) {
@@ -90,36 +162,7 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
     return o;
   }
 
-  const unsigned n = m.columnCount;
-  o.rowActivity.assign(m.rowCount, 0.0);
-  for (unsigned i = 0; i < m.rowCount; ++i) {
-    double s = 0.0;
-    for (unsigned j = 0; j < n; ++j) s += m.a[i * n + j] * o.x[j];
-    o.rowActivity[i] = s;
-    const double slack = slackOf(m.relations[i], s, m.b[i]);
-    const double violation =
-        m.relations[i] == ZSolverSetting::Equal ? slack : -slack;
-    o.rowViolation = std::max(o.rowViolation, violation);
-  }
-  if (m.assumeNonNegative) {
-    std::vector<bool> free(n, false);
-    for (const auto& entry : m.lowerBounds) free[entry.first] = true;
-    for (unsigned j : m.binaryVariables) free[j] = true;  // rows of their own
-    for (unsigned j = 0; j < n; ++j) {
-      if (!free[j]) o.rowViolation = std::max(o.rowViolation, -o.x[j]);
-    }
-  }
-  for (unsigned j : m.integerVariables) {
-    o.integrality =
-        std::max(o.integrality, std::fabs(o.x[j] - std::round(o.x[j])));
-  }
-  for (unsigned j : m.binaryVariables) {
-    o.integrality =
-        std::max(o.integrality, std::fabs(o.x[j] - std::round(o.x[j])));
-  }
-
-  for (unsigned i = 0; i < m.rowCount; ++i)
-    o.violationScale = std::max(o.violationScale, rowScale(m, i, o.x));
+  measureSolution(m, o);
 
   const bool optimal =
       (result == Optimal || result == OptimalAlternative) && !interrupted;
@@ -130,33 +173,7 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
                                         ", so there is no optimum to describe";
     return o;
   }
-  try {
-    const LimitReportData limits = system.GetLimitReportData();
-    o.limits = limits;
-    o.haveLimits = limits.lowerLimit.size() == n;
-  } catch (const std::exception&) {
-    o.haveLimits = false;
-  }
-  std::string failure;
-  if (o.integerSearch && relaxation) {
-    o.haveSensitivity = readSensitivity(system, m, o.x, o.sensitivity);
-    o.sensitivity.basis = SensitivityBasis::Relaxation;
-    if (!o.haveSensitivity) failure = "the library holds no report";
-  } else {
-    // Prices consistent with the values shown: for an integer model, that
-    // of the model with every integer variable held at its value.
-    o.sensitivity = modelReport(system, m, o.x, o.integerSearch, failure);
-    o.haveSensitivity = failure.empty();
-  }
-  if (!failure.empty()) o.noSensitivity = failure;
-  SensitivityReport own;  // the library's tableau, as the check needs it
-  if (!o.integerSearch && readSensitivity(system, m, o.x, own)) {
-    o.alternatives = checkAlternatives(m, system.publicSetting, o.x, own);
-  } else if (o.integerSearch) {
-    o.alternatives.how =
-        "alternative optima are not checked for an integer "
-        "model";
-  }
+  readReports(system, m, relaxation, o);
   return o;
 }
 

@@ -547,7 +547,9 @@ const char* rowKindName(LibraryRow::Kind kind) {
   return "model";
 }
 
-void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
+// The answer: result, counters, objective, variables and rows.
+void writeJsonAnswer(std::ostream& out, const HostModel& m,
+                     const SolveOutcome& o) {
   const char* sep = "";
   out << "{\n";
   out << "  \"model\": " << jsonString(o.source) << ",\n";
@@ -609,6 +611,12 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
     sep = ",";
   }
   out << "\n  ],\n  \"sensitivity\": ";
+}
+
+// The sensitivity report, or null.
+void writeJsonSensitivity(std::ostream& out, const HostModel& m,
+                          const SolveOutcome& o) {
+  const char* sep = "";
   if (!o.haveSensitivity) {
     out << "null";
   } else {
@@ -650,6 +658,12 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
     rowItems(true);
     out << "\n    ]\n  }";
   }
+}
+
+// The limits report, or null.
+void writeJsonLimits(std::ostream& out, const HostModel& m,
+                     const SolveOutcome& o) {
+  const char* sep = "";
   out << ",\n  \"limits\": ";
   if (!o.haveLimits) {
     out << "null";
@@ -673,6 +687,12 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
     }
     out << "\n  ]";
   }
+}
+
+void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
+  writeJsonAnswer(out, m, o);
+  writeJsonSensitivity(out, m, o);
+  writeJsonLimits(out, m, o);
   out << "\n}\n";
 }
 
