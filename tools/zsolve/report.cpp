@@ -696,12 +696,14 @@ void writeJson(std::ostream& out, const HostModel& m, const SolveOutcome& o) {
   out << "\n}\n";
 }
 
-void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o,
-              bool libraryRows) {
-  // The display rule, then the shortest round-trip form.
-  auto n = [](double v, double scale = 1.0) {
-    return exact(shownValue(v, scale), "");
-  };
+// A number in CSV: the display rule, then the shortest round-trip form.
+std::string csvNumber(double v, double scale = 1.0) {
+  return exact(shownValue(v, scale), "");
+}
+
+// The answer: result, counters, objective, variables and rows.
+void writeCsvAnswer(std::ostream& out, const HostModel& m,
+                    const SolveOutcome& o) {
   const double objScale = objectiveScale(m, o.x);
   out << "answer,value\n";
   out << "model," << csvField(o.source) << '\n';
@@ -714,23 +716,25 @@ void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o,
                                                           : "")
       << '\n';
   out << "status text," << csvField(statusText(o)) << '\n';
-  out << "incumbent," << (o.haveIncumbent ? n(o.incumbent) : "") << '\n';
-  out << "best bound," << (o.haveBound ? n(o.bestBound) : "") << '\n';
-  out << "gap," << (o.haveIncumbent ? n(o.gap) : "") << '\n';
+  out << "incumbent," << (o.haveIncumbent ? csvNumber(o.incumbent) : "")
+      << '\n';
+  out << "best bound," << (o.haveBound ? csvNumber(o.bestBound) : "") << '\n';
+  out << "gap," << (o.haveIncumbent ? csvNumber(o.gap) : "") << '\n';
   out << "open nodes," << o.openNodes << '\n';
   out << "sense," << senseWords(o.sense) << '\n';
-  out << "objective," << (o.haveSolution ? n(o.objective, objScale) : "")
-      << '\n';
+  out << "objective,"
+      << (o.haveSolution ? csvNumber(o.objective, objScale) : "") << '\n';
   out << "iterations," << o.iterations << '\n';
   out << "subproblems," << o.subproblems << '\n';
-  out << "time," << n(o.seconds) << '\n';
+  out << "time," << csvNumber(o.seconds) << '\n';
   out << "row violation,"
-      << (o.haveSolution ? n(o.rowViolation, o.violationScale) : "") << '\n';
+      << (o.haveSolution ? csvNumber(o.rowViolation, o.violationScale) : "")
+      << '\n';
   out << "\nvariable,value,kind\n";
   const std::vector<const char*> kinds = columnKinds(m);
   for (unsigned j = 0; j < m.columnCount; ++j) {
     out << csvField(m.columnNames[j]) << ','
-        << (o.haveSolution ? n(o.x[j]) : "") << ',' << kinds[j] << '\n';
+        << (o.haveSolution ? csvNumber(o.x[j]) : "") << ',' << kinds[j] << '\n';
   }
   out << "\nconstraint,bound,value,relation,rhs,binding,slack,violation\n";
   for (unsigned i = 0; i < m.rowCount; ++i) {
@@ -738,15 +742,21 @@ void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o,
         << (m.boundRows[i] ? "true" : "false") << ',';
     if (o.haveSolution) {
       const double scale = rowScale(m, i, o.x);
-      out << n(o.rowActivity[i], scale) << ',' << relationText(m.relations[i])
-          << ',' << n(m.b[i]) << ','
+      out << csvNumber(o.rowActivity[i], scale) << ','
+          << relationText(m.relations[i]) << ',' << csvNumber(m.b[i]) << ','
           << (std::string(rowStatus(m, o, i)) == "Binding" ? "true" : "false")
-          << ',' << n(shownSlack(m, o, i)) << ','
-          << n(violationOf(m, o, i), scale) << '\n';
+          << ',' << csvNumber(shownSlack(m, o, i)) << ','
+          << csvNumber(violationOf(m, o, i), scale) << '\n';
     } else {
-      out << ',' << relationText(m.relations[i]) << ',' << n(m.b[i]) << ",,,\n";
+      out << ',' << relationText(m.relations[i]) << ',' << csvNumber(m.b[i])
+          << ",,,\n";
     }
   }
+}
+
+// The sensitivity report, when there is one.
+void writeCsvSensitivity(std::ostream& out, const HostModel& m,
+                         const SolveOutcome& o, bool libraryRows) {
   if (o.haveSensitivity) {
     const SensitivityReport& rep = o.sensitivity;
     const double prices = priceScale(m);
@@ -755,10 +765,10 @@ void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o,
     for (unsigned j = 0; j < m.columnCount && j < rep.variables.size(); ++j) {
       const VariableSensitivity& v = rep.variables[j];
       const double scale = columnScale(m, j);
-      out << csvField(m.columnNames[j]) << ',' << n(o.x[j]) << ','
-          << n(v.reducedCost, scale) << ',' << n(m.c[j]) << ','
-          << n(v.allowableIncrease, scale) << ','
-          << n(v.allowableDecrease, scale) << '\n';
+      out << csvField(m.columnNames[j]) << ',' << csvNumber(o.x[j]) << ','
+          << csvNumber(v.reducedCost, scale) << ',' << csvNumber(m.c[j]) << ','
+          << csvNumber(v.allowableIncrease, scale) << ','
+          << csvNumber(v.allowableDecrease, scale) << '\n';
     }
     out << "\nsensitivity constraint,kind,value,shadow price,rhs,allowable "
            "increase,allowable decrease\n";
@@ -768,12 +778,18 @@ void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o,
         continue;
       const double scale = std::max(1.0, std::fabs(r.rhs));
       out << csvField(r.name) << ',' << rowKindName(r.kind) << ','
-          << n(r.activity, std::max(scale, std::fabs(r.activity))) << ','
-          << n(r.item.value, prices) << ',' << n(r.rhs) << ','
-          << n(r.item.allowableIncrease, scale) << ','
-          << n(r.item.allowableDecrease, scale) << '\n';
+          << csvNumber(r.activity, std::max(scale, std::fabs(r.activity)))
+          << ',' << csvNumber(r.item.value, prices) << ',' << csvNumber(r.rhs)
+          << ',' << csvNumber(r.item.allowableIncrease, scale) << ','
+          << csvNumber(r.item.allowableDecrease, scale) << '\n';
     }
   }
+}
+
+// The limits report, when there is one.
+void writeCsvLimits(std::ostream& out, const HostModel& m,
+                    const SolveOutcome& o) {
+  const double objScale = objectiveScale(m, o.x);
   if (o.haveLimits) {
     out << "\nlimits variable,value,lower limit,objective at lower,upper limit,"
            "objective at upper\n";
@@ -782,14 +798,21 @@ void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o,
       const bool lowOpen = isUnlimited(o.limits.lowerLimit[j]);
       const bool highOpen = isUnlimited(o.limits.upperLimit[j]);
       const double scale = std::max(1.0, std::fabs(o.x[j]));
-      out << csvField(m.columnNames[j]) << ',' << n(o.x[j]) << ','
-          << n(o.limits.lowerLimit[j], scale) << ','
-          << (lowOpen ? "" : n(o.limits.objectiveAtLower[j], objScale)) << ','
-          << n(o.limits.upperLimit[j], scale) << ','
-          << (highOpen ? "" : n(o.limits.objectiveAtUpper[j], objScale))
+      out << csvField(m.columnNames[j]) << ',' << csvNumber(o.x[j]) << ','
+          << csvNumber(o.limits.lowerLimit[j], scale) << ','
+          << (lowOpen ? "" : csvNumber(o.limits.objectiveAtLower[j], objScale))
+          << ',' << csvNumber(o.limits.upperLimit[j], scale) << ','
+          << (highOpen ? "" : csvNumber(o.limits.objectiveAtUpper[j], objScale))
           << '\n';
     }
   }
+}
+
+void writeCsv(std::ostream& out, const HostModel& m, const SolveOutcome& o,
+              bool libraryRows) {
+  writeCsvAnswer(out, m, o);
+  writeCsvSensitivity(out, m, o, libraryRows);
+  writeCsvLimits(out, m, o);
 }
 
 }  // namespace
