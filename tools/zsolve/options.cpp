@@ -92,6 +92,40 @@ Exit status:
 )";
 }
 
+namespace {
+
+// The report format that --format names; false for any other word.
+bool reportFormatNamed(const std::string& value, ReportFormat& format) {
+  if (value == "text") {
+    format = ReportFormat::Text;
+  } else if (value == "json") {
+    format = ReportFormat::Json;
+  } else if (value == "csv") {
+    format = ReportFormat::Csv;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The model format that --model-format names; false for any other word.
+bool modelFormatNamed(const std::string& value, ModelFormat& format) {
+  if (value == "fixed-mps" || value == "mps") {
+    format = ModelFormat::FixedMps;
+  } else if (value == "free-mps") {
+    format = ModelFormat::FreeMps;
+  } else if (value == "lp") {
+    format = ModelFormat::CplexLp;
+  } else if (value == "mathprog") {
+    format = ModelFormat::MathProg;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -184,28 +218,12 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.step = true;
     } else if (arg == "--format") {
       if (!takeValue()) return false;
-      if (value == "text") {
-        options.format = ReportFormat::Text;
-      } else if (value == "json") {
-        options.format = ReportFormat::Json;
-      } else if (value == "csv") {
-        options.format = ReportFormat::Csv;
-      } else {
+      if (!reportFormatNamed(value, options.format))
         return bad("text, json or csv");
-      }
     } else if (arg == "--model-format") {
       if (!takeValue()) return false;
-      if (value == "fixed-mps" || value == "mps") {
-        options.modelFormat = ModelFormat::FixedMps;
-      } else if (value == "free-mps") {
-        options.modelFormat = ModelFormat::FreeMps;
-      } else if (value == "lp") {
-        options.modelFormat = ModelFormat::CplexLp;
-      } else if (value == "mathprog") {
-        options.modelFormat = ModelFormat::MathProg;
-      } else {
+      if (!modelFormatNamed(value, options.modelFormat))
         return bad("fixed-mps, free-mps, lp or mathprog");
-      }
     } else if (arg == "--data") {
       if (!takeValue()) return false;
       options.dataPath = value;
