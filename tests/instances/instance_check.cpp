@@ -25,20 +25,10 @@
 #include <vector>
 
 #include "model.h"
+#include "results.h"
 #include "zsolver/ZSolverSystem.h"
 
 namespace {
-
-const char* resultName(int r) {
-  static const char* names[] = {"InProgress",          "Optimal",
-                                "OptimalAlternative",  "Infeasible",
-                                "Unbounded",           "IterationLimit",
-                                "TimeLimit",           "SubproblemLimit",
-                                "InvalidModel",        "Failed",
-                                "OutOfMemory",         "BoundsConflict",
-                                "BinaryBoundsConflict"};
-  return r >= 0 && r <= 12 ? names[r] : "?";
-}
 
 bool expectedOptimum(const std::string& dir, const std::string& file,
                      double& value) {
@@ -188,15 +178,18 @@ int main(int argc, char** argv) {
       verdict = "WRONG: the optimum is not integral";
     }
   } else if (r == Infeasible || r == Unbounded) {
-    verdict = std::string("WRONG: false ") + resultName(r);
+    verdict = std::string("WRONG: false ") +
+              zsolve::resultName(static_cast<ZSolverResult>(r));
   } else if (mustSolve) {
-    verdict = std::string("NOT SOLVED: ") + resultName(r);
+    verdict = std::string("NOT SOLVED: ") +
+              zsolve::resultName(static_cast<ZSolverResult>(r));
   }
   std::printf(
       "%s mode=%s result=%s(%d) value=%.10g expected=%.10g reldiff=%.1e "
       "passes=%d subproblems=%d time=%.2f %s\n",
-      file.c_str(), mode.c_str(), resultName(r), r, value, expected, diff,
-      system.GetIteration(), system.GetSubproblemCount(), seconds,
+      file.c_str(), mode.c_str(),
+      zsolve::resultName(static_cast<ZSolverResult>(r)), r, value, expected,
+      diff, system.GetIteration(), system.GetSubproblemCount(), seconds,
       verdict.c_str());
   return verdict == "ok" ? 0 : 1;
 }
