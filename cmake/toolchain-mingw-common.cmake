@@ -21,12 +21,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Wine runs the test programs, through tests/win32/wine-run.sh with a Wine
-# prefix private to this build folder (created by the first program run).
-# The wine command starts 32-bit and 64-bit programs alike (Debian's wine64
-# package installs the 64-bit loader as /usr/lib/wine/wine64).
+# Wine runs the test programs, through tests/win32/wine-run.sh with the Wine
+# prefix ZSOLVER_WINEPREFIX (created by the first program run): by default
+# one private to this build folder; the test scripts give every Windows
+# build one shared prefix, since a prefix holds over a gigabyte of Wine's
+# own DLLs. The wine command starts 32-bit and 64-bit programs alike in a
+# prefix made with both loaders installed (Debian's wine32 and wine64).
+set(ZSOLVER_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH
+  "The Wine prefix the test programs run in")
 find_program(ZSOLVER_WINE NAMES wine)
 if(ZSOLVER_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_CURRENT_LIST_DIR}/../tests/win32/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/win32/wine-run.sh ${ZSOLVER_WINEPREFIX})
 endif()

@@ -5,7 +5,7 @@
 # Produces zsolver.dll (with libzsolver.dll.a, its import library). The C and
 # C++ runtimes are linked statically, so the DLL imports only system DLLs.
 # Test programs run under Wine through CMAKE_CROSSCOMPILING_EMULATOR, in a
-# private Wine prefix inside the build folder.
+# Wine prefix inside the build folder unless ZSOLVER_WINEPREFIX names one.
 set(CMAKE_SYSTEM_NAME Windows)
 # i686: the top-level CMakeLists adds -msse2 -mfpmath=sse for this processor.
 set(CMAKE_SYSTEM_PROCESSOR i686)

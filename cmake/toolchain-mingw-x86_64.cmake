@@ -5,7 +5,7 @@
 # Produces zsolver.dll (with libzsolver.dll.a, its import library). The C and
 # C++ runtimes are linked statically, so the DLL imports only system DLLs.
 # Test programs run under 64-bit Wine through CMAKE_CROSSCOMPILING_EMULATOR,
-# in a private Wine prefix inside the build folder.
+# in a Wine prefix inside the build folder unless ZSOLVER_WINEPREFIX names one.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(ZSOLVER_MINGW_PREFIX x86_64-w64-mingw32)

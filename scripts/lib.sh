@@ -55,7 +55,16 @@ need_packages() {
     export ZSOLVER_APT_UPDATED=1
   fi
   echo "installing: ${missing[*]}"
-  apt_get install -y -qq --no-install-recommends --no-remove "${missing[@]}" >/dev/null
+  # The downloaded archives are deleted once installed: on a small disk they
+  # would take the room the builds need.
+  apt_get install -y -qq --no-install-recommends --no-remove \
+    -o APT::Keep-Downloaded-Packages=false "${missing[@]}" >/dev/null
 }
 
 BASE_PACKAGES=(build-essential cmake libgtest-dev libgmock-dev libglpk-dev)
+
+# Wine with both loaders, in every step that runs Windows programs: they
+# share one prefix (WINE_PREFIX), and a prefix made by a 32-bit-only Wine
+# could not start the 64-bit programs.
+WINE_PACKAGES=(wine wine32:i386 wine64)
+WINE_PREFIX="$ROOT/build-wine"

@@ -4,8 +4,8 @@
 # native build made inside build-win32/native). About 2 minutes on 2 cores.
 source "$(dirname "$0")/../lib.sh"
 need_packages "${BASE_PACKAGES[@]}" googletest \
-  g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386
-cmake -S "$ROOT" -B "$ROOT/build-win32" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686 "${WINE_PACKAGES[@]}"
+cmake -S "$ROOT" -B "$ROOT/build-win32" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZSOLVER_WINEPREFIX="$WINE_PREFIX" \
   -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw-i686.cmake" >/dev/null
 cmake --build "$ROOT/build-win32" -j "$JOBS"
 ctest --test-dir "$ROOT/build-win32" -j "$JOBS" --output-on-failure --timeout 900

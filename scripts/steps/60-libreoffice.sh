@@ -11,16 +11,16 @@ source "$(dirname "$0")/../lib.sh"
 # without a desktop.
 need_packages build-essential cmake "libreoffice-calc-nogui|libreoffice-calc" python3-uno \
   libreoffice-script-provider-python python3-pytest \
-  g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
+  g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 binutils-mingw-w64-x86-64 "${WINE_PACKAGES[@]}"
 win="$ROOT/build-lo-win64"
 cmake -S "$ROOT/hosts/libreoffice" -B "$win" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw-x86_64.cmake" >/dev/null
+  -DZSOLVER_WINEPREFIX="$WINE_PREFIX" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw-x86_64.cmake" >/dev/null
 cmake --build "$win" -j "$JOBS"
 cmake -S "$ROOT/hosts/libreoffice" -B "$ROOT/build-lo" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZSOLVER_OXT_WINDOWS_DIR="$win/windows_x86_64" >/dev/null
 cmake --build "$ROOT/build-lo" -j "$JOBS"
 # The DLLs as packed, from the staged extension folder.
-timeout -k 10 300 "$ROOT/tests/win32/wine-run.sh" "$win/wineprefix" "$win/zsolver_oxt_host.exe" \
+timeout -k 10 300 "$ROOT/tests/win32/wine-run.sh" "$WINE_PREFIX" "$win/zsolver_oxt_host.exe" \
   "Z:${ROOT//\//\\}\\build-lo\\oxt\\lib\\windows_x86_64"
 
 # The suite ends its office itself; should pytest be killed first, the
