@@ -208,18 +208,32 @@ TestModel unitBox(unsigned n) {
   return t;
 }
 
+// The unit box with every row coupled to every variable: 2 x_i + d sum_j x_j
+// <= 2 + n d, d = 1/1024. Summing the rows gives sum_j x_j <= n, so x = 1 is
+// still the one optimum, but every pivot column is dense, so each pivot
+// updates the whole n x 2n tableau and the solve time grows as n^3 (the
+// plain unit box's pivots touch one row each, and a model sized to take a
+// second needs more memory than a 32-bit process has).
+TestModel coupledBox(unsigned n) {
+  constexpr double d = 1.0 / 1024;
+  TestModel t = unitBox(n);
+  for (double& a : t.a) a += d;
+  t.b.assign(n, 2.0 + n * d);
+  return t;
+}
+
 double secondsToSolve(unsigned n) {
-  Rig rig(unitBox(n));
+  Rig rig(coupledBox(n));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(rig.engine.NextStep(), Optimal);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
       .count();
 }
 
-// The size of a unit box whose solve takes about `target` seconds, from
+// The size of a coupled box whose solve takes about `target` seconds, from
 // short calibration solves (the time grows as n^3).
-unsigned unitBoxTaking(double target) {
-  unsigned n = 100;
+unsigned coupledBoxTaking(double target) {
+  unsigned n = 50;
   double seconds = secondsToSolve(n);
   while (seconds < 0.08) {
     n = n * 3 / 2;
@@ -233,9 +247,9 @@ unsigned unitBoxTaking(double target) {
 // solves to need about 1.3 s; should it finish early on a fast machine, a
 // larger one is tried. Only the order of events is asserted, never a time.
 TEST(StepDriver, TimeLimitFiresInsideOneLongCall) {
-  unsigned n = unitBoxTaking(1.3);
+  unsigned n = coupledBoxTaking(1.3);
   for (int attempt = 0; attempt < 4; ++attempt) {
-    Rig rig(unitBox(n));
+    Rig rig(coupledBox(n));
     rig.settings.maxTimeSeconds = 1;
     const ZSolverResult first = rig.engine.NextStep();
     if (first == Optimal) {
@@ -246,13 +260,14 @@ TEST(StepDriver, TimeLimitFiresInsideOneLongCall) {
     EXPECT_TRUE(rig.engine.IsRunning());
     const int passes = rig.engine.GetIteration();
     EXPECT_GT(passes, 0);
-    EXPECT_LT(passes, static_cast<int>(n) + 1);
     EXPECT_GE(rig.engine.GetTotalTime(), 1.0);
 
     const ZSolverResult second = rig.engine.NextStep();
     EXPECT_EQ(second, Optimal);
-    EXPECT_EQ(rig.engine.GetIteration(), static_cast<int>(n) + 1);
-    EXPECT_EQ(rig.solution(), std::vector<double>(n, 1.0));
+    EXPECT_GT(rig.engine.GetIteration(), passes);
+    const std::vector<double> x = rig.solution();
+    ASSERT_EQ(x.size(), n);
+    for (double v : x) EXPECT_NEAR(v, 1.0, 1e-9);
 
     // GetTotalTime is the time measured when the last call returned.
     const double total = rig.engine.GetTotalTime();
