@@ -262,6 +262,29 @@ class SimplexTableau : public ZLinearModel {
   std::vector<double> pivotFactors;         // scratch: -A(i, c) of a pivot
   std::vector<unsigned char> pivotUpdates;  // scratch: rows a pivot changes
   std::vector<unsigned> pivotColumns;  // scratch: the pivot row's non-zeros
+  // The steps of pivot. Whether the sums and maxima of the last pricing
+  // still describe the tableau (asked before the pivot touches it).
+  bool lastPricingHolds(unsigned row) const;
+  // Scales the pivot row of matrixB and matrixA by 1 / p, listing in
+  // pivotColumns (changed of them) the columns where matrixA's row was not
+  // 0; false when the scaled row holds an infinity or a NaN.
+  bool scalePivotRow(unsigned row, double p, unsigned& changed);
+  // The elimination through at(), for a tableau whose matrices are smaller
+  // than rowCount: the matrix library raises its range error.
+  void eliminateCheckedRows(unsigned row, unsigned column);
+  // Fills pivotFactors and pivotUpdates from column of a (matrixA's
+  // storage) and eliminates matrixB; returns 0 exactly when every factor
+  // is finite.
+  double eliminateValues(unsigned row, unsigned column, const double* a,
+                         bool rowFinite);
+  // Sizes pricedZ and columnMax when the elimination can form them; false
+  // when it cannot.
+  bool startPricedSums();
+  // Eliminates matrixA (a, its storage) by the column sweep or the dense
+  // sweep, forming the priced sums where price holds, and records their
+  // revisions.
+  void sweepRows(unsigned row, double* a, bool price, bool unchangedKnown,
+                 unsigned changed);
   void buildStandardForm();
   // refactor's elimination: work := [standardA | standardB] reduced by
   // Gauss-Jordan on the basic columns, rowOfPosition[k] the row of work

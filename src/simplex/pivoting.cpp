@@ -10,14 +10,8 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
   // Whether the sums and maxima of the last pricing still describe the
   // tableau, asked before anything here touches it; and the basic cost the
   // pivot row had.
-  const ZMatrix& before = matrixA;
+  const bool knownSums = lastPricingHolds(row);
   const ZMatrix& costsBefore = basicCosts;
-  const bool knownSums = pricedValid && pricedA == before.revision() &&
-                         pricedCosts == costsBefore.revision() &&
-                         pricedZ.size() == before.colCount() &&
-                         columnMax.size() == before.colCount() &&
-                         costsBefore.colCount() == 1 &&
-                         row < costsBefore.rowCount();
   const double oldCost = knownSums ? costsBefore.storage()[row] : 0.0;
   const double p = matrixA.at(row, column);
   if (p == 0.0) {
@@ -34,7 +28,48 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
   rejectedColumns.clear();
   basis.at(row) = column;
   basicCosts[row] = matrixC[column];
+  unsigned changed = 0;
+  const bool rowFinite = scalePivotRow(row, p, changed);
 
+  // Every other row i: row_i := 1.0 * row_i + f * row_r with f = -A(i, c)
+  // read before row i changes.
+  const unsigned m = static_cast<unsigned>(rowCount);
+  if (matrixA.rowCount() < m || matrixB.rowCount() < m) {
+    // Let the matrix library raise its own range error.
+    eliminateCheckedRows(row, column);
+    return;
+  }
+  double* a = matrixA.storage();
+  const double factorCheck = eliminateValues(row, column, a, rowFinite);
+  const bool price = startPricedSums();
+  // Where the pivot row is sparse, only its non-zero columns are swept:
+  // every other column keeps its entries (a finite factor times a zero
+  // changes only the sign of a zero) and so its sum and maximum from the
+  // last pricing, whose pivot-row term was a zero and is one again under
+  // the new basic cost, as long as both costs are finite.
+  const ZMatrix& cb = basicCosts;
+  const double newCost = price ? cb.storage()[row] : 0.0;
+  const bool unchangedKnown = price && knownSums && rowFinite &&
+                              factorCheck == 0.0 && oldCost - oldCost == 0.0 &&
+                              newCost - newCost == 0.0;
+  sweepRows(row, a, price, unchangedKnown, changed);
+#ifndef NDEBUG
+  assert(static_cast<const ColVector&>(basicCosts)[row] ==
+         static_cast<const RowVector&>(matrixC)[basis[row]]);
+#endif
+}
+
+bool SimplexTableau::lastPricingHolds(unsigned row) const {
+  const ZMatrix& before = matrixA;
+  const ZMatrix& costsBefore = basicCosts;
+  return pricedValid && pricedA == before.revision() &&
+         pricedCosts == costsBefore.revision() &&
+         pricedZ.size() == before.colCount() &&
+         columnMax.size() == before.colCount() && costsBefore.colCount() == 1 &&
+         row < costsBefore.rowCount();
+}
+
+bool SimplexTableau::scalePivotRow(unsigned row, double p, unsigned& changed) {
   // The pivot row is multiplied by the reciprocal, not divided by p (the
   // row of matrixA exists: at(row, column) has just read it).
   // The scaling lists the columns where the pivot row is not 0: the only
@@ -42,26 +77,25 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
   const double k = 1.0 / p;
   matrixB.constMulRow(row, k);
   pivotColumns.resize(matrixA.colCount());
-  unsigned changed = 0;
-  const bool rowFinite = tableau_kernels::scaleRow(
+  return tableau_kernels::scaleRow(
       matrixA.storage() + static_cast<std::size_t>(row) * matrixA.colCount(),
       matrixA.colCount(), k, pivotColumns.data(), changed, wideVectors);
+}
 
-  // Every other row i: row_i := 1.0 * row_i + f * row_r with f = -A(i, c)
-  // read before row i changes.
+void SimplexTableau::eliminateCheckedRows(unsigned row, unsigned column) {
   const unsigned m = static_cast<unsigned>(rowCount);
-  if (matrixA.rowCount() < m || matrixB.rowCount() < m) {
-    // Let the matrix library raise its own range error.
-    for (unsigned i = 0; i < m; ++i) {
-      if (i == row) continue;
-      const double f = -matrixA.at(i, column);
-      matrixA.linearTransInRow(i, 1.0, row, f);
-      matrixB.linearTransInRow(i, 1.0, row, f);
-    }
-    return;
+  for (unsigned i = 0; i < m; ++i) {
+    if (i == row) continue;
+    const double f = -matrixA.at(i, column);
+    matrixA.linearTransInRow(i, 1.0, row, f);
+    matrixB.linearTransInRow(i, 1.0, row, f);
   }
+}
+
+double SimplexTableau::eliminateValues(unsigned row, unsigned column,
+                                       const double* a, bool rowFinite) {
+  const unsigned m = static_cast<unsigned>(rowCount);
   const unsigned n = matrixA.colCount();
-  double* a = matrixA.storage();
   double* b = matrixB.storage();
   const unsigned bCols = matrixB.colCount();
   const double* pivotB = b + static_cast<std::size_t>(row) * bCols;
@@ -84,11 +118,17 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
       targetB[j] = 1.0 * targetB[j] + f * pivotB[j];
     }
   }
+  return factorCheck;
+}
+
+bool SimplexTableau::startPricedSums() {
   // While the rows go by, the elimination also forms what the next
   // computeSigma needs from them: z_j over the new basic costs and the
   // column maxima of the new tableau, each in ascending row order as
   // pricing would form them. That pricing then reads no row at all, as
   // long as matrixA and basicCosts have not changed since (revision()).
+  const unsigned m = static_cast<unsigned>(rowCount);
+  const unsigned n = matrixA.colCount();
   const ZMatrix& cb = basicCosts;
   const bool price =
       matrixA.rowCount() == m && cb.rowCount() == m && cb.colCount() == 1;
@@ -96,15 +136,14 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
     pricedZ.resize(n);
     columnMax.resize(n);
   }
-  // Where the pivot row is sparse, only its non-zero columns are swept:
-  // every other column keeps its entries (a finite factor times a zero
-  // changes only the sign of a zero) and so its sum and maximum from the
-  // last pricing, whose pivot-row term was a zero and is one again under
-  // the new basic cost, as long as both costs are finite.
-  const double newCost = price ? cb.storage()[row] : 0.0;
-  const bool unchangedKnown = price && knownSums && rowFinite &&
-                              factorCheck == 0.0 && oldCost - oldCost == 0.0 &&
-                              newCost - newCost == 0.0;
+  return price;
+}
+
+void SimplexTableau::sweepRows(unsigned row, double* a, bool price,
+                               bool unchangedKnown, unsigned changed) {
+  const unsigned m = static_cast<unsigned>(rowCount);
+  const unsigned n = matrixA.colCount();
+  const ZMatrix& cb = basicCosts;
   const bool columnsOnly =
       unchangedKnown && static_cast<unsigned long long>(changed) * 100 <=
                             static_cast<unsigned long long>(sparsePercent) * n;
@@ -124,10 +163,6 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
   pricedValid = price;
   pricedA = matrixA.revision();
   pricedCosts = basicCosts.revision();
-#ifndef NDEBUG
-  assert(static_cast<const ColVector&>(basicCosts)[row] ==
-         static_cast<const RowVector&>(matrixC)[basis[row]]);
-#endif
 }
 
 void SimplexTableau::setPhase(bool firstPhase) {
