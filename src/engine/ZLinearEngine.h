@@ -171,6 +171,13 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   bool StoreIsConsistent();
   // Milliseconds since run.startClock, now.
   std::int32_t ElapsedNow() const;
+  // The steps of Iterate. What a pass's result r (not InProgress) means in
+  // the current state: the next state, and InProgress when the solve goes
+  // on (the second phase, or the search), r otherwise.
+  ZSolverResult FollowPassResult(ZSolverResult r);
+  // The iteration limit, then the time limit, each returned once per solve;
+  // InProgress when neither fires.
+  ZSolverResult CheckLimits();
   // GetSolution's length; std::logic_error("no result") when empty.
   unsigned SolutionLength() const;
 

@@ -89,67 +89,76 @@ ZSolverResult ZLinearEngine::Iterate() {
     RefreshSolution();
 
     if (r != InProgress) {
-      switch (run.state) {
-        case PhaseOne:
-          tableau->setPhase(false);
-          if ((r == Optimal || r == OptimalAlternative) &&
-              !tableau->hasNonZeroArtificial()) {
-            run.state = PhaseTwo;
-            r = InProgress;
-          } else {
-            run.state = Idle;
-          }
-          break;
-        case PhaseTwo:
-          if (r != Failed && !isSubproblem && settings->ignoreIntegers == 0 &&
-              !isIntegerFeasible(*this, GetSolution())) {
-            branchTree = new BranchTree(this, GetSolution(), r);
-            branchTree->SetSubproblemLimit(settings->maxSubproblems);
-            run.state = BranchAndBound;
-            r = InProgress;
-          } else {
-            run.state = Idle;
-          }
-          break;
-        case BranchAndBound:
-          if (r == IterationLimit) {
-            iterationLimitReported = true;
-          } else if (r == TimeLimit) {
-            timeLimitReported = true;
-          } else if (r != SubproblemLimit) {
-            run.state = Idle;
-          }
-          break;
-        default:
-          run.state = Idle;
-          break;
-      }
+      r = FollowPassResult(r);
       if (r != InProgress) break;
     }
 
     // Limits, checked only when the pass left the solve going.
-    const std::int32_t maxIterations = settings->maxIterations;
-    if (!iterationLimitReported && maxIterations != 0 &&
-        run.iteration >= maxIterations) {
-      r = IterationLimit;
-      iterationLimitReported = true;
-      break;
-    }
-    // A subproblem engine measures the time of the whole solve, on the
-    // clock of the engine that owns its search, and stops once that engine
-    // has not yet reported the limit: so the limit fires within one pass of
-    // a subproblem, however long its solve.
-    const ZLinearEngine& clock = searchOwner != nullptr ? *searchOwner : *this;
-    const std::int32_t maxTime = settings->maxTimeSeconds;
-    if (!clock.timeLimitReported && maxTime != 0 &&
-        static_cast<double>(maxTime) <= clock.ElapsedNow() / 1000.0) {
-      r = TimeLimit;
-      if (searchOwner == nullptr) timeLimitReported = true;
-      break;
-    }
+    r = CheckLimits();
+    if (r != InProgress) break;
     if (settings->stepEachPass != 0) break;
   }
   run.elapsedMs = ElapsedNow();
   lastResult = r;
   return r;
+}
+
+ZSolverResult ZLinearEngine::FollowPassResult(ZSolverResult r) {
+  switch (run.state) {
+    case PhaseOne:
+      tableau->setPhase(false);
+      if ((r == Optimal || r == OptimalAlternative) &&
+          !tableau->hasNonZeroArtificial()) {
+        run.state = PhaseTwo;
+        r = InProgress;
+      } else {
+        run.state = Idle;
+      }
+      break;
+    case PhaseTwo:
+      if (r != Failed && !isSubproblem && settings->ignoreIntegers == 0 &&
+          !isIntegerFeasible(*this, GetSolution())) {
+        branchTree = new BranchTree(this, GetSolution(), r);
+        branchTree->SetSubproblemLimit(settings->maxSubproblems);
+        run.state = BranchAndBound;
+        r = InProgress;
+      } else {
+        run.state = Idle;
+      }
+      break;
+    case BranchAndBound:
+      if (r == IterationLimit) {
+        iterationLimitReported = true;
+      } else if (r == TimeLimit) {
+        timeLimitReported = true;
+      } else if (r != SubproblemLimit) {
+        run.state = Idle;
+      }
+      break;
+    default:
+      run.state = Idle;
+      break;
+  }
+  return r;
+}
+
+ZSolverResult ZLinearEngine::CheckLimits() {
+  const std::int32_t maxIterations = settings->maxIterations;
+  if (!iterationLimitReported && maxIterations != 0 &&
+      run.iteration >= maxIterations) {
+    iterationLimitReported = true;
+    return IterationLimit;
+  }
+  // A subproblem engine measures the time of the whole solve, on the
+  // clock of the engine that owns its search, and stops once that engine
+  // has not yet reported the limit: so the limit fires within one pass of
+  // a subproblem, however long its solve.
+  const ZLinearEngine& clock = searchOwner != nullptr ? *searchOwner : *this;
+  const std::int32_t maxTime = settings->maxTimeSeconds;
+  if (!clock.timeLimitReported && maxTime != 0 &&
+      static_cast<double>(maxTime) <= clock.ElapsedNow() / 1000.0) {
+    if (searchOwner == nullptr) timeLimitReported = true;
+    return TimeLimit;
+  }
+  return InProgress;
 }
