@@ -242,6 +242,16 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   void Restart();
   void ModelDirection(unsigned column, std::vector<double>& direction) const;
   void ModelDuals(std::vector<double>& duals) const;
+  // The steps of FarkasHolds, each false (with checkFailure) when its part
+  // of the certificate fails: the model multipliers u scaled to largest 1;
+  // the combination y . A(j) of each variable column, adding to slack what
+  // its wrong-signed parts allow and keeping in columnLeast the smallest
+  // non-zero column maximum; then the rows' signs and the bound y . b.
+  bool FarkasMultipliers(std::vector<double>& u);
+  bool FarkasColumnsHold(const std::vector<double>& u, double& slack,
+                         double& columnLeast);
+  bool FarkasBoundHolds(const std::vector<double>& u, double slack,
+                        double columnLeast);
   // The reduced cost of variable v from the model and multipliers u, and
   // the check's limit for it in limit.
   double ModelReducedCost(unsigned v, const std::vector<double>& u,

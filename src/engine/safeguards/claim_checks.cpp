@@ -329,9 +329,15 @@ bool ZLinearEngine::FarkasHolds() {
   // At the end of the first phase, y from the phase's own reduced costs
   // satisfies y . A(j) >= 0 for every column but the artificial ones and
   // y . b < 0: no x >= 0 meets the rows.
-  const unsigned m = matrixA.rowCount();
-  const unsigned n = matrixA.colCount();
   std::vector<double> u;
+  if (!FarkasMultipliers(u)) return false;
+  double slack = 0.0;        // what the combination's wrong-signed parts allow
+  double columnLeast = 0.0;  // the smallest non-zero column maximum
+  if (!FarkasColumnsHold(u, slack, columnLeast)) return false;
+  return FarkasBoundHolds(u, slack, columnLeast);
+}
+
+bool ZLinearEngine::FarkasMultipliers(std::vector<double>& u) {
   ModelDuals(u);
   double umax = 0.0;
   for (double v : u) {
@@ -340,9 +346,14 @@ bool ZLinearEngine::FarkasHolds() {
   }
   if (!(umax > 0.0)) return CheckFails("every multiplier is 0");
   for (double& v : u) v /= umax;
+  return true;
+}
+
+bool ZLinearEngine::FarkasColumnsHold(const std::vector<double>& u,
+                                      double& slack, double& columnLeast) {
+  const unsigned m = matrixA.rowCount();
+  const unsigned n = matrixA.colCount();
   const double* a = matrixA.storage();
-  double slack = 0.0;        // what the combination's wrong-signed parts allow
-  double columnLeast = 0.0;  // the smallest non-zero column maximum
   for (unsigned v = 0; v < n && v < variableCount; ++v) {
     double g = 0.0;
     double scale = 0.0;
@@ -367,6 +378,11 @@ bool ZLinearEngine::FarkasHolds() {
       columnLeast = columnMax;
     }
   }
+  return true;
+}
+
+bool ZLinearEngine::FarkasBoundHolds(const std::vector<double>& u, double slack,
+                                     double columnLeast) {
   // The bound y . b must fall short of 0 by more than a point feasible to
   // the checks' tolerance could reach (kTol of its terms' magnitudes), and
   // by more than the combination's wrong-signed parts allow: on a feasible
@@ -375,6 +391,7 @@ bool ZLinearEngine::FarkasHolds() {
   // measured as the largest right-hand side over the smallest column
   // maximum (what one row allows one column), with a factor kSizeFactor to
   // spare.
+  const unsigned m = matrixA.rowCount();
   double ub = 0.0;
   double scale = 0.0;
   double bmax = 0.0;
