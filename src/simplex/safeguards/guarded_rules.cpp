@@ -31,6 +31,109 @@ unsigned long long mix(unsigned long long x) {
   return x ^ (x >> 31);
 }
 
+// reduceOnBasis's rows while it runs: work holds m rows of w = n + 1
+// values, rowOfPosition[k] the row of work chosen for basis position k;
+// used marks the rows taken, placed the positions done, scale[k] the
+// largest |entry| of the standard form's column basis[k].
+struct BasisReduction {
+  BasisReduction(std::vector<double>& rows, std::vector<unsigned>& positions,
+                 const std::vector<unsigned>& basic, unsigned rowCount,
+                 unsigned columnCount)
+      : work(rows),
+        rowOfPosition(positions),
+        basis(basic),
+        m(rowCount),
+        n(columnCount),
+        w(columnCount + 1),
+        used(rowCount, 0),
+        placed(rowCount, 0),
+        scale(rowCount, 0.0) {}
+
+  std::vector<double>& work;
+  std::vector<unsigned>& rowOfPosition;
+  const std::vector<unsigned>& basis;
+  const unsigned m;
+  const unsigned n;
+  const unsigned w;
+  std::vector<char> used;
+  std::vector<char> placed;
+  std::vector<double> scale;
+
+  // A basic column with a single entry in a free row of the standard form
+  // (standard, n columns) needs no elimination: its row is only scaled.
+  void placeSingleEntryColumns(const double* standard);
+  // Every other basic column: its pivot row chosen by the largest
+  // magnitude among the rows not yet used, then eliminated from the
+  // others. False when the basis is numerically singular.
+  bool eliminateOtherColumns();
+};
+
+void BasisReduction::placeSingleEntryColumns(const double* standard) {
+  for (unsigned k = 0; k < m; ++k) {
+    const unsigned col = basis[k];
+    unsigned entries = 0;
+    unsigned at = 0;
+    for (unsigned i = 0; i < m; ++i) {
+      const double v = standard[static_cast<std::size_t>(i) * n + col];
+      if (v == 0.0) continue;
+      ++entries;
+      at = i;
+      scale[k] = std::max(scale[k], std::fabs(v));
+    }
+    if (entries != 1 || used[at]) continue;
+    used[at] = 1;
+    placed[k] = 1;
+    rowOfPosition[k] = at;
+    double* prow = work.data() + static_cast<std::size_t>(at) * w;
+    const double inv = 1.0 / prow[col];
+    for (unsigned j = 0; j < w; ++j) {
+      if (prow[j] != 0.0) prow[j] *= inv;
+    }
+    prow[col] = 1.0;
+  }
+}
+
+bool BasisReduction::eliminateOtherColumns() {
+  std::vector<unsigned> nonZeros;
+  nonZeros.reserve(w);
+  for (unsigned k = 0; k < m; ++k) {
+    if (placed[k]) continue;
+    const unsigned col = basis[k];
+    double best = 0.0;
+    unsigned pick = m;
+    for (unsigned i = 0; i < m; ++i) {
+      if (used[i]) continue;
+      const double v = std::fabs(work[static_cast<std::size_t>(i) * w + col]);
+      if (v > best) {
+        best = v;
+        pick = i;
+      }
+    }
+    if (pick == m || !(best > 1e-11 * scale[k])) return false;
+    used[pick] = 1;
+    rowOfPosition[k] = pick;
+    double* prow = work.data() + static_cast<std::size_t>(pick) * w;
+    const double inv = 1.0 / prow[col];
+    nonZeros.clear();
+    for (unsigned j = 0; j < w; ++j) {
+      if (prow[j] != 0.0) {
+        prow[j] *= inv;
+        nonZeros.push_back(j);
+      }
+    }
+    prow[col] = 1.0;
+    for (unsigned i = 0; i < m; ++i) {
+      if (i == pick) continue;
+      double* row = work.data() + static_cast<std::size_t>(i) * w;
+      const double f = row[col];
+      if (f == 0.0) continue;
+      for (unsigned j : nonZeros) row[j] -= f * prow[j];
+      row[col] = 0.0;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool SimplexTableau::isTinyPivot(unsigned row, unsigned column) const {
@@ -166,70 +269,9 @@ bool SimplexTableau::reduceOnBasis(std::vector<double>& work,
     work[static_cast<std::size_t>(i) * w + n] = standardB[i];
   }
   rowOfPosition.assign(m, 0);
-  std::vector<char> used(m, 0);
-  std::vector<char> placed(m, 0);
-  std::vector<double> scale(m, 0.0);
-  const double* standard = standardA.storage();
-  for (unsigned k = 0; k < m; ++k) {
-    const unsigned col = basis[k];
-    unsigned entries = 0;
-    unsigned at = 0;
-    for (unsigned i = 0; i < m; ++i) {
-      const double v = standard[static_cast<std::size_t>(i) * n + col];
-      if (v == 0.0) continue;
-      ++entries;
-      at = i;
-      scale[k] = std::max(scale[k], std::fabs(v));
-    }
-    if (entries != 1 || used[at]) continue;
-    used[at] = 1;
-    placed[k] = 1;
-    rowOfPosition[k] = at;
-    double* prow = work.data() + static_cast<std::size_t>(at) * w;
-    const double inv = 1.0 / prow[col];
-    for (unsigned j = 0; j < w; ++j) {
-      if (prow[j] != 0.0) prow[j] *= inv;
-    }
-    prow[col] = 1.0;
-  }
-  std::vector<unsigned> nonZeros;
-  nonZeros.reserve(w);
-  for (unsigned k = 0; k < m; ++k) {
-    if (placed[k]) continue;
-    const unsigned col = basis[k];
-    double best = 0.0;
-    unsigned pick = m;
-    for (unsigned i = 0; i < m; ++i) {
-      if (used[i]) continue;
-      const double v = std::fabs(work[static_cast<std::size_t>(i) * w + col]);
-      if (v > best) {
-        best = v;
-        pick = i;
-      }
-    }
-    if (pick == m || !(best > 1e-11 * scale[k])) return false;
-    used[pick] = 1;
-    rowOfPosition[k] = pick;
-    double* prow = work.data() + static_cast<std::size_t>(pick) * w;
-    const double inv = 1.0 / prow[col];
-    nonZeros.clear();
-    for (unsigned j = 0; j < w; ++j) {
-      if (prow[j] != 0.0) {
-        prow[j] *= inv;
-        nonZeros.push_back(j);
-      }
-    }
-    prow[col] = 1.0;
-    for (unsigned i = 0; i < m; ++i) {
-      if (i == pick) continue;
-      double* row = work.data() + static_cast<std::size_t>(i) * w;
-      const double f = row[col];
-      if (f == 0.0) continue;
-      for (unsigned j : nonZeros) row[j] -= f * prow[j];
-      row[col] = 0.0;
-    }
-  }
-  return true;
+  BasisReduction reduction(work, rowOfPosition, basis, m, n);
+  reduction.placeSingleEntryColumns(standardA.storage());
+  return reduction.eliminateOtherColumns();
 }
 
 void SimplexTableau::setExactBasisColumns() {
