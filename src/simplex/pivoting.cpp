@@ -39,6 +39,8 @@ void SimplexTableau::pivot(unsigned row, unsigned column) {
     eliminateCheckedRows(row, column);
     return;
   }
+  // matrixA's storage, taken once for the steps below: each non-const
+  // access counts as a change of the matrix (revision()).
   double* a = matrixA.storage();
   const double factorCheck = eliminateValues(row, column, a, rowFinite);
   const bool price = startPricedSums();
