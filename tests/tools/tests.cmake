@@ -6,7 +6,7 @@ if(TARGET zsolve_model)
   file(GLOB zsolve_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
   add_executable(zsolve_tests ${zsolve_test_sources})
   target_include_directories(zsolve_tests PRIVATE ${GLPK_INCLUDE_DIR})
-  target_link_libraries(zsolve_tests PRIVATE zsolve_model ${GLPK_LIBRARY} ZLIB::ZLIB GTest::gtest_main)
+  target_link_libraries(zsolve_tests PRIVATE zsolve_reports zsolve_model ${GLPK_LIBRARY} ZLIB::ZLIB GTest::gtest_main)
   target_compile_definitions(zsolve_tests PRIVATE
     ZSOLVE_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data"
     $<$<TARGET_EXISTS:zsolve>:ZSOLVE_PROGRAM="$<TARGET_FILE:zsolve>">)

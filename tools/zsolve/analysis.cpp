@@ -176,11 +176,20 @@ bool readSensitivity(const ZSolverSystem& system, const HostModel& m,
   return true;
 }
 
-Reduction reduce(const HostModel& m, const std::vector<double>& fixedAt,
-                 const std::vector<double>& shiftBy, bool binariesAsBounds) {
-  Reduction r;
+namespace {
+
+// A column's shift, none when there are no shifts.
+double shiftAt(const std::vector<double>& shiftBy, unsigned j) {
+  return shiftBy.empty() ? 0.0 : shiftBy[j];
+}
+
+// The reduced model's header and kept columns (r.column), their costs and
+// names, and each column's offset: its fixed value, or its shift.
+std::vector<double> reduceColumns(const HostModel& m,
+                                  const std::vector<double>& fixedAt,
+                                  const std::vector<double>& shiftBy,
+                                  Reduction& r) {
   const unsigned n = m.columnCount;
-  auto shiftOf = [&](unsigned j) { return shiftBy.empty() ? 0.0 : shiftBy[j]; };
   r.column.assign(n, -1);
   HostModel& out = r.model;
   out.name = m.name;
@@ -197,35 +206,22 @@ Reduction reduce(const HostModel& m, const std::vector<double>& fixedAt,
       kept.push_back(j);
       out.c.push_back(m.c[j]);
       out.columnNames.push_back(m.columnNames[j]);
-      offset[j] = shiftOf(j);
+      offset[j] = shiftAt(shiftBy, j);
     } else {
       offset[j] = fixedAt[j];
     }
     out.objectiveConstant += m.c[j] * offset[j];
   }
   out.columnCount = static_cast<unsigned>(kept.size());
-  std::vector<bool> binary(n, false);
-  for (unsigned j : m.binaryVariables) {
-    if (j < n) binary[j] = true;
-  }
-  auto remap = [&](const std::vector<unsigned>& list, bool binaries) {
-    std::vector<unsigned> to;
-    for (unsigned j : list) {
-      if (j < n && r.column[j] >= 0 && !(binaries && binariesAsBounds))
-        to.push_back(unsigned(r.column[j]));
-    }
-    return to;
-  };
-  out.integerVariables = remap(m.integerVariables, false);
-  out.binaryVariables = remap(m.binaryVariables, true);
-  for (const auto& [j, v] : m.lowerBounds) {
-    if (j < n && r.column[j] >= 0 && shiftOf(j) == 0.0)
-      out.lowerBounds.emplace_back(r.column[j], v);
-  }
-  for (const auto& [j, v] : m.upperBounds) {
-    if (j < n && r.column[j] >= 0)
-      out.upperBounds.emplace_back(r.column[j], v - shiftOf(j));
-  }
+  return offset;
+}
+
+// The model's rows over the kept columns, the fixed and shifted parts
+// moved to the right-hand side; rows over fixed columns only are dropped.
+void reduceRows(const HostModel& m, const std::vector<double>& shiftBy,
+                const std::vector<double>& offset, Reduction& r) {
+  const unsigned n = m.columnCount;
+  HostModel& out = r.model;
   r.row.assign(m.rowCount, -1);
   r.rowShift.assign(m.rowCount, 0.0);
   std::vector<double> row(out.columnCount);
@@ -234,7 +230,7 @@ Reduction reduce(const HostModel& m, const std::vector<double>& fixedAt,
     const unsigned source = bound ? m.rowSource[i] : 0;
     // x >= l of a column shifted by l is x' >= 0, which the reduced column
     // holds by itself.
-    if (bound && shiftOf(source) != 0.0 && r.column[source] >= 0 &&
+    if (bound && shiftAt(shiftBy, source) != 0.0 && r.column[source] >= 0 &&
         m.relations[i] == ZSolverSetting::GreaterEqual) {
       continue;
     }
@@ -260,6 +256,39 @@ Reduction reduce(const HostModel& m, const std::vector<double>& fixedAt,
                                   : m.rowSource[i]);
     ++out.rowCount;
   }
+}
+
+}  // namespace
+
+Reduction reduce(const HostModel& m, const std::vector<double>& fixedAt,
+                 const std::vector<double>& shiftBy, bool binariesAsBounds) {
+  Reduction r;
+  const unsigned n = m.columnCount;
+  const std::vector<double> offset = reduceColumns(m, fixedAt, shiftBy, r);
+  HostModel& out = r.model;
+  std::vector<bool> binary(n, false);
+  for (unsigned j : m.binaryVariables) {
+    if (j < n) binary[j] = true;
+  }
+  auto remap = [&](const std::vector<unsigned>& list, bool binaries) {
+    std::vector<unsigned> to;
+    for (unsigned j : list) {
+      if (j < n && r.column[j] >= 0 && !(binaries && binariesAsBounds))
+        to.push_back(unsigned(r.column[j]));
+    }
+    return to;
+  };
+  out.integerVariables = remap(m.integerVariables, false);
+  out.binaryVariables = remap(m.binaryVariables, true);
+  for (const auto& [j, v] : m.lowerBounds) {
+    if (j < n && r.column[j] >= 0 && shiftAt(shiftBy, j) == 0.0)
+      out.lowerBounds.emplace_back(r.column[j], v);
+  }
+  for (const auto& [j, v] : m.upperBounds) {
+    if (j < n && r.column[j] >= 0)
+      out.upperBounds.emplace_back(r.column[j], v - shiftAt(shiftBy, j));
+  }
+  reduceRows(m, shiftBy, offset, r);
   // Binaries as continuous columns between 0 and 1, by rows of their own.
   r.binaryRow.assign(n, -1);
   for (unsigned j = 0; j < n && binariesAsBounds; ++j) {
@@ -273,23 +302,21 @@ Reduction reduce(const HostModel& m, const std::vector<double>& fixedAt,
   return r;
 }
 
-SensitivityReport modelReport(const ZSolverSystem& solved, const HostModel& m,
-                              const std::vector<double>& x, bool fixIntegers,
-                              std::string& failure) {
-  const PublicSetting& settings = solved.publicSetting;
+namespace {
+
+// The columns that the model solved again for its prices holds fixed
+// (fixedAt, NaN where kept) and shifted to start at 0 (shiftBy); false when
+// there are none and the library's own report already is the model's.
+bool changesFor(const HostModel& m, const std::vector<double>& x,
+                bool fixIntegers, std::vector<double>& fixedAt,
+                std::vector<double>& shiftBy) {
   const unsigned n = m.columnCount;
-  // What the library's own report gets wrong in the model's terms: a
-  // variable with a lower bound other than 0, and a binary, are free
-  // columns in its tableau, and the idle half of a basic free column caps
-  // the variable's cost range at 0. Such columns are shifted to start at 0
-  // (a binary gets a row x <= 1 instead of the library's two rows), and
-  // integers are fixed when asked; the model so changed is solved again.
-  std::vector<double> fixedAt(n, std::nan(""));
+  fixedAt.assign(n, std::nan(""));
   if (fixIntegers) {
     for (unsigned j : m.integerVariables) fixedAt[j] = std::round(x[j]);
     for (unsigned j : m.binaryVariables) fixedAt[j] = std::round(x[j]);
   }
-  std::vector<double> shiftBy(n, 0.0);
+  shiftBy.assign(n, 0.0);
   bool change = fixIntegers || !m.binaryVariables.empty();
   for (const auto& [j, v] : m.lowerBounds) {
     if (j < n && std::isfinite(v) && v != 0.0 && std::isnan(fixedAt[j])) {
@@ -297,61 +324,66 @@ SensitivityReport modelReport(const ZSolverSystem& solved, const HostModel& m,
       change = true;
     }
   }
-  SensitivityReport out;
-  out.basis =
-      fixIntegers ? SensitivityBasis::FixedIntegers : SensitivityBasis::Linear;
-  if (!change) {
-    if (!readSensitivity(solved, m, x, out))
-      failure = "the library holds no report for this model";
-    out.basis = SensitivityBasis::Linear;
-    return out;
-  }
-  const Reduction red = reduce(m, fixedAt, shiftBy, true);
-  std::vector<double> xr;
-  for (unsigned j = 0; j < n; ++j) {
-    if (red.column[j] >= 0) xr.push_back(x[j] - shiftBy[j]);
-  }
-  SensitivityReport part;
-  const bool solve = red.model.columnCount > 0;
-  if (solve) {
-    ZSolverSystem again;
-    const ZSolverResult r = solveAgain(red.model, settings, again);
-    if (r != Optimal && r != OptimalAlternative) {
-      failure = std::string(
-                    "the model solved again for its prices ended "
-                    "with result ") +
-                std::to_string(static_cast<int>(r));
-      return {};
-    }
-    // Prices of another optimal vertex would not fit the values shown: a
-    // linear model then keeps the library's own report of its solve.
-    const std::vector<double> y = again.GetSolution();
-    double size = 1.0;
-    for (double v : xr) size = std::max(size, std::fabs(v));
-    for (std::size_t k = 0; k < y.size() && k < xr.size(); ++k) {
-      if (std::fabs(y[k] - xr[k]) <= 1e-7 * size) continue;
-      if (!fixIntegers && readSensitivity(solved, m, x, out)) {
-        out.note =
-            "Solved again with its bounded columns shifted, the model reached "
-            "another optimum, so this is the library's own report: a cost "
-            "range of a variable with a lower bound other than 0 may end at "
-            "0 too early.";
-        return out;
-      }
-      failure =
-          "solved again for its prices, the model reached another optimal "
-          "solution";
-      return {};
-    }
-    if (!readSensitivity(again, red.model, xr, part)) {
-      failure = "the library holds no report for the model solved again";
-      return {};
-    }
-  }
+  return change;
+}
 
-  // Back in the model's terms: its rows (a row over fixed columns only has
-  // no price, and its right-hand side may move as far as its slack), the
-  // binaries' rows, and the fixed columns priced against the rows left.
+// How the solve of the reduced model went.
+enum class Resolve { Done, OwnReport, Failed };
+
+// Solves the reduced model red again and reads its report into part (Done);
+// OwnReport with the library's own report of solved in out, or Failed with
+// failure set, when it does not reach x (xr in its columns).
+Resolve solveReduced(const ZSolverSystem& solved, const HostModel& m,
+                     const std::vector<double>& x, bool fixIntegers,
+                     const Reduction& red, const std::vector<double>& xr,
+                     SensitivityReport& out, SensitivityReport& part,
+                     std::string& failure) {
+  const PublicSetting& settings = solved.publicSetting;
+  ZSolverSystem again;
+  const ZSolverResult r = solveAgain(red.model, settings, again);
+  if (r != Optimal && r != OptimalAlternative) {
+    failure = std::string(
+                  "the model solved again for its prices ended "
+                  "with result ") +
+              std::to_string(static_cast<int>(r));
+    return Resolve::Failed;
+  }
+  // Prices of another optimal vertex would not fit the values shown: a
+  // linear model then keeps the library's own report of its solve.
+  const std::vector<double> y = again.GetSolution();
+  double size = 1.0;
+  for (double v : xr) size = std::max(size, std::fabs(v));
+  for (std::size_t k = 0; k < y.size() && k < xr.size(); ++k) {
+    if (std::fabs(y[k] - xr[k]) <= 1e-7 * size) continue;
+    if (!fixIntegers && readSensitivity(solved, m, x, out)) {
+      out.note =
+          "Solved again with its bounded columns shifted, the model reached "
+          "another optimum, so this is the library's own report: a cost "
+          "range of a variable with a lower bound other than 0 may end at "
+          "0 too early.";
+      return Resolve::OwnReport;
+    }
+    failure =
+        "solved again for its prices, the model reached another optimal "
+        "solution";
+    return Resolve::Failed;
+  }
+  if (!readSensitivity(again, red.model, xr, part)) {
+    failure = "the library holds no report for the model solved again";
+    return Resolve::Failed;
+  }
+  return Resolve::Done;
+}
+
+// The reduced model's report part back in the model's terms, into out: its
+// rows (a row over fixed columns only has no price, and its right-hand side
+// may move as far as its slack), the binaries' rows, and the fixed columns
+// priced against the rows left.
+void inModelTerms(const HostModel& m, const std::vector<double>& x,
+                  const PublicSetting& settings, const Reduction& red,
+                  const SensitivityReport& part, bool solve,
+                  SensitivityReport& out) {
+  const unsigned n = m.columnCount;
   std::vector<LibraryRow> rows =
       libraryRows(m, x, settings.objectiveSense, settings.targetValue);
   std::vector<double> y(rows.size(), 0.0);
@@ -413,6 +445,48 @@ SensitivityReport modelReport(const ZSolverSystem& solved, const HostModel& m,
     out.sigma[j] = d;
   }
   out.rows = std::move(rows);
+}
+
+}  // namespace
+
+SensitivityReport modelReport(const ZSolverSystem& solved, const HostModel& m,
+                              const std::vector<double>& x, bool fixIntegers,
+                              std::string& failure) {
+  const PublicSetting& settings = solved.publicSetting;
+  const unsigned n = m.columnCount;
+  // What the library's own report gets wrong in the model's terms: a
+  // variable with a lower bound other than 0, and a binary, are free
+  // columns in its tableau, and the idle half of a basic free column caps
+  // the variable's cost range at 0. Such columns are shifted to start at 0
+  // (a binary gets a row x <= 1 instead of the library's two rows), and
+  // integers are fixed when asked; the model so changed is solved again.
+  std::vector<double> fixedAt;
+  std::vector<double> shiftBy;
+  const bool change = changesFor(m, x, fixIntegers, fixedAt, shiftBy);
+  SensitivityReport out;
+  out.basis =
+      fixIntegers ? SensitivityBasis::FixedIntegers : SensitivityBasis::Linear;
+  if (!change) {
+    if (!readSensitivity(solved, m, x, out))
+      failure = "the library holds no report for this model";
+    out.basis = SensitivityBasis::Linear;
+    return out;
+  }
+  const Reduction red = reduce(m, fixedAt, shiftBy, true);
+  std::vector<double> xr;
+  for (unsigned j = 0; j < n; ++j) {
+    if (red.column[j] >= 0) xr.push_back(x[j] - shiftBy[j]);
+  }
+  SensitivityReport part;
+  const bool solve = red.model.columnCount > 0;
+  if (solve) {
+    const Resolve how =
+        solveReduced(solved, m, x, fixIntegers, red, xr, out, part, failure);
+    if (how == Resolve::Failed) return {};
+    if (how == Resolve::OwnReport) return out;
+  }
+
+  inModelTerms(m, x, settings, red, part, solve, out);
   return out;
 }
 
@@ -433,6 +507,115 @@ ZSolverResult solveAgain(const HostModel& m, const PublicSetting& base,
   } while (r == InProgress);
   return r;
 }
+
+namespace {
+
+// The optimal face at x: columns held at a value (heldAt, NaN where free
+// to move), binding rows with a price that the face keeps as equations, and
+// the columns of no cost that could enter the basis (their sum in grow,
+// any when there is one; free variables apart).
+struct FaceAtOptimum {
+  std::vector<double> heldAt;
+  std::vector<bool> equal;
+  std::vector<double> grow;
+  bool any = false;
+  std::vector<unsigned> freeCandidates;
+};
+
+FaceAtOptimum faceAt(const HostModel& m, const std::vector<double>& x,
+                     const SensitivityReport& report) {
+  const unsigned n = m.columnCount;
+  const std::vector<bool> free = libraryFree(m);
+  FaceAtOptimum f;
+  f.heldAt.assign(n, std::nan(""));
+  f.equal.assign(m.rowCount, false);
+  auto hold = [&](unsigned j, double value) { f.heldAt[j] = value; };
+  f.grow.assign(n, 0.0);
+  for (unsigned j = 0; j < n; ++j) {
+    if (!isZeroAt(x[j], 1.0)) continue;
+    if (std::find(m.binaryVariables.begin(), m.binaryVariables.end(), j) !=
+        m.binaryVariables.end()) {
+      continue;  // its rows say where it may move
+    }
+    if (!isZeroAt(report.sigma[j], columnScale(m, j))) {
+      hold(j, 0.0);
+    } else if (free[j]) {
+      f.freeCandidates.push_back(j);
+    } else {
+      f.grow[j] += 1.0;
+      f.any = true;
+    }
+  }
+  for (std::size_t i = 0; i < report.rows.size(); ++i) {
+    const LibraryRow& r = report.rows[i];
+    if (r.relation == ZSolverSetting::Equal || r.kind == LibraryRow::Target)
+      continue;
+    const double scale = std::max(1.0, std::fabs(r.rhs));
+    if (!isZeroAt(slackOf(r), scale)) continue;
+    if (!isZeroAt(r.item.value, scale)) {
+      if (r.kind == LibraryRow::Binary) {
+        hold(r.column, r.rhs);
+      } else {
+        f.equal[i] = true;
+      }
+      continue;
+    }
+    const double sign = r.relation == ZSolverSetting::GreaterEqual ? 1.0 : -1.0;
+    if (r.kind == LibraryRow::Binary) {
+      f.grow[r.column] += sign;
+    } else {
+      for (unsigned j = 0; j < n; ++j) f.grow[j] += sign * m.a[i * n + j];
+    }
+    f.any = true;
+  }
+  return f;
+}
+
+// Maximises each direction (over the n columns of the model) on the face;
+// true with check's answer and words once one moves the solution from x or
+// the check cannot be made, false when none moves it.
+bool anyDirectionMoves(Reduction& face,
+                       const std::vector<std::vector<double>>& directions,
+                       const PublicSetting& settings,
+                       const std::vector<double>& x, unsigned n,
+                       AlternativeCheck& check) {
+  double size = 1.0;
+  for (double v : x) size = std::max(size, std::fabs(v));
+  PublicSetting maximise = settings;
+  maximise.objectiveSense = 1;
+  for (const std::vector<double>& d : directions) {
+    face.model.c.assign(face.model.columnCount, 0.0);
+    double before = 0.0;
+    for (unsigned j = 0; j < n; ++j) {
+      if (face.column[j] < 0) continue;
+      face.model.c[unsigned(face.column[j])] = d[j];
+      before += d[j] * x[j];
+    }
+    ZSolverSystem system;
+    const ZSolverResult r = solveAgain(face.model, maximise, system);
+    bool moved = r == Unbounded;
+    if (r == Optimal || r == OptimalAlternative) {
+      moved = dot(face.model.c, system.GetSolution()) - before > 1e-6 * size;
+    } else if (r != Unbounded) {
+      check.how =
+          "the check could not be made: the second solve ended with "
+          "result " +
+          std::to_string(static_cast<int>(r));
+      return true;
+    }
+    if (moved) {
+      check.answer = Alternatives::Exist;
+      check.how =
+          "another optimal solution exists: a column with a zero reduced "
+          "cost moves the solution without changing the objective (checked "
+          "by a second solve)";
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 AlternativeCheck checkAlternatives(const HostModel& m,
                                    const PublicSetting& settings,
@@ -458,60 +641,17 @@ AlternativeCheck checkAlternatives(const HostModel& m,
   // one if some column of no cost can move off 0 on that face. Their sum,
   // maximised over the face, says so for all of them at once; a free
   // variable at 0 may move either way and is tried in each direction.
-  const std::vector<bool> free = libraryFree(m);
-  std::vector<double> heldAt(n, std::nan(""));
-  std::vector<bool> equal(m.rowCount, false);
-  auto hold = [&](unsigned j, double value) { heldAt[j] = value; };
-  std::vector<double> grow(n, 0.0);
-  bool any = false;
-  std::vector<unsigned> freeCandidates;
-  for (unsigned j = 0; j < n; ++j) {
-    if (!isZeroAt(x[j], 1.0)) continue;
-    if (std::find(m.binaryVariables.begin(), m.binaryVariables.end(), j) !=
-        m.binaryVariables.end()) {
-      continue;  // its rows say where it may move
-    }
-    if (!isZeroAt(report.sigma[j], columnScale(m, j))) {
-      hold(j, 0.0);
-    } else if (free[j]) {
-      freeCandidates.push_back(j);
-    } else {
-      grow[j] += 1.0;
-      any = true;
-    }
-  }
-  for (std::size_t i = 0; i < report.rows.size(); ++i) {
-    const LibraryRow& r = report.rows[i];
-    if (r.relation == ZSolverSetting::Equal || r.kind == LibraryRow::Target)
-      continue;
-    const double scale = std::max(1.0, std::fabs(r.rhs));
-    if (!isZeroAt(slackOf(r), scale)) continue;
-    if (!isZeroAt(r.item.value, scale)) {
-      if (r.kind == LibraryRow::Binary) {
-        hold(r.column, r.rhs);
-      } else {
-        equal[i] = true;
-      }
-      continue;
-    }
-    const double sign = r.relation == ZSolverSetting::GreaterEqual ? 1.0 : -1.0;
-    if (r.kind == LibraryRow::Binary) {
-      grow[r.column] += sign;
-    } else {
-      for (unsigned j = 0; j < n; ++j) grow[j] += sign * m.a[i * n + j];
-    }
-    any = true;
-  }
+  const FaceAtOptimum f = faceAt(m, x, report);
   // Each free variable costs two solves: past a few, the check is left.
   constexpr std::size_t kMostFreeCandidates = 10;
-  if (freeCandidates.size() > kMostFreeCandidates) {
-    check.how = "not checked: " + std::to_string(freeCandidates.size()) +
+  if (f.freeCandidates.size() > kMostFreeCandidates) {
+    check.how = "not checked: " + std::to_string(f.freeCandidates.size()) +
                 " free variables at 0 have a zero reduced cost";
     return check;
   }
   std::vector<std::vector<double>> directions;
-  if (any) directions.push_back(grow);
-  for (unsigned j : freeCandidates) {
+  if (f.any) directions.push_back(f.grow);
+  for (unsigned j : f.freeCandidates) {
     for (double sign : {1.0, -1.0}) {
       std::vector<double> d(n, 0.0);
       d[j] = sign;
@@ -526,9 +666,9 @@ AlternativeCheck checkAlternatives(const HostModel& m,
     return check;
   }
   // The face, with the held columns taken out.
-  Reduction face = reduce(m, heldAt, {}, false);
+  Reduction face = reduce(m, f.heldAt, {}, false);
   for (unsigned i = 0; i < m.rowCount; ++i) {
-    if (equal[i] && face.row[i] >= 0)
+    if (f.equal[i] && face.row[i] >= 0)
       face.model.relations[unsigned(face.row[i])] = ZSolverSetting::Equal;
   }
   face.model.objectiveConstant = 0.0;
@@ -537,39 +677,7 @@ AlternativeCheck checkAlternatives(const HostModel& m,
     check.how = "every column is held at the optimum, so it is unique";
     return check;
   }
-  double size = 1.0;
-  for (double v : x) size = std::max(size, std::fabs(v));
-  PublicSetting maximise = settings;
-  maximise.objectiveSense = 1;
-  for (const std::vector<double>& d : directions) {
-    face.model.c.assign(face.model.columnCount, 0.0);
-    double before = 0.0;
-    for (unsigned j = 0; j < n; ++j) {
-      if (face.column[j] < 0) continue;
-      face.model.c[unsigned(face.column[j])] = d[j];
-      before += d[j] * x[j];
-    }
-    ZSolverSystem system;
-    const ZSolverResult r = solveAgain(face.model, maximise, system);
-    bool moved = r == Unbounded;
-    if (r == Optimal || r == OptimalAlternative) {
-      moved = dot(face.model.c, system.GetSolution()) - before > 1e-6 * size;
-    } else if (r != Unbounded) {
-      check.how =
-          "the check could not be made: the second solve ended with "
-          "result " +
-          std::to_string(static_cast<int>(r));
-      return check;
-    }
-    if (moved) {
-      check.answer = Alternatives::Exist;
-      check.how =
-          "another optimal solution exists: a column with a zero reduced "
-          "cost moves the solution without changing the objective (checked "
-          "by a second solve)";
-      return check;
-    }
-  }
+  if (anyDirectionMoves(face, directions, settings, x, n, check)) return check;
   check.answer = Alternatives::Unique;
   check.how =
       "the optimum is unique: no column with a zero reduced cost can move "

@@ -257,6 +257,186 @@ bool checkInputOptions(const zsolve::Options& options, std::string& error) {
   return true;
 }
 
+// The model the options name (or the built-in example) in model, and the
+// name the reports give it in source; modelPath becomes the file GLPK
+// reads. False with the exit code when it cannot be had.
+bool loadModel(const zsolve::Options& options, StdinCopy& stdinCopy,
+               std::string& modelPath, zsolve::HostModel& model,
+               std::string& source, int& exitCode) {
+  std::string error;
+  modelPath = options.modelPath;
+  if (options.modelPath.empty()) {
+    if (!options.dataPath.empty()) {
+      std::cerr << "zsolve: --data needs a MathProg model file\nTry 'zsolve "
+                   "--help'.\n";
+      exitCode = kExitUsage;
+      return false;
+    }
+    model = zsolve::builtinExample();
+    model.assumeNonNegative = !options.freeVariables;
+    source = model.name;
+    return true;
+  }
+  if (!checkInputOptions(options, error)) {
+    std::cerr << "zsolve: " << error << "\nTry 'zsolve --help'.\n";
+    exitCode = kExitUsage;
+    return false;
+  }
+  if (options.modelPath == "-") {
+    if (!stdinCopy.make(error)) {
+      std::cerr << "zsolve: " << error << '\n';
+      exitCode = kExitNoInput;
+      return false;
+    }
+    modelPath = stdinCopy.path();
+  }
+  if (!zsolve::checkReadable(modelPath, error)) {
+    std::cerr << "zsolve: cannot read " << error << '\n';
+    exitCode = kExitNoInput;
+    return false;
+  }
+  if (!options.dataPath.empty() &&
+      !zsolve::checkReadable(options.dataPath, error)) {
+    std::cerr << "zsolve: cannot read " << error << '\n';
+    exitCode = kExitNoInput;
+    return false;
+  }
+  zsolve::ReadOptions read;
+  read.freeVariables = options.freeVariables;
+  read.dataFile = options.dataPath;
+  if (!zsolve::readModelFile(modelPath, options.modelFormat, model, error,
+                             read)) {
+    std::cerr << "zsolve: " << options.modelPath << " is not a valid model:\n"
+              << withName(error, modelPath, options.modelPath) << '\n';
+    exitCode = kExitParse;
+    return false;
+  }
+  source = options.modelPath;
+  return true;
+}
+
+// The command line's settings in the system's public block.
+void applySettings(const zsolve::Options& options, ZSolverSystem& system) {
+  PublicSetting& s = system.publicSetting;
+  if (options.sense != 0) s.objectiveSense = options.sense;
+  if (options.hasTarget) {
+    s.objectiveSense = 3;
+    s.targetValue = options.target;
+  }
+  s.maxIterations = options.maxIterations;
+  if (options.hasTimeLimit) s.maxTimeSeconds = options.timeLimit;
+  // An exact search unless asked otherwise: no subproblem limit, no gap.
+  s.maxSubproblems = options.hasMaxSubproblems ? options.maxSubproblems : 0;
+  s.integerTolerance = options.hasIntTolerance ? options.intTolerance : 0.0;
+  s.ignoreIntegers = options.ignoreIntegers ? 1 : 0;
+  s.stepEachPass = 1;
+}
+
+// One pass after another until the solve ends or Ctrl-C stops it (stopped
+// set); the progress line or --step's log on standard error.
+ZSolverResult runSolve(const zsolve::Options& options, ZSolverSystem& system,
+                       bool& stopped) {
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program at once
+  struct sigaction previous {};
+  sigaction(SIGINT, &action, &previous);
+
+  Progress progress(!options.step && isatty(STDERR_FILENO) == 1);
+  StepLog steps;
+  stopped = false;
+  int pass = 0;
+  ZSolverResult result = InProgress;
+  for (;;) {
+    if (interrupted) {
+      stopped = true;
+      break;
+    }
+    result = system.NextStep();
+    ++pass;
+    if (options.step) steps.show(pass, result, system);
+    if (result != InProgress) break;
+    progress.tick(system);
+  }
+  progress.finish();
+  sigaction(SIGINT, &previous, nullptr);
+  return result;
+}
+
+// The reports on standard output or into -o's file; false when the file
+// cannot be written.
+bool writeOutput(const zsolve::Options& options, const zsolve::HostModel& model,
+                 const zsolve::SolveOutcome& outcome) {
+  if (options.outputPath.empty()) {
+    zsolve::writeReports(std::cout, options.format, model, outcome,
+                         options.libraryRows);
+    std::cout.flush();
+    return true;
+  }
+  std::ofstream file(options.outputPath, std::ios::binary | std::ios::trunc);
+  if (file) {
+    zsolve::writeReports(file, options.format, model, outcome,
+                         options.libraryRows);
+    file.close();
+  }
+  if (!file) {
+    std::cerr << "zsolve: cannot write " << options.outputPath << ": "
+              << std::strerror(errno) << '\n';
+    return false;
+  }
+  return true;
+}
+
+// What a MathProg model prints after "solve;": next to the text report,
+// apart from a JSON or CSV one.
+void mathProgOutput(const zsolve::Options& options,
+                    const std::string& modelPath,
+                    const zsolve::SolveOutcome& outcome) {
+  std::string printed;
+  std::string error;
+  zsolve::ReadOptions read;
+  read.freeVariables = options.freeVariables;
+  read.dataFile = options.dataPath;
+  if (!zsolve::mathProgPostsolve(modelPath, read, outcome.x,
+                                 outcome.integerSearch, printed, error)) {
+    std::cerr << "zsolve: the statements after solve; failed:\n"
+              << withName(error, modelPath, options.modelPath) << '\n';
+  } else if (!printed.empty()) {
+    const bool text = options.format == zsolve::ReportFormat::Text;
+    std::ostream& to = text ? std::cout : std::cerr;
+    if (text && options.outputPath.empty()) to << "\nMathProg output\n";
+    to << printed;
+    to.flush();
+  }
+}
+
+// The last word on standard error after Ctrl-C or a failed solve, and the
+// exit code.
+int finish(ZSolverResult result, bool stopped, const ZSolverSystem& system,
+           const zsolve::SolveOutcome& outcome) {
+  if (stopped) {
+    std::cerr << "zsolve: interrupted after " << outcome.iterations
+              << " iterations and " << outcome.subproblems << " subproblems; "
+              << (!outcome.integerSearch
+                      ? "the reports show the solution at hand"
+                  : outcome.haveIncumbent
+                      ? "the reports show the best integer solution found"
+                      : "no integer solution was found")
+              << '\n';
+    return kExitInterrupted;
+  }
+  if (result == Failed || result == OutOfMemory) {
+    std::cerr << "zsolve: the solve failed: result " << static_cast<int>(result)
+              << " (" << zsolve::resultName(result) << ")";
+    const std::string reason =
+        result == Failed ? system.GetFailureReason() : std::string();
+    if (!reason.empty()) std::cerr << ": " << reason;
+    std::cerr << '\n';
+  }
+  return exitCodeFor(result);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,64 +461,14 @@ int main(int argc, char** argv) {
   zsolve::HostModel model;
   std::string source;
   StdinCopy stdinCopy;
-  std::string modelPath = options.modelPath;  // the file GLPK reads
-  if (options.modelPath.empty()) {
-    if (!options.dataPath.empty()) {
-      std::cerr << "zsolve: --data needs a MathProg model file\nTry 'zsolve "
-                   "--help'.\n";
-      return kExitUsage;
-    }
-    model = zsolve::builtinExample();
-    model.assumeNonNegative = !options.freeVariables;
-    source = model.name;
-  } else {
-    if (!checkInputOptions(options, error)) {
-      std::cerr << "zsolve: " << error << "\nTry 'zsolve --help'.\n";
-      return kExitUsage;
-    }
-    if (options.modelPath == "-") {
-      if (!stdinCopy.make(error)) {
-        std::cerr << "zsolve: " << error << '\n';
-        return kExitNoInput;
-      }
-      modelPath = stdinCopy.path();
-    }
-    if (!zsolve::checkReadable(modelPath, error)) {
-      std::cerr << "zsolve: cannot read " << error << '\n';
-      return kExitNoInput;
-    }
-    if (!options.dataPath.empty() &&
-        !zsolve::checkReadable(options.dataPath, error)) {
-      std::cerr << "zsolve: cannot read " << error << '\n';
-      return kExitNoInput;
-    }
-    zsolve::ReadOptions read;
-    read.freeVariables = options.freeVariables;
-    read.dataFile = options.dataPath;
-    if (!zsolve::readModelFile(modelPath, options.modelFormat, model, error,
-                               read)) {
-      std::cerr << "zsolve: " << options.modelPath << " is not a valid model:\n"
-                << withName(error, modelPath, options.modelPath) << '\n';
-      return kExitParse;
-    }
-    source = options.modelPath;
-  }
+  std::string modelPath;  // the file GLPK reads
+  int exitCode = kExitOptimal;
+  if (!loadModel(options, stdinCopy, modelPath, model, source, exitCode))
+    return exitCode;
 
   ZSolverSystem system;
   zsolve::applyModel(model, system);
-  PublicSetting& s = system.publicSetting;
-  if (options.sense != 0) s.objectiveSense = options.sense;
-  if (options.hasTarget) {
-    s.objectiveSense = 3;
-    s.targetValue = options.target;
-  }
-  s.maxIterations = options.maxIterations;
-  if (options.hasTimeLimit) s.maxTimeSeconds = options.timeLimit;
-  // An exact search unless asked otherwise: no subproblem limit, no gap.
-  s.maxSubproblems = options.hasMaxSubproblems ? options.maxSubproblems : 0;
-  s.integerTolerance = options.hasIntTolerance ? options.intTolerance : 0.0;
-  s.ignoreIntegers = options.ignoreIntegers ? 1 : 0;
-  s.stepEachPass = 1;
+  applySettings(options, system);
 
   ZSolverResult result;
   try {
@@ -352,31 +482,8 @@ int main(int argc, char** argv) {
     return exitCodeFor(result);
   }
 
-  struct sigaction action {};
-  action.sa_handler = onInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program at once
-  struct sigaction previous {};
-  sigaction(SIGINT, &action, &previous);
-
-  Progress progress(!options.step && isatty(STDERR_FILENO) == 1);
-  StepLog steps;
   bool stopped = false;
-  int pass = 0;
-  for (;;) {
-    if (interrupted) {
-      stopped = true;
-      break;
-    }
-    result = system.NextStep();
-    ++pass;
-    if (options.step) steps.show(pass, result, system);
-    if (result != InProgress) break;
-    progress.tick(system);
-  }
-  progress.finish();
-  sigaction(SIGINT, &previous, nullptr);
-
+  result = runSolve(options, system, stopped);
   if (result == BoundsConflict || result == BinaryBoundsConflict) {
     refusal(result, model);
     return kExitRefused;
@@ -389,61 +496,10 @@ int main(int argc, char** argv) {
     std::cerr << "zsolve: reading the results failed: " << e.what() << '\n';
     return kExitFailed;
   }
-  if (options.outputPath.empty()) {
-    zsolve::writeReports(std::cout, options.format, model, outcome,
-                         options.libraryRows);
-    std::cout.flush();
-  } else {
-    std::ofstream file(options.outputPath, std::ios::binary | std::ios::trunc);
-    if (file) {
-      zsolve::writeReports(file, options.format, model, outcome,
-                           options.libraryRows);
-      file.close();
-    }
-    if (!file) {
-      std::cerr << "zsolve: cannot write " << options.outputPath << ": "
-                << std::strerror(errno) << '\n';
-      return kExitCannotWrite;
-    }
-  }
+  if (!writeOutput(options, model, outcome)) return kExitCannotWrite;
   if (isMathProg(options) && outcome.haveSolution && !stopped &&
-      (result == Optimal || result == OptimalAlternative)) {
-    // What the model prints after "solve;": next to the text report, apart
-    // from a JSON or CSV one.
-    std::string printed;
-    zsolve::ReadOptions read;
-    read.freeVariables = options.freeVariables;
-    read.dataFile = options.dataPath;
-    if (!zsolve::mathProgPostsolve(modelPath, read, outcome.x,
-                                   outcome.integerSearch, printed, error)) {
-      std::cerr << "zsolve: the statements after solve; failed:\n"
-                << withName(error, modelPath, options.modelPath) << '\n';
-    } else if (!printed.empty()) {
-      const bool text = options.format == zsolve::ReportFormat::Text;
-      std::ostream& to = text ? std::cout : std::cerr;
-      if (text && options.outputPath.empty()) to << "\nMathProg output\n";
-      to << printed;
-      to.flush();
-    }
+      zsolve::isOptimal(result)) {
+    mathProgOutput(options, modelPath, outcome);
   }
-  if (stopped) {
-    std::cerr << "zsolve: interrupted after " << outcome.iterations
-              << " iterations and " << outcome.subproblems << " subproblems; "
-              << (!outcome.integerSearch
-                      ? "the reports show the solution at hand"
-                  : outcome.haveIncumbent
-                      ? "the reports show the best integer solution found"
-                      : "no integer solution was found")
-              << '\n';
-    return kExitInterrupted;
-  }
-  if (result == Failed || result == OutOfMemory) {
-    std::cerr << "zsolve: the solve failed: result " << static_cast<int>(result)
-              << " (" << zsolve::resultName(result) << ")";
-    const std::string reason =
-        result == Failed ? system.GetFailureReason() : std::string();
-    if (!reason.empty()) std::cerr << ": " << reason;
-    std::cerr << '\n';
-  }
-  return exitCodeFor(result);
+  return finish(result, stopped, system, outcome);
 }

@@ -164,32 +164,18 @@ std::uint64_t countRows(glp_prob* prob) {
   return rows;
 }
 
-bool translate(glp_prob* prob, const ReadOptions& options, HostModel& out,
-               std::string& error) {
-  out = HostModel();
-  const char* probName = glp_get_prob_name(prob);
-  out.name = probName != nullptr ? probName : "";
-  const int m = glp_get_num_rows(prob);
-  const int n = glp_get_num_cols(prob);
-  const std::uint64_t rows = countRows(prob);
-  if (rows * static_cast<std::uint64_t>(n) > 0xFFFFFFFFull) {
-    error = "the model needs " + std::to_string(rows) + " rows by " +
-            std::to_string(n) +
-            " columns, more dense matrix entries than the library can hold";
-    return false;
-  }
-  out.columnCount = static_cast<unsigned>(n);
-  out.objectiveSense = glp_get_obj_dir(prob) == GLP_MAX ? 1 : 2;
-  out.objectiveConstant = glp_get_obj_coef(prob, 0);
-  out.assumeNonNegative = !options.freeVariables;
+// The objective's coefficients and the columns' names.
+void translateColumns(glp_prob* prob, int n, HostModel& out) {
   out.c.resize(out.columnCount);
   for (int j = 1; j <= n; ++j) {
     out.c[j - 1] = glp_get_obj_coef(prob, j);
     const char* name = glp_get_col_name(prob, j);
     out.columnNames.push_back(name != nullptr ? name : "C" + std::to_string(j));
   }
-  out.a.reserve(static_cast<std::size_t>(rows) * out.columnCount);
+}
 
+// Each row as one or two rows of the library (an equation, or >= and <=).
+void translateRows(glp_prob* prob, int m, int n, HostModel& out) {
   std::vector<int> index(static_cast<std::size_t>(n) + 1);
   std::vector<double> value(static_cast<std::size_t>(n) + 1);
   std::vector<double> row(out.columnCount);
@@ -216,7 +202,10 @@ bool translate(glp_prob* prob, const ReadOptions& options, HostModel& out,
       }
     }
   }
+}
 
+// The columns' kinds, and their bounds as bound lists and bound rows.
+void translateBounds(glp_prob* prob, int n, HostModel& out) {
   for (int col = 1; col <= n; ++col) {
     const unsigned j = static_cast<unsigned>(col - 1);
     const int kind = glp_get_col_kind(prob, col);
@@ -245,6 +234,30 @@ bool translate(glp_prob* prob, const ReadOptions& options, HostModel& out,
       addBoundRow(out, j, ub, ZSolverSetting::LessEqual);
     }
   }
+}
+
+bool translate(glp_prob* prob, const ReadOptions& options, HostModel& out,
+               std::string& error) {
+  out = HostModel();
+  const char* probName = glp_get_prob_name(prob);
+  out.name = probName != nullptr ? probName : "";
+  const int m = glp_get_num_rows(prob);
+  const int n = glp_get_num_cols(prob);
+  const std::uint64_t rows = countRows(prob);
+  if (rows * static_cast<std::uint64_t>(n) > 0xFFFFFFFFull) {
+    error = "the model needs " + std::to_string(rows) + " rows by " +
+            std::to_string(n) +
+            " columns, more dense matrix entries than the library can hold";
+    return false;
+  }
+  out.columnCount = static_cast<unsigned>(n);
+  out.objectiveSense = glp_get_obj_dir(prob) == GLP_MAX ? 1 : 2;
+  out.objectiveConstant = glp_get_obj_coef(prob, 0);
+  out.assumeNonNegative = !options.freeVariables;
+  translateColumns(prob, n, out);
+  out.a.reserve(static_cast<std::size_t>(rows) * out.columnCount);
+  translateRows(prob, m, n, out);
+  translateBounds(prob, n, out);
   return true;
 }
 

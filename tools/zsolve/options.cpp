@@ -126,124 +126,183 @@ bool modelFormatNamed(const std::string& value, ModelFormat& format) {
 
 }  // namespace
 
-bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    std::string value;
-    bool hasValue = false;
-    if (arg.rfind("--", 0) == 0) {
-      const std::size_t eq = arg.find('=');
+namespace {
+
+// One argument of the command line: an option's name, and its value when
+// given as "--name=value" or, when it needs one, as the next argument.
+class Argument {
+ public:
+  std::string name;
+  std::string value;
+
+  Argument(int argc, char** argv, int& i, std::string& error)
+      : name(argv[i]), argc_(argc), argv_(argv), i_(i), error_(error) {
+    if (name.rfind("--", 0) == 0) {
+      const std::size_t eq = name.find('=');
       if (eq != std::string::npos) {
-        value = arg.substr(eq + 1);
-        arg.resize(eq);
-        hasValue = true;
+        value = name.substr(eq + 1);
+        name.resize(eq);
+        hasValue_ = true;
       }
     }
-    // Takes the option's value from "--name=value" or the next argument.
-    auto takeValue = [&]() -> bool {
-      if (hasValue) return true;
-      if (i + 1 >= argc) {
-        error = "option '" + arg + "' needs a value";
-        return false;
-      }
-      value = argv[++i];
-      return true;
-    };
-    auto bad = [&](const char* what) {
-      error = "option '" + arg + "': '" + value + "' is not " + what;
+  }
+  // Takes the option's value from "--name=value" or the next argument.
+  bool takeValue() {
+    if (hasValue_) return true;
+    if (i_ + 1 >= argc_) {
+      error_ = "option '" + name + "' needs a value";
       return false;
-    };
-    auto noValue = [&]() {
-      if (!hasValue) return true;
-      error = "option '" + arg + "' takes no value";
-      return false;
-    };
+    }
+    value = argv_[++i_];
+    return true;
+  }
+  bool bad(const char* what) {
+    error_ = "option '" + name + "': '" + value + "' is not " + what;
+    return false;
+  }
+  bool noValue() {
+    if (!hasValue_) return true;
+    error_ = "option '" + name + "' takes no value";
+    return false;
+  }
 
-    if (arg == "--help" || arg == "-h") {
-      if (!noValue()) return false;
-      options.help = true;
-    } else if (arg == "--version") {
-      if (!noValue()) return false;
-      options.version = true;
-    } else if (arg == "--maximize" || arg == "--maximise") {
-      if (!noValue()) return false;
-      options.sense = 1;
-    } else if (arg == "--minimize" || arg == "--minimise") {
-      if (!noValue()) return false;
-      options.sense = 2;
-    } else if (arg == "--target") {
-      if (!takeValue()) return false;
-      if (!parseDouble(value, options.target)) return bad("a finite number");
-      options.hasTarget = true;
-    } else if (arg == "--max-iterations") {
-      if (!takeValue()) return false;
-      if (!parseInt(value, options.maxIterations))
-        return bad("a count (0 or more)");
-    } else if (arg == "--time-limit") {
-      if (!takeValue()) return false;
-      if (!parseInt(value, options.timeLimit))
-        return bad("a whole number of seconds");
-      options.hasTimeLimit = true;
-    } else if (arg == "--max-subproblems") {
-      if (!takeValue()) return false;
-      if (!parseInt(value, options.maxSubproblems))
-        return bad("a count (0 or more)");
-      options.hasMaxSubproblems = true;
-    } else if (arg == "--int-tolerance") {
-      if (!takeValue()) return false;
-      // A relative gap: 1 or more would accept any integer solution at all.
-      if (!parseDouble(value, options.intTolerance) ||
-          !(options.intTolerance >= 0.0 && options.intTolerance < 1.0)) {
-        return bad("a relative gap from 0 up to, not including, 1");
-      }
-      options.hasIntTolerance = true;
-    } else if (arg == "--ignore-integers") {
-      if (!noValue()) return false;
-      options.ignoreIntegers = true;
-    } else if (arg == "--free") {
-      if (!noValue()) return false;
-      options.freeVariables = true;
-    } else if (arg == "--relaxation") {
-      if (!noValue()) return false;
-      options.relaxation = true;
-    } else if (arg == "--library-rows") {
-      if (!noValue()) return false;
-      options.libraryRows = true;
-    } else if (arg == "-o" || arg == "--output") {
-      if (!takeValue()) return false;
-      if (value.empty()) return bad("a file name");
-      options.outputPath = value;
-    } else if (arg == "--step") {
-      if (!noValue()) return false;
-      options.step = true;
-    } else if (arg == "--format") {
-      if (!takeValue()) return false;
-      if (!reportFormatNamed(value, options.format))
-        return bad("text, json or csv");
-    } else if (arg == "--model-format") {
-      if (!takeValue()) return false;
-      if (!modelFormatNamed(value, options.modelFormat))
-        return bad("fixed-mps, free-mps, lp or mathprog");
-    } else if (arg == "--data") {
-      if (!takeValue()) return false;
-      options.dataPath = value;
-    } else if (arg == "--") {
+ private:
+  int argc_;
+  char** argv_;
+  int& i_;
+  std::string& error_;
+  bool hasValue_ = false;
+};
+
+// Whether the argument is one option of a group, and if so whether it was
+// taken.
+enum class Match { None, Taken, Failed };
+
+Match taken(bool ok) { return ok ? Match::Taken : Match::Failed; }
+
+// The options that take no value.
+Match switchOption(Argument& arg, Options& options) {
+  bool* flag = nullptr;
+  std::int32_t sense = 0;
+  if (arg.name == "--help" || arg.name == "-h") {
+    flag = &options.help;
+  } else if (arg.name == "--version") {
+    flag = &options.version;
+  } else if (arg.name == "--maximize" || arg.name == "--maximise") {
+    sense = 1;
+  } else if (arg.name == "--minimize" || arg.name == "--minimise") {
+    sense = 2;
+  } else if (arg.name == "--ignore-integers") {
+    flag = &options.ignoreIntegers;
+  } else if (arg.name == "--free") {
+    flag = &options.freeVariables;
+  } else if (arg.name == "--relaxation") {
+    flag = &options.relaxation;
+  } else if (arg.name == "--library-rows") {
+    flag = &options.libraryRows;
+  } else if (arg.name == "--step") {
+    flag = &options.step;
+  } else {
+    return Match::None;
+  }
+  if (!arg.noValue()) return Match::Failed;
+  if (flag != nullptr) {
+    *flag = true;
+  } else {
+    options.sense = sense;
+  }
+  return Match::Taken;
+}
+
+// The library's settings that take a number.
+Match settingOption(Argument& arg, Options& options) {
+  if (arg.name == "--target") {
+    if (!arg.takeValue()) return Match::Failed;
+    if (!parseDouble(arg.value, options.target))
+      return taken(arg.bad("a finite number"));
+    options.hasTarget = true;
+  } else if (arg.name == "--max-iterations") {
+    if (!arg.takeValue()) return Match::Failed;
+    if (!parseInt(arg.value, options.maxIterations))
+      return taken(arg.bad("a count (0 or more)"));
+  } else if (arg.name == "--time-limit") {
+    if (!arg.takeValue()) return Match::Failed;
+    if (!parseInt(arg.value, options.timeLimit))
+      return taken(arg.bad("a whole number of seconds"));
+    options.hasTimeLimit = true;
+  } else if (arg.name == "--max-subproblems") {
+    if (!arg.takeValue()) return Match::Failed;
+    if (!parseInt(arg.value, options.maxSubproblems))
+      return taken(arg.bad("a count (0 or more)"));
+    options.hasMaxSubproblems = true;
+  } else if (arg.name == "--int-tolerance") {
+    if (!arg.takeValue()) return Match::Failed;
+    // A relative gap: 1 or more would accept any integer solution at all.
+    if (!parseDouble(arg.value, options.intTolerance) ||
+        !(options.intTolerance >= 0.0 && options.intTolerance < 1.0)) {
+      return taken(arg.bad("a relative gap from 0 up to, not including, 1"));
+    }
+    options.hasIntTolerance = true;
+  } else {
+    return Match::None;
+  }
+  return Match::Taken;
+}
+
+// The files and formats read and written.
+Match fileOption(Argument& arg, Options& options) {
+  if (arg.name == "-o" || arg.name == "--output") {
+    if (!arg.takeValue()) return Match::Failed;
+    if (arg.value.empty()) return taken(arg.bad("a file name"));
+    options.outputPath = arg.value;
+  } else if (arg.name == "--format") {
+    if (!arg.takeValue()) return Match::Failed;
+    if (!reportFormatNamed(arg.value, options.format))
+      return taken(arg.bad("text, json or csv"));
+  } else if (arg.name == "--model-format") {
+    if (!arg.takeValue()) return Match::Failed;
+    if (!modelFormatNamed(arg.value, options.modelFormat))
+      return taken(arg.bad("fixed-mps, free-mps, lp or mathprog"));
+  } else if (arg.name == "--data") {
+    if (!arg.takeValue()) return Match::Failed;
+    options.dataPath = arg.value;
+  } else {
+    return Match::None;
+  }
+  return Match::Taken;
+}
+
+// The model file: one argument that is no option, or any after "--".
+bool modelArgument(const std::string& path, Options& options,
+                   std::string& error) {
+  if (!options.modelPath.empty()) {
+    error = "more than one model file: '" + path + "'";
+    return false;
+  }
+  options.modelPath = path;
+  return true;
+}
+
+}  // namespace
+
+bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    Argument arg(argc, argv, i, error);
+    Match match = switchOption(arg, options);
+    if (match == Match::None) match = settingOption(arg, options);
+    if (match == Match::None) match = fileOption(arg, options);
+    if (match == Match::Failed) return false;
+    if (match == Match::Taken) continue;
+    if (arg.name == "--") {
       for (++i; i < argc; ++i) {
-        if (!options.modelPath.empty()) {
-          error = std::string("more than one model file: '") + argv[i] + "'";
-          return false;
-        }
-        options.modelPath = argv[i];
+        if (!modelArgument(argv[i], options, error)) return false;
       }
-    } else if (arg.size() > 1 && arg[0] == '-') {  // "-" is standard input
-      error = "unknown option '" + arg + "'";
+    } else if (arg.name.size() > 1 && arg.name[0] == '-') {
+      // "-" alone is standard input.
+      error = "unknown option '" + arg.name + "'";
       return false;
-    } else {
-      if (!options.modelPath.empty()) {
-        error = "more than one model file: '" + arg + "'";
-        return false;
-      }
-      options.modelPath = arg;
+    } else if (!modelArgument(arg.name, options, error)) {
+      return false;
     }
   }
   if (options.sense != 0 && options.hasTarget) {

@@ -164,8 +164,7 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
 
   measureSolution(m, o);
 
-  const bool optimal =
-      (result == Optimal || result == OptimalAlternative) && !interrupted;
+  const bool optimal = isOptimal(result) && !interrupted;
   if (!optimal) {
     o.noSensitivity = interrupted ? "the solve was interrupted"
                                   : std::string("the solve ended ") +

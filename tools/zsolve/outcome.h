@@ -9,6 +9,7 @@
 
 #include "analysis.h"
 #include "model.h"
+#include "results.h"
 
 namespace zsolve {
 
@@ -59,10 +60,6 @@ struct SolveOutcome {
 SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& model,
                             ZSolverResult result, bool interrupted,
                             const std::string& source, bool relaxation = false);
-
-// The result's enumerator name ("Optimal") and a sentence for people.
-const char* resultName(ZSolverResult result);
-const char* resultWords(ZSolverResult result);
 
 // How far activity lies on the allowed side of rhs (an equation's distance).
 double slackOf(ZSolverSetting::RelationType r, double activity, double rhs);

@@ -1,5 +1,5 @@
-// The three reports (answer, sensitivity, limits) written from it as
-// text, JSON or CSV.
+// The three reports (answer, sensitivity, limits) of a solve written as
+// text, JSON or CSV: described once (description.h), then emitted.
 #ifndef ZSOLVE_REPORT_H
 #define ZSOLVE_REPORT_H
 
