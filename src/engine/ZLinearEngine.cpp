@@ -123,6 +123,11 @@ void ZLinearEngine::LoadSubproblem(const BranchNode& node,
     target.matrixC = matrixC;
     copyResized(target.matrixB, matrixB, matrixB.rowCount() + k, 1);
   }
+  if (feasibilitySearch) {
+    // Any point will do: the subproblem's objective is zero.
+    double* cost = target.matrixC.storage();
+    std::fill(cost, cost + target.matrixC.elementCount(), 0.0);
+  }
   target.relations.resize(relations.size() + k);
   target.isSubproblem = true;
   target.safeguards = safeguards;

@@ -163,6 +163,12 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // For a subproblem engine: the engine whose search it belongs to, whose
   // clock and time-limit flag its time test reads (null otherwise).
   const ZLinearEngine* searchOwner = nullptr;
+  // The relaxation ended Unbounded at a point with a fractional integer
+  // variable, so the search looks for any integer point instead: its
+  // subproblems carry a zero objective. An unbounded relaxation says that
+  // the integer model is unbounded only when it has an integer point (the
+  // data are rational), and that it is infeasible when it has none.
+  bool feasibilitySearch = false;
 
  private:
   // False, with the reason in failureReason, when the store no longer
@@ -178,6 +184,9 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // The iteration limit, then the time limit, each returned once per solve;
   // InProgress when neither fires.
   ZSolverResult CheckLimits();
+  // The final result of a search for an integer point (feasibilitySearch),
+  // from the tree's r: Unbounded once an integer point is known.
+  ZSolverResult EndFeasibilitySearch(ZSolverResult r);
   // GetSolution's length; std::logic_error("no result") when empty.
   unsigned SolutionLength() const;
 

@@ -8,6 +8,9 @@
 #include "model/BaseModel.h"
 
 bool ZLinearEngine::HasIncumbent() const {
+  // The point a search for an integer point finds has no objective value
+  // to offer: the integer model is unbounded.
+  if (feasibilitySearch) return false;
   return branchTree != nullptr && branchTree->incumbentValue != -DBL_MAX;
 }
 
@@ -18,6 +21,11 @@ const ColVector* ZLinearEngine::IncumbentSolution() const {
 double ZLinearEngine::SearchBound() {
   if (branchTree == nullptr) return ObjectiveValue();
   const BranchTree& tree = *branchTree;
+  if (feasibilitySearch) {
+    // No finite bound while the relaxation's ray stands; none at all once
+    // the search has shown that there is no integer point.
+    return lastResult == Infeasible ? -HUGE_VAL : HUGE_VAL;
+  }
   const bool incumbent = HasIncumbent();
   // A search that ran to an empty queue has proven its incumbent optimal,
   // or that there is no integer solution (the subproblem limit keeps the

@@ -1,4 +1,6 @@
 // The step driver: solve start, passes, limits and time accounting.
+#include <cfloat>
+
 #include "branch/BranchTree.h"
 #include "branch/integrality.h"
 #include "engine/ZLinearEngine.h"
@@ -13,6 +15,7 @@ ZSolverResult ZLinearEngine::NextStep() {
   if (run.state != Idle) return Iterate();
   delete branchTree;
   branchTree = nullptr;
+  feasibilitySearch = false;
   failureReason.clear();
   if (!isSubproblem && !StoreIsConsistent()) {
     lastResult = Failed;
@@ -118,7 +121,11 @@ ZSolverResult ZLinearEngine::FollowPassResult(ZSolverResult r) {
     case PhaseTwo:
       if (r != Failed && !isSubproblem && settings->ignoreIntegers == 0 &&
           !isIntegerFeasible(*this, GetSolution())) {
-        branchTree = new BranchTree(this, GetSolution(), r);
+        // An unbounded relaxation: the search for an integer point starts
+        // from the relaxation's point, feasible for a zero objective.
+        feasibilitySearch = r == Unbounded;
+        branchTree = new BranchTree(this, GetSolution(),
+                                    feasibilitySearch ? Optimal : r);
         branchTree->SetSubproblemLimit(settings->maxSubproblems);
         run.state = BranchAndBound;
         r = InProgress;
@@ -133,6 +140,7 @@ ZSolverResult ZLinearEngine::FollowPassResult(ZSolverResult r) {
         timeLimitReported = true;
       } else if (r != SubproblemLimit) {
         run.state = Idle;
+        if (feasibilitySearch) r = EndFeasibilitySearch(r);
       }
       break;
     default:
@@ -140,6 +148,23 @@ ZSolverResult ZLinearEngine::FollowPassResult(ZSolverResult r) {
       break;
   }
   return r;
+}
+
+ZSolverResult ZLinearEngine::EndFeasibilitySearch(ZSolverResult r) {
+  // Any integer point the search accepted, even one whose optimality an
+  // unresolved region would leave open, is a witness: with the relaxation's
+  // checked ray the integer model is unbounded.
+  if (branchTree->incumbentValue != -DBL_MAX) {
+    failureReason.clear();
+    return Unbounded;
+  }
+  if (r == Failed) {
+    failureReason =
+        "the relaxation is unbounded and the search for an integer point "
+        "ended without one: " +
+        failureReason;
+  }
+  return r;  // Infeasible: no integer point; Failed
 }
 
 ZSolverResult ZLinearEngine::CheckLimits() {

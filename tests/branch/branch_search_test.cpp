@@ -208,16 +208,54 @@ TEST(BranchSearch, BothChildrenInfeasibleWithoutIncumbent) {
   EXPECT_EQ(h.engine->branchTree->state, BranchIdle);
 }
 
-TEST(BranchSearch, UnboundedRelaxationEndsAtTheFirstPass) {
-  // 2x = 3 fixes x at 1.5; y is in no row and raises the objective.
-  EngineHarness h(lp(1, 2, {2, 0}, {3}, {0, 1}, {EQ}, {0}));
-  EXPECT_EQ(h.run(), Unbounded);
-  ASSERT_NE(h.engine->branchTree, nullptr);
-  EXPECT_EQ(h.engine->branchTree->state, BranchIdle);
-  EXPECT_EQ(h.engine->GetSubproblemCount(), 0);
-  EXPECT_EQ(h.engine->branchTree->downEngine, nullptr);
-  EXPECT_EQ(h.solution()[0], 1.5);
-  EXPECT_FALSE(h.engine->IsRunning());
+// A relaxation that ends Unbounded says the integer model is unbounded only
+// when the model has an integer point, and nothing when it has none; at a
+// fractional point the search looks for one, with a zero objective.
+TEST(BranchSearch, UnboundedRelaxationNeedsAnIntegerPoint) {
+  struct Case {
+    const char* name;
+    TestModel model;
+    ZSolverResult result;
+    int subproblems;  // -1: at least one
+  };
+  const Case cases[] = {
+      // 2x = 3 fixes x at 1.5; y is in no row and raises the objective:
+      // there is no integer x at all.
+      {"no integer point", lp(1, 2, {2, 0}, {3}, {0, 1}, {EQ}, {0}), Infeasible,
+       1},
+      // max x + y, 2x - 2y = 3, x integer: the first phase ends at x = 1.5,
+      // y = 0, where y's column has no entry left; (2, 0.5) is an integer
+      // point.
+      {"fractional ray point", lp(1, 2, {2, -2}, {3}, {1, 1}, {EQ}, {0}),
+       Unbounded, -1},
+      // max x + y, x - y <= 1: the ray starts at the integer point (1, 0),
+      // so no search is needed.
+      {"integer ray point", lp(1, 2, {1, -1}, {1}, {1, 1}, {LE}, {0, 1}),
+       Unbounded, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineHarness h(c.model);
+    EXPECT_EQ(h.run(), c.result);
+    EXPECT_FALSE(h.engine->IsRunning());
+    const int count = h.engine->GetSubproblemCount();
+    if (c.subproblems < 0) {
+      EXPECT_GT(count, 0);
+    } else {
+      EXPECT_EQ(count, c.subproblems);
+    }
+    // An unbounded integer model has no incumbent value, and after a
+    // search no finite bound; its solution is an integer point (the
+    // witness).
+    EXPECT_FALSE(h.engine->HasIncumbent());
+    if (c.result == Unbounded) {
+      const std::vector<double> x = h.solution();
+      for (unsigned j : c.model.integers) EXPECT_EQ(x[j], std::round(x[j]));
+      if (count > 0) {
+        EXPECT_EQ(h.engine->SearchBound(), HUGE_VAL);
+      }
+    }
+  }
 }
 
 // max x, 2x <= 3, x integer. The search is set up by hand with an open node
