@@ -1106,4 +1106,91 @@ TEST(Adversarial, SeededFamiliesGetNoWrongClaim) {
   sweep(first, end, env != nullptr);
 }
 
+// ---- Named cases of the sweep's wrong claims --------------------------------
+
+// The claim the library gives a small named model, with its settings.
+Check checkModel(const TestModel& t) {
+  Case c;
+  c.model = t;
+  Check out;
+  out.truth = oracle(t);
+  out.answer = solveFlat(c);
+  return out;
+}
+
+// Reduced from seed 126: minimise 692 y + 1e-6 u + 7e-6 v subject to
+// u - 5e6 y <= 0, y <= 1, u + 1e-6 v >= 2000080, v free. The optimum is
+// -20998743 at y = 1, u = 5e6, v = -2.99992e12. After four passes the
+// entering column (v moving down) lifts u by 1e-6 and y by 2e-13 per unit:
+// the ratio test sees no entry of 1e-12, and the ray check lets the growth
+// of the row y <= 1 (2e-13 per unit of the direction, against a limit of
+// 1e-7 times that row's largest coefficient) through, so the answer is
+// Unbounded. The guarded ratio test would not pivot on 2e-13 either
+// (kPivotAbsolute 1e-11), so the best the engine can do today is Failed;
+// a tighter noise allowance in the ray check (relative to the entering
+// column's largest entry) mends this model but not the same one with
+// M = 5e8 or with the binary rows of seed 126, and would turn rays with
+// rounding-size components into Failed.
+TEST(Adversarial, RayThatATinyEntryEnds) {
+  GTEST_SKIP() << "open: Unbounded where the optimum is -20998743 (a row "
+                  "that the ray grows by 2e-13 per unit passes the ray check)";
+  TestModel t =
+      testing_support::lp(3, 3, {-5e6, 1, 0, 1, 0, 0, 0, 1, 1e-6},
+                          {0, 1, 2000080}, {692, 1e-6, 7e-6}, {LE, LE, GE});
+  t.sense = 2;
+  t.lower[2] = -1e30;
+  const Check c = checkModel(t);
+  ASSERT_EQ(c.truth.status, 1);
+  EXPECT_TRUE(c.answer.result == ZSOLVER_FAILED ||
+              (c.answer.result == ZSOLVER_OPTIMAL &&
+               near(c.answer.value, -20998743.0, 1e-7)))
+      << "result " << c.answer.result << ", value " << c.answer.value;
+}
+
+// Maximise x over integers x, y >= 0 with 2 y = 1: the relaxation is
+// unbounded (x grows, y = 0.5) and there is no integer point, so the true
+// answer is Infeasible; the search passes the relaxation's Unbounded up
+// without expanding a node. With rational data an integer model whose
+// relaxation is unbounded is unbounded exactly when it has an integer
+// point, so the sound answer needs a search for one (or Failed); 322 of the
+// sweep's ray models (of 15,000) end like this.
+TEST(Adversarial, UnboundedRelaxationWithoutIntegerPoint) {
+  GTEST_SKIP() << "open: Unbounded for an integer model with no integer "
+                  "point (its relaxation is unbounded)";
+  const TestModel t =
+      testing_support::lp(1, 2, {0, 2}, {1}, {1, 0}, {EQ}, {0, 1});
+  const Check c = checkModel(t);
+  ASSERT_EQ(c.truth.status, 3);
+  EXPECT_NE(c.answer.result, ZSOLVER_UNBOUNDED);
+}
+
+// Seed 895: binary x3 with an upper-bound entry of 0.3 and no row for it.
+// The relaxation and the rows let x3 be 1 (the entry binds nothing by
+// itself), and GLPK's optimum -73 has x3 = 1; the search's child x3 >= 1
+// meets the entry in its bound check (lower 1 above upper 0.3), answers 11
+// and is pruned, so the library answers Optimal -67 with x3 = 0, which is
+// the optimum only if the entry binds. Which reading holds is a decision
+// about the bound entries; either way the relaxation and the search should
+// read them alike.
+TEST(Adversarial, BinaryBoundEntryActsOnlyInTheSearch) {
+  GTEST_SKIP() << "open: Optimal -67 where the rows allow -73 (a binary's "
+                  "bound entry prunes the search but not the relaxation)";
+  TestModel t = testing_support::lp(
+      8, 6, {1,  0,  0,   0,   0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1,  0,
+             0,  0,  0,   0,   0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 98, 7,
+             35, 70, 231, 105, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0,  0},
+      {8, 3, 17, 7, 7, 2100, 1.9, 2.5}, {-1, -2, -5, 1, 3, 2},
+      {LE, LE, LE, LE, LE, EQ, GE, LE}, {0, 1, 2, 4, 5});
+  t.sense = 2;
+  t.binaries = {3};
+  t.lower[0] = 1.9;
+  t.upper[0] = 2.5;
+  t.upper[3] = 0.3;
+  const Check c = checkModel(t);
+  ASSERT_EQ(c.truth.status, 1);
+  EXPECT_EQ(c.answer.result, ZSOLVER_OPTIMAL);
+  EXPECT_TRUE(near(c.answer.value, c.truth.value, 1e-7))
+      << c.answer.value << " against " << c.truth.value;
+}
+
 }  // namespace
