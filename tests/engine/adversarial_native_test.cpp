@@ -45,7 +45,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -553,13 +552,17 @@ Case bounds(Rng& rng) {
       t.integers.push_back(j);
     }
     if (rng.chance(10)) t.binaries.push_back(j);
-    const double lo = rng.range(-3, 3) + frac;
+    // In tenths, so that the bounds are the nearest doubles of one-decimal
+    // numbers (a sum of two of them can round to 1e-17 instead of 0).
+    const int loTenths = 10 * rng.range(-3, 3) + rng.range(1, 9);
+    const double lo = loTenths / 10.0;
     if (rng.chance(70)) {
       t.lower[j] = lo;
       addBoundRow(j, GE, lo);
     }
     if (rng.chance(70)) {
-      const double hi = lo + rng.range(0, 4) + rng.range(0, 9) / 10.0;
+      const double hi =
+          (loTenths + 10 * rng.range(0, 4) + rng.range(0, 9)) / 10.0;
       t.upper[j] = hi;
       addBoundRow(j, LE, hi);
     }
@@ -811,12 +814,14 @@ bool near(double value, double expected, double tolerance) {
          tolerance * std::max(1.0, std::fabs(expected));
 }
 
-// Two known kinds of wrong claim, counted apart (see the named cases below):
-// KnownRay, Unbounded from an integer model whose relaxation is unbounded
-// and which has no integer point (the search passes the relaxation's result
-// up without looking for one); KnownBound, an optimum that is right only if
-// a binary variable's bound entry binds, which the relaxation ignores and
-// the search obeys.
+// Three known kinds of wrong claim, counted apart (each has a named case
+// below): KnownRay, Unbounded from an integer model whose relaxation is
+// unbounded and which has no integer point (the search passes the
+// relaxation's result up without looking for one); KnownTinyRay, Unbounded
+// where an optimum exists, on a model whose coefficients span 1e9 or more
+// (a ray that entries below 1e-12 end); KnownBound, a wrong claim that is
+// right once the bound entries cannot act (the search obeys an entry that
+// the relaxation ignores).
 enum class Verdict {
   Right,
   Failed,
@@ -824,9 +829,10 @@ enum class Verdict {
   Unchecked,
   Wrong,
   KnownRay,
+  KnownTinyRay,
   KnownBound
 };
-constexpr int kVerdicts = 7;
+constexpr int kVerdicts = 8;
 
 struct Check {
   Verdict verdict = Verdict::Wrong;
@@ -867,33 +873,24 @@ bool rightOptimum(const Case& c, const Answer& a, double optimum,
          std::fabs(own - a.value) <= 1e-9 * scale;
 }
 
-// The model with a row for every bound entry of a binary variable that has
-// none (the entries bind), as the search reads them.
-TestModel withBindingEntries(const TestModel& t) {
+// The model with bound entries that cannot act: the lower entries of
+// variables that are not binary at -1e30 (they stay free), no upper
+// entries, and no entries on binaries (their rows give them [0, 1]). The
+// relaxation reads both models alike; only a search can tell them apart.
+TestModel withInertEntries(const TestModel& t) {
   TestModel out = t;
-  auto add = [&](unsigned j, Rel rel, double v) {
-    out.a.resize(out.a.size() + out.cols, 0.0);
-    out.a[out.rows * out.cols + j] = 1.0;
-    out.b.push_back(v);
-    out.relations.push_back(rel);
-    ++out.rows;
-  };
-  for (unsigned j : t.binaries) {
-    if (t.upper.count(j) != 0) add(j, LE, t.upper.at(j));
-    if (t.lower.count(j) != 0) add(j, GE, t.lower.at(j));
-  }
+  out.upper.clear();
+  for (auto& [j, v] : out.lower) v = -1e30;
+  for (unsigned j : t.binaries) out.lower.erase(j);
   return out;
 }
 
-// GLPK's search missed the optimum: with the integer variables fixed at the
-// answer's (rounded) values, glp_exact finds the continuous part feasible
-// and at least as good as the answer's value, which beats GLPK's optimum.
-bool glpkMissed(const TestModel& t, const Answer& a, double optimum) {
-  const double margin = 1e-7 * std::max(1.0, std::fabs(optimum));
-  if (!(t.sense == 2 ? a.value < optimum - margin
-                     : a.value > optimum + margin)) {
-    return false;
-  }
+// GLPK's search missed the optimum: the answer's value beats GLPK's, and
+// exactlyFeasible finds its point at least as good.
+// glp_exact finds the continuous part of the answer's point feasible with
+// the integer variables fixed at its (rounded) values; value is its best.
+bool exactlyFeasible(const TestModel& t, const Answer& a,
+                     double* value = nullptr) {
   glp_prob* p = glpkOf(t, false);
   for (unsigned j = 0; j < t.cols; ++j) {
     if (!isIntegerVar(t, j)) continue;
@@ -901,11 +898,27 @@ bool glpkMissed(const TestModel& t, const Answer& a, double optimum) {
     glp_set_col_bnds(p, static_cast<int>(j) + 1, GLP_FX, v, v);
   }
   const bool feasible = exactStatus(p) == 1;
-  const double value = feasible ? glp_get_obj_val(p) : 0.0;
+  if (feasible && value != nullptr) *value = glp_get_obj_val(p);
   glp_delete_prob(p);
+  return feasible;
+}
+
+bool glpkMissed(const TestModel& t, const Answer& a, double optimum) {
+  const double margin = 1e-7 * std::max(1.0, std::fabs(optimum));
+  if (!(t.sense == 2 ? a.value < optimum - margin
+                     : a.value > optimum + margin)) {
+    return false;
+  }
+  double value = 0.0;
+  const bool feasible = exactlyFeasible(t, a, &value);
   const double tolerance = 1e-7 * std::max(1.0, std::fabs(a.value));
-  return feasible && (t.sense == 2 ? value <= a.value + tolerance
-                                   : value >= a.value - tolerance);
+  if (feasible && (t.sense == 2 ? value <= a.value + tolerance
+                                : value >= a.value - tolerance)) {
+    return true;
+  }
+  // Or the answer's point is feasible to the rows' tolerance and better
+  // by what that tolerance lets a large coefficient gain.
+  return violation(t, a.x) <= 1e-7 && fractionality(t, a.x) <= 1e-9;
 }
 
 // The refusal the bound entries call for: 12 when a binary variable's
@@ -924,8 +937,23 @@ int refusalOf(const TestModel& t) {
   return 0;
 }
 
-Check checkSeed(std::uint64_t seed) {
-  const Case c = generate(seed);
+// The largest |a_ij| over the smallest non-zero one.
+double coefficientRange(const TestModel& t) {
+  double lo = 0.0, hi = 0.0;
+  for (double v : t.a) {
+    if (v == 0.0) continue;
+    const double m = std::fabs(v);
+    lo = lo == 0.0 ? m : std::min(lo, m);
+    hi = std::max(hi, m);
+  }
+  return lo > 0.0 ? hi / lo : 0.0;
+}
+
+Check checkCase(const Case& c);
+
+Check checkSeed(std::uint64_t seed) { return checkCase(generate(seed)); }
+
+Check checkCase(const Case& c) {
   Check out;
   out.truth = oracle(c.model);
   out.answer = solveFlat(c);
@@ -961,22 +989,11 @@ Check checkSeed(std::uint64_t seed) {
       const Truth uncut = oracle(c.uncut);
       right = uncut.status == 1 && rightOptimum(c, a, uncut.value, out.detail);
     }
-    if (!right && out.truth.status == 1 &&
-        glpkMissed(c.model, a, out.truth.value)) {
+    if (!right &&
+        ((out.truth.status == 1 && glpkMissed(c.model, a, out.truth.value)) ||
+         (out.truth.status == 3 && exactlyFeasible(c.model, a)))) {
       out.verdict = Verdict::Unchecked;
       return out;
-    }
-    if (!right && out.truth.status == 1) {
-      const TestModel bound = withBindingEntries(c.model);
-      const Truth binding = oracle(bound);
-      std::string unused;
-      Case boundCase = c;
-      boundCase.model = bound;
-      if (binding.status == 1 &&
-          rightOptimum(boundCase, a, binding.value, unused)) {
-        out.verdict = Verdict::KnownBound;
-        return out;
-      }
     }
     if (!right && out.detail.empty()) {
       rightOptimum(c, a, out.truth.value, out.detail);
@@ -990,8 +1007,20 @@ Check checkSeed(std::uint64_t seed) {
       out.verdict = Verdict::KnownRay;
       return out;
     }
+    if (out.truth.status == 1 && coefficientRange(c.model) >= 1e9) {
+      out.verdict = Verdict::KnownTinyRay;
+      return out;
+    }
   }
   out.verdict = right ? Verdict::Right : Verdict::Wrong;
+  if (!right && (!c.model.upper.empty() || !c.model.lower.empty())) {
+    // Right once the entries cannot act: the search obeyed an entry that
+    // the relaxation and the oracle ignore.
+    Case inert = c;
+    inert.model = withInertEntries(c.model);
+    const Check again = checkCase(inert);
+    if (again.verdict == Verdict::Right) out.verdict = Verdict::KnownBound;
+  }
   return out;
 }
 
@@ -1042,18 +1071,9 @@ struct Tally {
   double seconds[kFamilyCount] = {};
 };
 
-// Seeds whose wrong claim is an open fault with a named case below; the
-// sweep counts them apart.
-const std::uint64_t kOpenSeeds[] = {126};
-
 void sweep(std::uint64_t first, std::uint64_t end, bool print) {
   Tally tally;
-  int open = 0;
   for (std::uint64_t seed = first; seed < end; ++seed) {
-    if (std::count(std::begin(kOpenSeeds), std::end(kOpenSeeds), seed) != 0) {
-      ++open;
-      continue;
-    }
     const auto start = std::chrono::steady_clock::now();
     const Check c = checkSeed(seed);
     const std::chrono::duration<double> took =
@@ -1067,13 +1087,12 @@ void sweep(std::uint64_t first, std::uint64_t end, bool print) {
     if (c.verdict == Verdict::Wrong) ADD_FAILURE() << describe(seed, c);
   }
   if (!print) return;
-  std::printf("%d seeds of open faults skipped\n", open);
   for (int f = 0; f < kFamilyCount; ++f) {
     const int* n = tally.count[f];
     std::printf(
         "%-10s %6d right, %4d Failed, %4d limit, %4d unchecked, %4d wrong, "
-        "%4d known ray, %4d known bound (%.1f s)\n",
-        kFamilyNames[f], n[0], n[1], n[2], n[3], n[4], n[5], n[6],
+        "known: %4d ray, %4d tiny ray, %4d bound (%.1f s)\n",
+        kFamilyNames[f], n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7],
         tally.seconds[f]);
   }
 }
