@@ -771,25 +771,10 @@ Answer solveFlat(const Case& c) {
 
 // ---- The verdict ----------------------------------------------------------
 
-// The largest violation of a row against its own scale (the largest of |b|,
-// its largest |a_kj x_j| and its largest |a_kj|) and of x >= 0 on the
-// non-negative variables.
+// The largest violation of a row against its own scale (rowViolation), of
+// x >= 0 on the non-negative variables and of [0, 1] on the binary ones.
 double violation(const TestModel& t, const std::vector<double>& x) {
-  double worst = 0.0;
-  for (unsigned i = 0; i < t.rows; ++i) {
-    double lhs = 0.0;
-    double size = std::fabs(t.b[i]);
-    for (unsigned j = 0; j < t.cols; ++j) {
-      const double a = t.a[i * t.cols + j];
-      lhs += a * x[j];
-      size = std::max({size, std::fabs(a * x[j]), std::fabs(a)});
-    }
-    const double gap = lhs - t.b[i];
-    const double v = t.relations[i] == LE   ? gap
-                     : t.relations[i] == GE ? -gap
-                                            : std::fabs(gap);
-    if (v > 0.0) worst = std::max(worst, size > 0.0 ? v / size : v);
-  }
+  double worst = testing_support::rowViolation(t, x);
   for (unsigned j = 0; j < t.cols; ++j) {
     if (!isFree(t, j)) worst = std::max(worst, -x[j]);
     if (std::count(t.binaries.begin(), t.binaries.end(), j) != 0) {
