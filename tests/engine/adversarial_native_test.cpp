@@ -1122,22 +1122,53 @@ Check checkModel(const TestModel& t) {
   return out;
 }
 
+// Seed 82646: minimise 5356 y0 + 8595 y1 + 8281 y2 + 49 u + w + 40 v with
+// y binary, v integer, every variable free (assumeNonNegative off), and
+// u - 100 y2 <= 0, w - 8 y0 <= 0, v - 9 y0 <= 0, u + 1e-6 w + v >= 23.4,
+// 50 u + 43 w + 803 v <= 58032, y2 >= -22, u >= -30. The relaxation's
+// optimum has w = -8.56e7 (u = 100, y2 = 1; GLPK: -85581103). Under the
+// guarded rules the entering column (w moving down) lifts y2 by 1e-8 per
+// unit, below the ratio test's 1e-8 of the column's largest entry (43), so
+// it reads as a ray, and the ray check took the growth of the row y2 <= 1
+// (1e-8 per unit, against 1e-7 times the row's largest coefficient) for
+// rounding: the answer was Unbounded. The check now allows a ray to grow a
+// row by no more than 1e-11 times its largest coefficient (rounding in a
+// tableau entry that should be 0 is about 1e-14); the claim fails, and the
+// guarded rules, which cannot pivot on 1e-8 either, end with Failed.
+TEST(Adversarial, RayThatARowEndsIsNoRay) {
+  TestModel t = testing_support::lp(
+      7, 6, {0,  0,   -100, 1, 0, 0, -8, 0, 0,    0, 1, 0, -9, 0,
+             0,  0,   0,    1, 0, 0, 0,  1, 1e-6, 1, 0, 0, 0,  50,
+             43, 803, 0,    0, 1, 0, 0,  0, 0,    0, 0, 1, 0,  0},
+      {0, 0, 0, 23.4, 58032, -22, -30}, {5356, 8595, 8281, 49, 1, 40},
+      {LE, LE, LE, GE, LE, GE, GE}, {5});
+  t.sense = 2;
+  t.binaries = {0, 1, 2};
+  t.assumeNonNegative = false;
+  const Check c = checkModel(t);
+  ASSERT_EQ(c.truth.status, 1);
+  EXPECT_TRUE(c.answer.result == ZSOLVER_FAILED ||
+              (c.answer.result == ZSOLVER_OPTIMAL &&
+               near(c.answer.value, c.truth.value, 1e-7)))
+      << "result " << c.answer.result << ", value " << c.answer.value;
+}
+
 // Reduced from seed 126: minimise 692 y + 1e-6 u + 7e-6 v subject to
 // u - 5e6 y <= 0, y <= 1, u + 1e-6 v >= 2000080, v free. The optimum is
 // -20998743 at y = 1, u = 5e6, v = -2.99992e12. After four passes the
 // entering column (v moving down) lifts u by 1e-6 and y by 2e-13 per unit:
 // the ratio test sees no entry of 1e-12, and the ray check lets the growth
-// of the row y <= 1 (2e-13 per unit of the direction, against a limit of
-// 1e-7 times that row's largest coefficient) through, so the answer is
-// Unbounded. The guarded ratio test would not pivot on 2e-13 either
-// (kPivotAbsolute 1e-11), so the best the engine can do today is Failed;
-// a tighter noise allowance in the ray check (relative to the entering
-// column's largest entry) mends this model but not the same one with
-// M = 5e8 or with the binary rows of seed 126, and would turn rays with
-// rounding-size components into Failed.
+// of the row y <= 1 (2e-13 per unit of the direction) through as rounding,
+// since it is below kRayNoise (1e-11), so the answer is Unbounded. By size
+// alone 2e-13 cannot be told from rounding in an entry that should be 0
+// (about 1e-14 on the seeded models), and the guarded ratio test would not
+// pivot on it either, so the best the engine can do today is Failed; a
+// sound answer needs the direction's entries computed with a known error
+// bound (for example the basis refactored in higher precision).
 TEST(Adversarial, RayThatATinyEntryEnds) {
   GTEST_SKIP() << "open: Unbounded where the optimum is -20998743 (a row "
-                  "that the ray grows by 2e-13 per unit passes the ray check)";
+                  "that the ray grows by 2e-13 per unit passes the ray "
+                  "check as rounding)";
   TestModel t =
       testing_support::lp(3, 3, {-5e6, 1, 0, 1, 0, 0, 0, 1, 1e-6},
                           {0, 1, 2000080}, {692, 1e-6, 7e-6}, {LE, LE, GE});
