@@ -671,6 +671,9 @@ int intoptStatus(glp_prob* p, double& value) {
   glp_init_iocp(&params);
   params.msg_lev = GLP_MSG_OFF;
   params.mip_gap = 0.0;
+  // Its default integrality tolerance (1e-5) lets a big-M model gain by a
+  // binary at 1 + 1.2e-6 (seed 52748: 1849.007 against the true 1855).
+  params.tol_int = 1e-10;
   // A few free-variable models keep GLPK's search going for a long time;
   // they are left unchecked.
   params.tm_lim = 3000;
