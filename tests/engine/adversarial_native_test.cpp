@@ -1135,7 +1135,7 @@ Check checkModel(const TestModel& t) {
 // it reads as a ray, and the ray check took the growth of the row y2 <= 1
 // (1e-8 per unit, against 1e-7 times the row's largest coefficient) for
 // rounding: the answer was Unbounded. The check now allows a ray to grow a
-// row by no more than 1e-11 times its largest coefficient (rounding in a
+// row by no more than 1e-13 times its largest coefficient (rounding in a
 // tableau entry that should be 0 is about 1e-14); the claim fails, and the
 // guarded rules, which cannot pivot on 1e-8 either, end with Failed.
 TEST(Adversarial, RayThatARowEndsIsNoRay) {
@@ -1160,18 +1160,12 @@ TEST(Adversarial, RayThatARowEndsIsNoRay) {
 // u - 5e6 y <= 0, y <= 1, u + 1e-6 v >= 2000080, v free. The optimum is
 // -20998743 at y = 1, u = 5e6, v = -2.99992e12. After four passes the
 // entering column (v moving down) lifts u by 1e-6 and y by 2e-13 per unit:
-// the ratio test sees no entry of 1e-12, and the ray check lets the growth
+// the ratio test sees no entry of 1e-12, and the ray check let the growth
 // of the row y <= 1 (2e-13 per unit of the direction) through as rounding,
-// since it is below kRayNoise (1e-11), so the answer is Unbounded. By size
-// alone 2e-13 cannot be told from rounding in an entry that should be 0
-// (about 1e-14 on the seeded models), and the guarded ratio test would not
-// pivot on it either, so the best the engine can do today is Failed; a
-// sound answer needs the direction's entries computed with a known error
-// bound (for example the basis refactored in higher precision).
+// so the answer was Unbounded. With the ray check's allowance at 1e-13 of
+// the row's largest coefficient the claim fails; the guarded ratio test
+// does not pivot on 2e-13 either, so the engine ends with Failed.
 TEST(Adversarial, RayThatATinyEntryEnds) {
-  GTEST_SKIP() << "open: Unbounded where the optimum is -20998743 (a row "
-                  "that the ray grows by 2e-13 per unit passes the ray "
-                  "check as rounding)";
   TestModel t =
       testing_support::lp(3, 3, {-5e6, 1, 0, 1, 0, 0, 0, 1, 1e-6},
                           {0, 1, 2000080}, {692, 1e-6, 7e-6}, {LE, LE, GE});

@@ -282,11 +282,11 @@ bool ZLinearEngine::RayHolds(unsigned column) const {
     }
     // The direction is scaled to largest component 1; components of
     // rounding size (from entries that should be 0, about 1e-14) are
-    // measured against the row's largest coefficient, at the size below
-    // which no entry is ever a pivot. A larger growth is real and ends the
-    // ray: with y - 100 z <= 0, z <= 1 and y + 1e-6 w >= 23.4, w moving down
-    // lifts z by 1e-8 per unit, which a limit of 1e-7 times the row's
-    // largest coefficient took for noise (a false Unbounded).
+    // measured against the row's largest coefficient. A larger growth is
+    // real and ends the ray: with u - 5e6 y <= 0, y <= 1 and
+    // u + 1e-6 v >= 2000080, v moving down lifts y by 2e-13 per unit, which
+    // a limit of 1e-7 times the row's largest coefficient took for noise (a
+    // false Unbounded).
     const double limit = kTol * scale + numerics::kRayNoise * rowMax;
     switch (relations[k]) {
       case ZSolverSetting::LessEqual:
