@@ -31,7 +31,11 @@
 // integral, and the reported value c . x + constant; Infeasible and
 // Unbounded when GLPK finds the same. A hairline model (cut by at most 1e-7)
 // may be answered either way. Failed and a limit the host does not continue
-// are honest non-answers; anything else is a wrong claim.
+// are honest non-answers; anything else is a wrong claim, except where GLPK
+// is shown wrong (an answer that beats its optimum, or a point it calls
+// infeasible, whose integer values leave a continuous part that glp_exact
+// finds feasible and as good) and three known kinds of wrong claim that are
+// counted apart (Verdict below).
 //
 // ZSOLVER_ADVERSARIAL_SEEDS=N (or FIRST-END) runs those seeds instead of the
 // default 0..399 and prints the counts per family.
@@ -1196,14 +1200,18 @@ TEST(Adversarial, UnboundedRelaxationWithoutIntegerPoint) {
   EXPECT_NE(c.answer.result, ZSOLVER_UNBOUNDED);
 }
 
-// Seed 895: binary x3 with an upper-bound entry of 0.3 and no row for it.
+// Seed 895 of the first version of this generator: binary x3 with an
+// upper-bound entry of 0.3 and no row for it.
 // The relaxation and the rows let x3 be 1 (the entry binds nothing by
 // itself), and GLPK's optimum -73 has x3 = 1; the search's child x3 >= 1
 // meets the entry in its bound check (lower 1 above upper 0.3), answers 11
 // and is pruned, so the library answers Optimal -67 with x3 = 0, which is
 // the optimum only if the entry binds. Which reading holds is a decision
 // about the bound entries; either way the relaxation and the search should
-// read them alike.
+// read them alike. Integer variables meet the same: a lower-bound entry of
+// -5 only frees the variable in the relaxation, and then refuses every
+// child with x <= -6 (seed 43529 of the equality family: Optimal -73 where
+// the rows allow -83).
 TEST(Adversarial, BinaryBoundEntryActsOnlyInTheSearch) {
   GTEST_SKIP() << "open: Optimal -67 where the rows allow -73 (a binary's "
                   "bound entry prunes the search but not the relaxation)";
