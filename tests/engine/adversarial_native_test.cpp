@@ -739,6 +739,9 @@ Answer solveFlat(const Case& c) {
   s->maxSubproblems = c.maxSubproblems != 0 ? c.maxSubproblems : 20000;
   s->stepEachPass = c.stepEachPass ? 1 : 0;
   s->integerTolerance = c.gap;
+  // A few big-M searches run for many minutes; their time limit is an
+  // honest stop and is not continued.
+  s->maxTimeSeconds = 10;
   SolverSetMatrixA(h, t.rows, t.cols, t.a.data());
   SolverSetMatrixB(h, t.rows, t.b.data());
   SolverSetMatrixC(h, t.cols, t.c.data());
@@ -762,7 +765,8 @@ Answer solveFlat(const Case& c) {
                          out.result == ZSOLVER_SUBPROBLEM_LIMIT;
       // The library's own cap on the search (20000) is not continued.
       const bool cap =
-          c.maxSubproblems == 0 && out.result == ZSOLVER_SUBPROBLEM_LIMIT;
+          (c.maxSubproblems == 0 && out.result == ZSOLVER_SUBPROBLEM_LIMIT) ||
+          out.result == ZSOLVER_TIME_LIMIT;
       if (!limit || !c.continueLimits || cap) break;
     }
     out.x.assign(t.cols, 0.0);
