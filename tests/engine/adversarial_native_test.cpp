@@ -1192,8 +1192,9 @@ TEST(Adversarial, RayThatATinyEntryEnds) {
 // answer is Infeasible; the search passes the relaxation's Unbounded up
 // without expanding a node. With rational data an integer model whose
 // relaxation is unbounded is unbounded exactly when it has an integer
-// point, so the sound answer needs a search for one (or Failed); 322 of the
-// sweep's ray models (of 15,000) end like this.
+// point, so the sound answer needs a search for one (or Failed); in the
+// sweep of seeds 0-124,999, 3,032 of the 15,625 ray models and 90 of the
+// bounds models end like this.
 TEST(Adversarial, UnboundedRelaxationWithoutIntegerPoint) {
   GTEST_SKIP() << "open: Unbounded for an integer model with no integer "
                   "point (its relaxation is unbounded)";
