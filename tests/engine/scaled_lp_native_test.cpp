@@ -142,24 +142,8 @@ double glpkExactOptimum(const ScaledLp& r, int& status) {
 // largest of |b|, its largest |a_kj x_j| and its largest |a_kj|), and of
 // x >= 0 on the non-negative variables.
 double scaledViolation(const ScaledLp& r, const std::vector<double>& x) {
-  const TestModel& t = r.model;
-  double worst = 0.0;
-  for (unsigned i = 0; i < t.rows; ++i) {
-    double lhs = 0.0;
-    double size = std::fabs(t.b[i]);
-    for (unsigned j = 0; j < t.cols; ++j) {
-      const double a = t.a[i * t.cols + j];
-      lhs += a * x[j];
-      size = std::max({size, std::fabs(a * x[j]), std::fabs(a)});
-    }
-    const double gap = lhs - t.b[i];
-    const double v = t.relations[i] == ZSolverSetting::LessEqual ? gap
-                     : t.relations[i] == ZSolverSetting::GreaterEqual
-                         ? -gap
-                         : std::fabs(gap);
-    if (size > 0.0) worst = std::max(worst, v / size);
-  }
-  for (unsigned j = 0; j < t.cols; ++j) {
+  double worst = testing_support::rowViolation(r.model, x);
+  for (unsigned j = 0; j < r.model.cols; ++j) {
     if (!r.free[j]) worst = std::max(worst, -x[j]);
   }
   return worst;

@@ -86,6 +86,26 @@ ZSolverResult solveIn(ZSolverSystem& system, const TestModel& model) {
   return static_cast<ZSolverResult>(stepToEnd(system, steps));
 }
 
+double rowViolation(const TestModel& model, const std::vector<double>& x) {
+  double worst = 0.0;
+  for (unsigned i = 0; i < model.rows; ++i) {
+    double lhs = 0.0;
+    double size = std::fabs(model.b[i]);
+    for (unsigned j = 0; j < model.cols; ++j) {
+      const double a = model.a[i * model.cols + j];
+      lhs += a * x[j];
+      size = std::max({size, std::fabs(a * x[j]), std::fabs(a)});
+    }
+    const double gap = lhs - model.b[i];
+    const double v = model.relations[i] == ZSolverSetting::LessEqual ? gap
+                     : model.relations[i] == ZSolverSetting::GreaterEqual
+                         ? -gap
+                         : std::fabs(gap);
+    if (size > 0.0) worst = std::max(worst, v / size);
+  }
+  return worst;
+}
+
 double maxViolation(const TestModel& model, const std::vector<double>& x) {
   double worst = 0.0;
   for (unsigned i = 0; i < model.rows; ++i) {

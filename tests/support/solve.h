@@ -109,6 +109,11 @@ ZSolverResult solveIn(ZSolverSystem& system, const TestModel& model);
 // violation divided by 1 + the largest |term| of that row.
 double maxViolation(const TestModel& model, const std::vector<double>& x);
 
+// Largest violation of the model's rows, each divided by that row's own
+// scale: the largest of |b|, its largest |a_kj x_j| and its largest |a_kj|
+// (so that a large value elsewhere in x hides nothing).
+double rowViolation(const TestModel& model, const std::vector<double>& x);
+
 // Appends a row of relation kind whose left-hand side at the generator's
 // point is lhs: its right-hand side is lhs moved by slack to the side the
 // relation allows (lhs itself for =). Returns the sign a dual multiplier of

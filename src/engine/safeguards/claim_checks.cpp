@@ -281,9 +281,13 @@ bool ZLinearEngine::RayHolds(unsigned column) const {
       rowMax = std::max(rowMax, std::fabs(row[j]));
     }
     // The direction is scaled to largest component 1; components of
-    // rounding size (from entries that should be 0) are measured against the
-    // row's largest coefficient.
-    const double limit = kTol * (scale + rowMax);
+    // rounding size (from entries that should be 0, about 1e-14) are
+    // measured against the row's largest coefficient. A larger growth is
+    // real and ends the ray: with u - 5e6 y <= 0, y <= 1 and
+    // u + 1e-6 v >= 2000080, v moving down lifts y by 2e-13 per unit, which
+    // a limit of 1e-7 times the row's largest coefficient took for noise (a
+    // false Unbounded).
+    const double limit = kTol * scale + numerics::kRayNoise * rowMax;
     switch (relations[k]) {
       case ZSolverSetting::LessEqual:
         if (!(ad <= limit)) return false;

@@ -38,6 +38,11 @@ constexpr double kPrimalTolerance = 1e-9;
 constexpr double kDualTolerance = 1e-9;
 // Claim checks: relative tolerance against the working model.
 constexpr double kCheckTolerance = 1e-7;
+// Claim checks: a ray (scaled to largest component 1) may grow a row by at
+// most kRayNoise times the row's largest coefficient beyond the rounding of
+// its terms: ten times the rounding seen in tableau entries that should be 0
+// (about 1e-14), which a rebuilt tableau keeps below that.
+constexpr double kRayNoise = 1e-13;
 // A Farkas certificate's bound y . b must also fall below 0 by more than
 // its combination's wrong-signed parts at this many times a solution's
 // estimated size (engine/safeguards/claim_checks.cpp, FarkasHolds).
