@@ -810,12 +810,12 @@ bool near(double value, double expected, double tolerance) {
          tolerance * std::max(1.0, std::fabs(expected));
 }
 
-// Three known kinds of wrong claim, counted apart (each has a named case
-// below): KnownRay, Unbounded from an integer model whose relaxation is
-// unbounded and which has no integer point (the search passes the
-// relaxation's result up without looking for one); KnownTinyRay, Unbounded
-// where an optimum exists, on a model whose coefficients span 1e9 or more
-// (a ray that entries below 1e-12 end); KnownBound, a wrong claim that is
+// Known kinds of wrong claim, counted apart (each has a named case below):
+// KnownRay, Unbounded from an integer model whose relaxation is unbounded
+// and which has no integer point, is no longer given (the search now looks
+// for an integer point, and such an answer counts as wrong); KnownTinyRay,
+// Unbounded where an optimum exists, on a model whose coefficients span 1e9 or
+// more (a ray that entries below 1e-12 end); KnownBound, a wrong claim that is
 // right once the bound entries cannot act (the search obeys an entry that
 // the relaxation ignores).
 enum class Verdict {
@@ -999,10 +999,6 @@ Check checkCase(const Case& c) {
   } else if (r == ZSOLVER_UNBOUNDED) {
     right =
         out.truth.status == 4 || (c.hairline && oracle(c.uncut).status == 4);
-    if (out.truth.status == 3 && out.truth.relaxation == 4) {
-      out.verdict = Verdict::KnownRay;
-      return out;
-    }
     if (out.truth.status == 1 && coefficientRange(c.model) >= 1e9) {
       out.verdict = Verdict::KnownTinyRay;
       return out;
@@ -1189,20 +1185,17 @@ TEST(Adversarial, RayThatATinyEntryEnds) {
 
 // Maximise x over integers x, y >= 0 with 2 y = 1: the relaxation is
 // unbounded (x grows, y = 0.5) and there is no integer point, so the true
-// answer is Infeasible; the search passes the relaxation's Unbounded up
-// without expanding a node. With rational data an integer model whose
+// answer is Infeasible. With rational data an integer model whose
 // relaxation is unbounded is unbounded exactly when it has an integer
-// point, so the sound answer needs a search for one (or Failed); in the
-// sweep of seeds 0-124,999, 3,032 of the 15,625 ray models and 90 of the
-// bounds models end like this.
+// point; the search passed the relaxation's Unbounded up without expanding
+// a node (in the sweep of seeds 0-124,999, 3,032 of the 15,625 ray models
+// and 90 of the bounds models), and now looks for an integer point.
 TEST(Adversarial, UnboundedRelaxationWithoutIntegerPoint) {
-  GTEST_SKIP() << "open: Unbounded for an integer model with no integer "
-                  "point (its relaxation is unbounded)";
   const TestModel t =
       testing_support::lp(1, 2, {0, 2}, {1}, {1, 0}, {EQ}, {0, 1});
   const Check c = checkModel(t);
   ASSERT_EQ(c.truth.status, 3);
-  EXPECT_NE(c.answer.result, ZSOLVER_UNBOUNDED);
+  EXPECT_EQ(c.answer.result, ZSOLVER_INFEASIBLE);
 }
 
 // Seed 895 of the first version of this generator: binary x3 with an
