@@ -265,6 +265,10 @@ TEST(Zsolve, OptionsChangeTheSolve) {
       {{kData + "/free.lp", "--maximize"}, 2, "Unbounded", NAN},
       {{kData + "/infeasible.lp"}, 1, "Infeasible", NAN},
       {{kData + "/unbounded.lp"}, 2, "Unbounded", NAN},
+      // Integer models whose relaxation is unbounded: unbounded with an
+      // integer point, infeasible without one.
+      {{kData + "/unbounded_integer.lp"}, 2, "Unbounded", NAN},
+      {{kData + "/unbounded_noint.lp"}, 1, "Infeasible", NAN},
       {{"--max-iterations", "2"}, 3, "IterationLimit", NAN},
       {{kData + "/parity.lp", "--max-subproblems", "5"},
        3,
@@ -435,6 +439,19 @@ TEST(Zsolve, StoppedSearchShowsItsIncumbentOrNoValues) {
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("  Search:      incumbent "), std::string::npos);
+}
+
+// An unbounded integer model shows the integer point the search found.
+TEST(Zsolve, UnboundedIntegerModelShowsItsIntegerPoint) {
+  const Ran text = runZsolve({kData + "/unbounded_integer.lp"});
+  EXPECT_EQ(text.code, 2) << text.err;
+  EXPECT_NE(text.out.find("Note: the values are an integer solution; the "
+                          "objective improves without limit from it."),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("largest distance from an integer: 0"),
+            std::string::npos)
+      << text.out;
 }
 
 // --step: one line per simplex pass of the relaxation, then one per

@@ -215,6 +215,12 @@ std::string solutionNote(const SolveOutcome& o) {
   }
   if (!o.haveSolution) return "no solution is available";
   if (isOptimal(o.result) && !o.interrupted) return "";
+  if (o.result == Unbounded && o.integerSearch && o.subproblems > 0 &&
+      !o.interrupted) {
+    // The library searched for an integer point before it said Unbounded.
+    return "the values are an integer solution; the objective improves "
+           "without limit from it";
+  }
   return "the solution at hand is the simplex method's current point, not "
          "necessarily "
          "feasible";
