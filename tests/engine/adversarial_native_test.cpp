@@ -811,24 +811,20 @@ bool near(double value, double expected, double tolerance) {
 }
 
 // Known kinds of wrong claim, counted apart (each has a named case below):
-// KnownRay, Unbounded from an integer model whose relaxation is unbounded
-// and which has no integer point, is no longer given (the search now looks
-// for an integer point, and such an answer counts as wrong); KnownTinyRay,
-// Unbounded where an optimum exists, on a model whose coefficients span 1e9 or
-// more (a ray that entries below 1e-12 end); KnownBound, a wrong claim that is
-// right once the bound entries cannot act (the search obeys an entry that
-// the relaxation ignores).
+// KnownTinyRay, Unbounded where an optimum exists, on a model whose
+// coefficients span 1e9 or more (a ray that entries below 1e-12 end);
+// KnownBound, a wrong claim that is right once the bound entries cannot act
+// (the search obeys an entry that the relaxation ignores).
 enum class Verdict {
   Right,
   Failed,
   Limit,
   Unchecked,
   Wrong,
-  KnownRay,
   KnownTinyRay,
   KnownBound
 };
-constexpr int kVerdicts = 8;
+constexpr int kVerdicts = 7;
 
 struct Check {
   Verdict verdict = Verdict::Wrong;
@@ -1083,8 +1079,8 @@ void sweep(std::uint64_t first, std::uint64_t end, bool print) {
     const int* n = tally.count[f];
     std::printf(
         "%-10s %6d right, %4d Failed, %4d limit, %4d unchecked, %4d wrong, "
-        "known: %4d ray, %4d tiny ray, %4d bound (%.1f s)\n",
-        kFamilyNames[f], n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7],
+        "known: %4d tiny ray, %4d bound (%.1f s)\n",
+        kFamilyNames[f], n[0], n[1], n[2], n[3], n[4], n[5], n[6],
         tally.seconds[f]);
   }
 }
