@@ -1,0 +1,95 @@
+// LU factorization of a simplex basis, kept up to date across basis changes.
+//
+// The basis B is m columns of the working matrix [A | I]: position i of
+// `basis` names column basis[i], where 0 <= basis[i] < n is a structural
+// column of A (column-wise, rows 0..m-1) and n <= basis[i] < n + m is the
+// unit (slack) column of row basis[i] - n.
+//
+//   Factorize:  P B Q = L U, pivots chosen by Markowitz counts with a
+//               relative threshold (|pivot| >= threshold * largest entry of
+//               its column in the active submatrix).
+//   Ftran:      x := B^-1 x   (the entering column, the primal values)
+//   Btran:      y := B^-T y   (the row of the inverse, the duals)
+//   Update:     B changes one column (position p gets the entering column);
+//               the factors follow without a refactorization until an
+//               update limit or a loss of accuracy asks for one.
+//
+// Everything is deterministic: pivot ties are broken by the smallest index,
+// and every sum runs in a fixed order, so the same input gives the same bits
+// on every target. Not thread-safe; copyable (a copy is an independent
+// factorization of the same basis).
+#ifndef ZSOLVER_REVISED_BASISFACTOR_H
+#define ZSOLVER_REVISED_BASISFACTOR_H
+
+#include <cstdint>
+#include <vector>
+
+namespace revised {
+
+// A read-only view of a column-wise sparse m x n matrix; the arrays must
+// outlive every call that takes the view.
+struct ColumnMatrixView {
+  std::int32_t rows = 0;
+  std::int32_t cols = 0;
+  const std::int32_t* start = nullptr;  // cols + 1 entries
+  const std::int32_t* index = nullptr;  // row of each entry
+  const double* value = nullptr;
+};
+
+enum class FactorStatus : std::int32_t {
+  Ok = 0,        // B = the factors
+  Singular = 1,  // some positions were replaced by slack columns (see below)
+};
+
+enum class UpdateStatus : std::int32_t {
+  Ok = 0,            // the factors now represent the new basis
+  NeedsRefactor = 1  // the update was refused (limit, tiny or inaccurate
+                     // pivot); the factors still represent the old basis
+};
+
+class BasisFactor {
+ public:
+  BasisFactor() = default;
+
+  // Factorizes the basis `basis` (m entries) of [A | I]. On Singular, each
+  // dependent position is given the slack column of a row that no pivot
+  // covers, `basis` is rewritten in place accordingly, and
+  // replacedPositions() lists the positions changed; the factors are then
+  // those of the repaired basis. Throws std::bad_alloc only.
+  FactorStatus Factorize(const ColumnMatrixView& a,
+                         std::vector<std::int32_t>& basis);
+
+  // x := B^-1 x, where x has m entries (dense, row-indexed on input,
+  // basis-position-indexed on output).
+  void Ftran(std::vector<double>& x) const;
+  // y := B^-T y, where y has m entries (position-indexed on input,
+  // row-indexed on output).
+  void Btran(std::vector<double>& y) const;
+
+  // Replaces the column at basis position `position` by the entering
+  // column whose Ftran is `enteringFtran` (the result of Ftran of that
+  // column under the current factors, before this update). Needs the
+  // entering column's pivot enteringFtran[position] to be non-zero.
+  UpdateStatus Update(std::int32_t position,
+                      const std::vector<double>& enteringFtran);
+
+  std::int32_t updatesSinceFactorize() const { return updates_; }
+  const std::vector<std::int32_t>& replacedPositions() const {
+    return replaced_;
+  }
+
+  // Settings (the defaults serve the simplex drivers).
+  void setPivotThreshold(double t) { threshold_ = t; }       // in (0, 1]; 0.1
+  void setUpdateLimit(std::int32_t k) { updateLimit_ = k; }  // 100
+
+ private:
+  double threshold_ = 0.1;
+  std::int32_t updateLimit_ = 100;
+  std::int32_t updates_ = 0;
+  std::vector<std::int32_t> replaced_;
+  // The factors' storage is the implementation's own.
+};
+
+}  // namespace revised
+
+#endif  // ZSOLVER_REVISED_BASISFACTOR_H
