@@ -4,8 +4,11 @@ the layers or closes a circle between folders.
 
 The layers, top to bottom:
 
-    interface -> engine -> {branch, reports} -> simplex -> model -> matrix
-    -> zsolver/types.h
+    interface -> engine -> {branch, reports} -> {simplex, exact} -> model
+    -> matrix -> zsolver/types.h
+
+(exact/ settles a claim in rational arithmetic from a plain description of
+the problem and a basis: it includes neither the engines nor the simplex.)
 
 A folder may include its own files and those of any folder below it. Sub-
 folders belong to their top folder (simplex/safeguards is simplex). From
@@ -30,6 +33,7 @@ RANK = {
     "branch": 4,
     "reports": 4,
     "simplex": 3,
+    "exact": 3,
     "model": 2,
     "matrix": 1,
 }

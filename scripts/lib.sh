@@ -61,7 +61,7 @@ need_packages() {
     -o APT::Keep-Downloaded-Packages=false "${missing[@]}" >/dev/null
 }
 
-BASE_PACKAGES=(build-essential cmake libgtest-dev libgmock-dev libglpk-dev)
+BASE_PACKAGES=(build-essential cmake libgtest-dev libgmock-dev libglpk-dev libboost-dev)
 
 # Wine with both loaders, in every step that runs Windows programs: they
 # share one prefix (WINE_PREFIX), and a prefix made by a 32-bit-only Wine

@@ -33,6 +33,9 @@
 
 class BaseModel;
 class BranchNode;
+namespace exact {
+struct Problem;
+}
 class BranchTree;
 class SimplexTableau;
 
@@ -214,6 +217,14 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   void Recover();
   // One pass under the guarded rules (the iteration is already counted).
   ZSolverResult GuardedPass();
+  // Settles the result r of a phase (Failed, or a final claim when the
+  // store asks for every claim to be settled) in rational arithmetic from
+  // the tableau's basis (engine/safeguards/exact_settle.cpp): the exact
+  // answer, its values in run.solution; or r itself when the settle passes
+  // its budget (a Failed gets the budget's reason added).
+  ZSolverResult SettleExactly(ZSolverResult r);
+  // The working model as the exact settle reads it.
+  exact::Problem ExactProblem() const;
 
   // The safeguards' switch, on by default; off runs the plain algorithm
   // (tests compare the two). Subproblems take the owner's value, and so do
@@ -232,6 +243,15 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   int cleanupPasses = 0;     // dual cleanup pivots at the optimum, this solve
   int cleanupLeft = -1;      // the column the last cleanup pivot took out
   std::string checkFailure;  // what the last failed check found
+  // The exact settle of this solve: how many answers it gave, and whether
+  // run.solution is still its answer, whose objective is then exactValue
+  // (as solved) and exactHostValue (the host's), both the doubles nearest
+  // to the exact one written in exactObjective as a fraction.
+  int exactSettles = 0;
+  bool exactSolution = false;
+  double exactValue = 0.0;
+  double exactHostValue = 0.0;
+  std::string exactObjective;
 
  private:
   // Cycle watch, after each pivot: 0 when the phase objective made

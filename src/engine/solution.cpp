@@ -8,6 +8,7 @@
 #include "simplex/SimplexTableau.h"
 
 void ZLinearEngine::RefreshSolution() {
+  exactSolution = false;
   if (run.state == BranchAndBound) {
     // The tree's vector itself, not a copy of it.
     const ColVector& current = branchTree->CurrentSolution();
@@ -55,6 +56,7 @@ void ZLinearEngine::CopySolution(ColVector& out) const {
 // c[k] * x[k] from 0.0.
 double ZLinearEngine::ObjectiveValue() {
   const unsigned n = SolutionLength();
+  if (exactSolution) return exactValue;
   const ZMatrix& c = matrixC;
   if (c.colCount() != n) throw std::logic_error(zmatrix_messages::kMultiply);
   if (c.rowCount() == 0) throw std::out_of_range(zmatrix_messages::kAt);
@@ -66,6 +68,7 @@ double ZLinearEngine::ObjectiveValue() {
 }
 
 double ZLinearEngine::GetOptimalValue() {
+  if (exactSolution && !run.solution.empty()) return exactHostValue;
   double v = ObjectiveValue();
   // The sense the solve ran with: a sense changed afterwards does not
   // negate the value of the solution at hand.

@@ -5,6 +5,7 @@
 #include "branch/integrality.h"
 #include "engine/ZLinearEngine.h"
 #include "engine/clock.h"
+#include "model/BaseModel.h"
 #include "simplex/SimplexTableau.h"
 
 std::int32_t ZLinearEngine::ElapsedNow() const {
@@ -17,6 +18,9 @@ ZSolverResult ZLinearEngine::NextStep() {
   branchTree = nullptr;
   feasibilitySearch = false;
   failureReason.clear();
+  exactSettles = 0;
+  exactSolution = false;
+  exactObjective.clear();
   if (!isSubproblem && !StoreIsConsistent()) {
     lastResult = Failed;
     return lastResult;
@@ -107,6 +111,18 @@ ZSolverResult ZLinearEngine::Iterate() {
 }
 
 ZSolverResult ZLinearEngine::FollowPassResult(ZSolverResult r) {
+  if (run.state == PhaseOne || run.state == PhaseTwo) {
+    // What floating point could not settle is settled exactly; with the
+    // store's switch, every final claim is (the end of the first phase
+    // with its artificials at 0 is none).
+    const bool claim = r == Infeasible || r == Unbounded ||
+                       (run.state == PhaseTwo &&
+                        (r == Optimal || r == OptimalAlternative));
+    if ((r == Failed && safeguards) || (claim && baseModel->settleExactly)) {
+      r = SettleExactly(r);
+      if (r != Failed) run.state = r == Infeasible ? PhaseOne : PhaseTwo;
+    }
+  }
   switch (run.state) {
     case PhaseOne:
       tableau->setPhase(false);

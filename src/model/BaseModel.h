@@ -40,6 +40,9 @@ class BaseModel {
   unsigned rowCount = 0;
   unsigned columnCount = 0;
   double objectiveConstant = 0.0;
+  // Every final claim of a solve is settled in rational arithmetic, not
+  // only those floating point cannot settle (kept by ResetBaseModel).
+  bool settleExactly = false;
   std::vector<ZSolverSetting::RelationType> relations;
   std::vector<unsigned> integerVariables;
   std::vector<unsigned> binaryVariables;
