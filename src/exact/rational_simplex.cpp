@@ -2,6 +2,7 @@
 // tableau of exact fractions, its starting elimination, the first phase
 // over artificial columns, the second phase, and the rounding of the exact
 // answer to doubles.
+#include <algorithm>
 #include <boost/multiprecision/cpp_int.hpp>
 #include <cmath>
 #include <cstddef>
@@ -134,6 +135,7 @@ class Settle {
   std::vector<char> basic;          // per standard column
   std::vector<Rational> cost;       // per standard column
   std::vector<unsigned> variableColumn;  // per variable
+  std::vector<int> partner;  // the other part of a free variable, or -1
 };
 
 bool Settle::Load() {
@@ -157,6 +159,7 @@ bool Settle::Load() {
   cost.assign(w, Rational(0));
   basic.assign(w, 0);
   variableColumn.resize(p.columns);
+  partner.assign(w, -1);
   unsigned col = 0;
   for (unsigned v = 0; v < p.columns; ++v) {
     variableColumn[v] = col;
@@ -170,6 +173,8 @@ bool Settle::Load() {
     }
     if (!p.nonNegative[v]) {
       cost[col + 1] = -cv;
+      partner[col] = static_cast<int>(col + 1);
+      partner[col + 1] = static_cast<int>(col);
       ++col;
     }
     ++col;
@@ -180,7 +185,16 @@ bool Settle::Load() {
     At(k, w) = fromDouble(p.b[k]);
   }
   basis.assign(m, kArtificial);
-  return true;
+  unsigned top = 0;
+  for (const Rational& v : t) {
+    if (v == 0) continue;
+    top = std::max(top, std::max(bits(mp::numerator(v)),
+                                 bits(mp::denominator(v))));
+  }
+  return top <= limits.maxBits ||
+         Fail("a number of the model has " + std::to_string(top) +
+              " bits, past the settle's budget of " +
+              std::to_string(limits.maxBits));
 }
 
 bool Settle::Pivot(unsigned row, unsigned column) {
@@ -188,13 +202,21 @@ bool Settle::Pivot(unsigned row, unsigned column) {
   Rational* pr = &t[row * stride];
   const Rational pivot = pr[column];
   std::vector<unsigned> nonZero;
+  unsigned top = 0;
+  auto measure = [&top](const Rational& v) {
+    const unsigned size =
+        std::max(bits(mp::numerator(v)), bits(mp::denominator(v)));
+    if (size > top) top = size;
+  };
   for (unsigned j = 0; j <= w; ++j) {
     if (pr[j] == 0) continue;
-    if (j != column) pr[j] /= pivot;
+    if (j != column) {
+      pr[j] /= pivot;
+      measure(pr[j]);
+    }
     nonZero.push_back(j);
   }
   pr[column] = 1;
-  unsigned top = 0;
   for (unsigned i = 0; i <= m; ++i) {
     if (i == row) continue;
     Rational* ri = &t[i * stride];
@@ -203,9 +225,7 @@ bool Settle::Pivot(unsigned row, unsigned column) {
     for (unsigned j : nonZero) {
       if (j == column) continue;
       ri[j] -= f * pr[j];
-      const unsigned size = std::max(bits(mp::numerator(ri[j])),
-                                     bits(mp::denominator(ri[j])));
-      if (size > top) top = size;
+      measure(ri[j]);
     }
     ri[column] = 0;
     answer.work += nonZero.size();
@@ -358,9 +378,12 @@ bool Settle::PhaseTwo() {
       if (!basic[j] && At(m, j) > 0) q = static_cast<int>(j);
     }
     if (q < 0) {
+      // Another optimum: a non-basic column that prices at 0 and moves
+      // the point (the negative part of a free variable whose positive
+      // part is basic, or the reverse, moves nothing).
       answer.outcome = Outcome::Optimal;
       for (unsigned j = 0; j < w; ++j) {
-        if (!basic[j] && At(m, j) == 0) {
+        if (!basic[j] && At(m, j) == 0 && !(partner[j] >= 0 && basic[static_cast<unsigned>(partner[j])])) {
           answer.outcome = Outcome::OptimalAlternative;
           break;
         }

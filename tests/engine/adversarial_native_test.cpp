@@ -1125,6 +1125,14 @@ Check checkModel(const TestModel& t) {
   return out;
 }
 
+// The optimum a claim that failed its floating-point checks gets from the
+// exact settle, with the note that says so.
+void expectSettledExactly(const Answer& a, double value) {
+  EXPECT_EQ(a.result, ZSOLVER_OPTIMAL) << a.reason;
+  EXPECT_TRUE(near(a.value, value, 1e-9)) << a.value << " against " << value;
+  EXPECT_EQ(a.reason.rfind("settled exactly", 0), 0u) << a.reason;
+}
+
 // Seed 82646: minimise 5356 y0 + 8595 y1 + 8281 y2 + 49 u + w + 40 v with
 // y binary, v integer, every variable free (assumeNonNegative off), and
 // u - 100 y2 <= 0, w - 8 y0 <= 0, v - 9 y0 <= 0, u + 1e-6 w + v >= 23.4,
@@ -1137,7 +1145,8 @@ Check checkModel(const TestModel& t) {
 // rounding: the answer was Unbounded. The check now allows a ray to grow a
 // row by no more than 1e-13 times its largest coefficient (rounding in a
 // tableau entry that should be 0 is about 1e-14); the claim fails, and the
-// guarded rules, which cannot pivot on 1e-8 either, end with Failed.
+// guarded rules, which cannot pivot on 1e-8 either, failed it again: the
+// claim is now settled exactly from the tableau's basis.
 TEST(Adversarial, RayThatARowEndsIsNoRay) {
   TestModel t = testing_support::lp(
       7, 6, {0,  0,   -100, 1, 0, 0, -8, 0, 0,    0, 1, 0, -9, 0,
@@ -1150,10 +1159,7 @@ TEST(Adversarial, RayThatARowEndsIsNoRay) {
   t.assumeNonNegative = false;
   const Check c = checkModel(t);
   ASSERT_EQ(c.truth.status, 1);
-  EXPECT_TRUE(c.answer.result == ZSOLVER_FAILED ||
-              (c.answer.result == ZSOLVER_OPTIMAL &&
-               near(c.answer.value, c.truth.value, 1e-7)))
-      << "result " << c.answer.result << ", value " << c.answer.value;
+  expectSettledExactly(c.answer, c.truth.value);
 }
 
 // Reduced from seed 126: minimise 692 y + 1e-6 u + 7e-6 v subject to
@@ -1164,7 +1170,8 @@ TEST(Adversarial, RayThatARowEndsIsNoRay) {
 // of the row y <= 1 (2e-13 per unit of the direction) through as rounding,
 // so the answer was Unbounded. With the ray check's allowance at 1e-13 of
 // the row's largest coefficient the claim fails; the guarded ratio test
-// does not pivot on 2e-13 either, so the engine ends with Failed.
+// does not pivot on 2e-13 either, so the engine failed the claim again:
+// it is now settled exactly.
 TEST(Adversarial, RayThatATinyEntryEnds) {
   TestModel t =
       testing_support::lp(3, 3, {-5e6, 1, 0, 1, 0, 0, 0, 1, 1e-6},
@@ -1173,10 +1180,7 @@ TEST(Adversarial, RayThatATinyEntryEnds) {
   t.lower[2] = -1e30;
   const Check c = checkModel(t);
   ASSERT_EQ(c.truth.status, 1);
-  EXPECT_TRUE(c.answer.result == ZSOLVER_FAILED ||
-              (c.answer.result == ZSOLVER_OPTIMAL &&
-               near(c.answer.value, -20998743.0, 1e-7)))
-      << "result " << c.answer.result << ", value " << c.answer.value;
+  expectSettledExactly(c.answer, -20998743.0);
 }
 
 // Maximise x over integers x, y >= 0 with 2 y = 1: the relaxation is
