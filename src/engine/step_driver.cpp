@@ -115,9 +115,9 @@ ZSolverResult ZLinearEngine::FollowPassResult(ZSolverResult r) {
     // What floating point could not settle is settled exactly; with the
     // store's switch, every final claim is (the end of the first phase
     // with its artificials at 0 is none).
-    const bool claim = r == Infeasible || r == Unbounded ||
-                       (run.state == PhaseTwo &&
-                        (r == Optimal || r == OptimalAlternative));
+    const bool claim =
+        r == Infeasible || r == Unbounded ||
+        (run.state == PhaseTwo && (r == Optimal || r == OptimalAlternative));
     if ((r == Failed && safeguards) || (claim && baseModel->settleExactly)) {
       r = SettleExactly(r);
       if (r != Failed) run.state = r == Infeasible ? PhaseOne : PhaseTwo;

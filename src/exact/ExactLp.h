@@ -38,10 +38,10 @@ enum class Relation { LessEqual, GreaterEqual, Equal };
 
 struct Problem {
   unsigned rows = 0;
-  unsigned columns = 0;        // variables
-  std::vector<double> a;       // rows x columns, row after row
-  std::vector<double> b;       // rows
-  std::vector<double> c;       // columns; maximised
+  unsigned columns = 0;             // variables
+  std::vector<double> a;            // rows x columns, row after row
+  std::vector<double> b;            // rows
+  std::vector<double> c;            // columns; maximised
   std::vector<Relation> relations;  // rows
   std::vector<bool> nonNegative;    // columns; false: free
   // How the host reads the objective: negated (a minimisation solved as a

@@ -67,7 +67,8 @@ double nearest(Int p, const Int& d) {
   const Int twice = r << 1;
   if (twice > den || (twice == den && (q & 1) != 0)) ++q;
   if (e > 1024) return negative ? -HUGE_VAL : HUGE_VAL;
-  const double mantissa = static_cast<double>(q.convert_to<unsigned long long>());
+  const double mantissa =
+      static_cast<double>(q.convert_to<unsigned long long>());
   const double v = std::ldexp(mantissa, static_cast<int>(e));
   return negative ? -v : v;
 }
@@ -128,12 +129,12 @@ class Settle {
   const Problem& p;
   const Budget& limits;
   Answer answer;
-  unsigned m = 0;  // rows
-  unsigned w = 0;  // standard columns; the right-hand side is column w
+  unsigned m = 0;           // rows
+  unsigned w = 0;           // standard columns; the right-hand side is column w
   std::vector<Rational> t;  // (m + 1) rows; row m: reduced costs | -z
   std::vector<int> basis;
-  std::vector<char> basic;          // per standard column
-  std::vector<Rational> cost;       // per standard column
+  std::vector<char> basic;               // per standard column
+  std::vector<Rational> cost;            // per standard column
   std::vector<unsigned> variableColumn;  // per variable
   std::vector<int> partner;  // the other part of a free variable, or -1
 };
@@ -188,8 +189,8 @@ bool Settle::Load() {
   unsigned top = 0;
   for (const Rational& v : t) {
     if (v == 0) continue;
-    top = std::max(top, std::max(bits(mp::numerator(v)),
-                                 bits(mp::denominator(v))));
+    top = std::max(top,
+                   std::max(bits(mp::numerator(v)), bits(mp::denominator(v))));
   }
   return top <= limits.maxBits ||
          Fail("a number of the model has " + std::to_string(top) +
@@ -302,8 +303,8 @@ int Settle::Leaving(unsigned q) {
     if (e <= 0) continue;
     Rational ratio = At(i, w) / e;
     if (leave < 0 || ratio < best ||
-        (ratio == best && Order(basis[i], i) <
-                              Order(basis[static_cast<unsigned>(leave)],
+        (ratio == best &&
+         Order(basis[i], i) < Order(basis[static_cast<unsigned>(leave)],
                                     static_cast<unsigned>(leave)))) {
       leave = static_cast<int>(i);
       best = ratio;
@@ -383,7 +384,8 @@ bool Settle::PhaseTwo() {
       // part is basic, or the reverse, moves nothing).
       answer.outcome = Outcome::Optimal;
       for (unsigned j = 0; j < w; ++j) {
-        if (!basic[j] && At(m, j) == 0 && !(partner[j] >= 0 && basic[static_cast<unsigned>(partner[j])])) {
+        if (!basic[j] && At(m, j) == 0 &&
+            !(partner[j] >= 0 && basic[static_cast<unsigned>(partner[j])])) {
           answer.outcome = Outcome::OptimalAlternative;
           break;
         }

@@ -104,23 +104,39 @@ TEST(ExactSettle, AnswersOfSmallProblems) {
     std::string objective;
     std::vector<double> x;
   } cases[] = {
-      {"two rows", problem(2, 2, {6, 4, 1, 2}, {24, 6}, {5, 4}, {LE, LE}),
-       Outcome::Optimal, "21", {3, 1.5}},
-      {"a third", problem(1, 1, {3}, {1}, {1}, {LE}), Outcome::Optimal, "1/3",
+      {"two rows",
+       problem(2, 2, {6, 4, 1, 2}, {24, 6}, {5, 4}, {LE, LE}),
+       Outcome::Optimal,
+       "21",
+       {3, 1.5}},
+      {"a third",
+       problem(1, 1, {3}, {1}, {1}, {LE}),
+       Outcome::Optimal,
+       "1/3",
        {1.0 / 3.0}},
       {"free variable below 0", freeVariable, Outcome::Optimal, "5/2", {-2.5}},
       {"Beale", beale, Outcome::Optimal, "5", {0.04, 0, 1, 0}},
       {"a redundant equality",
-       problem(2, 2, {1, 1, 2, 2}, {1, 2}, {1, 0}, {EQ, EQ}), Outcome::Optimal,
-       "1", {1, 0}},
-      {"alternative optima", problem(1, 2, {1, 1}, {4}, {1, 1}, {LE}),
-       Outcome::OptimalAlternative, "4", {}},
+       problem(2, 2, {1, 1, 2, 2}, {1, 2}, {1, 0}, {EQ, EQ}),
+       Outcome::Optimal,
+       "1",
+       {1, 0}},
+      {"alternative optima",
+       problem(1, 2, {1, 1}, {4}, {1, 1}, {LE}),
+       Outcome::OptimalAlternative,
+       "4",
+       {}},
       {"hairline", hairline, Outcome::Infeasible, "", {}},
-      {"two rows that cross", problem(2, 2, {1, 1, 1, 1}, {2, 1}, {1, 1},
-                                      {GE, LE}),
-       Outcome::Infeasible, "", {}},
-      {"a ray", problem(1, 2, {1, -1}, {1}, {1, 0}, {LE}), Outcome::Unbounded,
-       "", {}},
+      {"two rows that cross",
+       problem(2, 2, {1, 1, 1, 1}, {2, 1}, {1, 1}, {GE, LE}),
+       Outcome::Infeasible,
+       "",
+       {}},
+      {"a ray",
+       problem(1, 2, {1, -1}, {1}, {1, 0}, {LE}),
+       Outcome::Unbounded,
+       "",
+       {}},
       {"no rows", problem(0, 1, {}, {}, {-1}, {}), Outcome::Optimal, "0", {0}},
   };
   for (const Case& c : cases) {
@@ -162,11 +178,9 @@ TEST(ExactSettle, StartsFromTheGivenBasis) {
     std::vector<int> basis;
     bool noPivot;
   } starts[] = {
-      {{0, 1}, true},
-      {{1, 0}, true},
-      {{2, 3}, false},          // the slacks
-      {{3, 0}, false},          // x = 4, the second row's slack at 2
-      {{0, 0, 7, -1}, false},   // x, then artificial columns
+      {{0, 1}, true},         {{1, 0}, true}, {{2, 3}, false},  // the slacks
+      {{3, 0}, false},         // x = 4, the second row's slack at 2
+      {{0, 0, 7, -1}, false},  // x, then artificial columns
   };
   for (const Start& s : starts) {
     const Answer a = exact::settle(p, s.basis);

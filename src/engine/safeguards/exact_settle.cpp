@@ -76,15 +76,15 @@ ZSolverResult ZLinearEngine::SettleExactly(ZSolverResult r) {
   std::vector<int> start;
   start.reserve(t.basis.size());
   for (unsigned column : t.basis) {
-    const bool artificial = column < t.columnKinds.size() &&
-                            t.columnKinds[column] == Artificial;
+    const bool artificial =
+        column < t.columnKinds.size() && t.columnKinds[column] == Artificial;
     start.push_back(artificial ? -1 : static_cast<int>(column));
   }
   const exact::Answer answer = exact::settle(ExactProblem(), start);
-  const std::string before =
-      r == Failed ? failureReason
-                  : std::string("the claim of ") + claimName(r) +
-                        " held its floating-point check";
+  const std::string before = r == Failed
+                                 ? failureReason
+                                 : std::string("the claim of ") + claimName(r) +
+                                       " held its floating-point check";
   ZSolverResult settled = Failed;
   switch (answer.outcome) {
     case exact::Outcome::Optimal:
@@ -114,8 +114,7 @@ ZSolverResult ZLinearEngine::SettleExactly(ZSolverResult r) {
   }
   if (r == Failed || (settled != r && !(isOptimum(r) && isOptimum(settled)))) {
     failureReason = std::string("settled exactly in rational arithmetic (") +
-                    claimName(settled) + ", " +
-                    std::to_string(answer.pivots) +
+                    claimName(settled) + ", " + std::to_string(answer.pivots) +
                     " exact pivots from the tableau's basis): " + before;
   }
   return settled;
