@@ -110,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         std::vector<char> text(count + 1);
         (void)SolverGetFailureReason(h, count,
                                      count == 0 ? nullptr : text.data());
+        (void)SolverGetExactObjective(h, count,
+                                      count == 0 ? nullptr : text.data());
+        // The exact settle for the solves that follow, on odd counts.
+        (void)SolverSetExact(h, static_cast<int32_t>(count & 1u));
         break;
       }
       case 12: {

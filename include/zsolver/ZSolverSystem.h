@@ -145,6 +145,17 @@ class ZSOLVER_API ZSolverSystem {
   // Subproblems waiting in the search's queue; 0 outside a search.
   int GetOpenNodeCount() const;
 
+  // Exact settling (SolverSetExact and SolverGetExactObjective in
+  // <zsolver/zsolver.h>): every final claim from the next solve start on
+  // (on) or only those floating point cannot settle; returns the previous
+  // setting.
+  bool SetExact(bool on);
+  // The solution's objective as an exact fraction when it is a linear
+  // program's answer settled exactly; empty otherwise and without an engine.
+  std::string GetExactObjective() const;
+  // Copies it like GetFailureReason and returns its full length.
+  unsigned GetExactObjective(unsigned count, char* out) const;
+
   // The blocks sit first so that the instance address is the public block's.
   PublicSetting publicSetting;
   NonlinearSetting nonlinearSetting;

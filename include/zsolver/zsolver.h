@@ -248,7 +248,10 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL GetSubIteration(ZSolverHandle h);
 ZSOLVER_API double ZSOLVER_STDCALL GetTotalTime(ZSolverHandle h);
 /* Why a step of the current solve answered 9, in words (which claim failed
  * its check and by how much, or what stopped the step); empty until one
- * does, "no problem is set up" without an engine. Copies it, cut to
+ * does, "no problem is set up" without an engine. A claim that failed its
+ * check and was then settled exactly (see SolverSetExact) gets a result
+ * other than 9 and a reason that begins "settled exactly", followed by
+ * what floating point found. Copies it, cut to
  * count - 1 bytes and ended by a zero byte, into out (when out is not null
  * and count is not 0) and returns its full length in bytes. Null: 0,
  * nothing copied. */
@@ -327,6 +330,27 @@ ZSOLVER_API double ZSOLVER_STDCALL GetBestBound(ZSolverHandle h);
 ZSOLVER_API double ZSOLVER_STDCALL GetRelativeGap(ZSolverHandle h);
 /* Subproblems waiting in the search's queue. Null: 0. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL GetOpenNodeCount(ZSolverHandle h);
+
+/* --- Exact settling (docs/numerics.md). A claim (optimum, infeasibility,
+ * unboundedness) that fails its floating-point check after recovery is
+ * settled in rational arithmetic whatever this switch says; the switch
+ * settles every final claim so, the subproblems' of the search included.
+ * A settle that passes its budget leaves the claim as floating point gave
+ * it (and a Failed as Failed, with the budget in the reason). */
+
+/* From the next solve start on, settle every final claim exactly (on not
+ * 0) or only those floating point cannot settle (0). The store keeps it
+ * (ResetBaseModel too). Returns the previous setting, 0 or 1. Null: 0. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL SolverSetExact(ZSolverHandle h, int32_t on);
+/* The objective of the solution at hand as an exact fraction, "p/q" in
+ * lowest terms or "p", in the host's terms (sense and constant applied),
+ * when that solution is a linear program's answer settled exactly
+ * (GetOptimalValue is then the double nearest to it); empty otherwise (an
+ * integer model's answer is the search's). Copies it like
+ * SolverGetFailureReason and returns its full length. Null: 0. */
+ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetExactObjective(ZSolverHandle h,
+                                                             unsigned count,
+                                                             char* out);
 
 #ifdef __cplusplus
 }

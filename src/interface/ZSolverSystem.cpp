@@ -302,3 +302,26 @@ double ZSolverSystem::GetRelativeGap() const {
 int ZSolverSystem::GetOpenNodeCount() const {
   return engine != nullptr ? linearEngine(engine)->OpenNodeCount() : 0;
 }
+
+bool ZSolverSystem::SetExact(bool on) {
+  const bool before = baseModel->settleExactly;
+  baseModel->settleExactly = on;
+  return before;
+}
+
+std::string ZSolverSystem::GetExactObjective() const {
+  if (engine == nullptr) return std::string();
+  const ZLinearEngine* linear = linearEngine(engine);
+  return linear->exactSolution ? linear->exactObjective : std::string();
+}
+
+unsigned ZSolverSystem::GetExactObjective(unsigned count, char* out) const {
+  const std::string text = GetExactObjective();
+  const unsigned length = static_cast<unsigned>(text.size());
+  if (out != nullptr && count > 0) {
+    const unsigned copied = length < count - 1 ? length : count - 1;
+    std::memcpy(out, text.data(), copied);
+    out[copied] = '\0';
+  }
+  return length;
+}

@@ -180,6 +180,21 @@ unsigned ZSOLVER_STDCALL SolverGetFailureReason(ZSolverHandle h, unsigned count,
   }
 }
 
+int32_t ZSOLVER_STDCALL SolverSetExact(ZSolverHandle h, int32_t on) {
+  if (h == nullptr) return 0;
+  return instance(h)->SetExact(on != 0) ? 1 : 0;
+}
+
+unsigned ZSOLVER_STDCALL SolverGetExactObjective(ZSolverHandle h,
+                                                 unsigned count, char* out) {
+  if (h == nullptr) return 0;
+  try {
+    return instance(h)->GetExactObjective(count, out);
+  } catch (...) {
+    return 0;
+  }
+}
+
 int32_t ZSOLVER_STDCALL GetIteration(ZSolverHandle h) {
   return h == nullptr ? 0 : instance(h)->GetIteration();
 }

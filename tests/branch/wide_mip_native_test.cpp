@@ -111,6 +111,7 @@ struct Truth {
   bool known = true;  // GLPK finished within its time limit
   bool feasible = false;
   double best = 0.0;
+  std::vector<double> x;  // GLPK's integer point
 };
 
 Truth glpkIntopt(const WideMip& w) {
@@ -132,7 +133,12 @@ Truth glpkIntopt(const WideMip& w) {
   Truth truth;
   truth.known = glp_intopt(p, &params) != GLP_ETMLIM;
   truth.feasible = glp_mip_status(p) == GLP_OPT;
-  if (truth.feasible) truth.best = glp_mip_obj_val(p);
+  if (truth.feasible) {
+    truth.best = glp_mip_obj_val(p);
+    for (unsigned j = 0; j < w.model.cols; ++j) {
+      truth.x.push_back(glp_mip_col_val(p, static_cast<int>(j) + 1));
+    }
+  }
   glp_delete_prob(p);
   return truth;
 }
@@ -158,6 +164,29 @@ bool glpkAcceptsPoint(const WideMip& w, const std::vector<double>& x) {
   const int status = glp_get_status(p);
   glp_delete_prob(p);
   return status == GLP_OPT || status == GLP_FEAS || status == GLP_UNBND;
+}
+
+// glp_exact finds no continuous part for GLPK's own integer point: its
+// optimum holds only to GLPK's tolerances, not in the model's exact numbers,
+// and an answer that misses it (a worse optimum, or Infeasible where every
+// region near it is exactly infeasible) is no wrong claim.
+bool glpkPointIsInexact(const WideMip& w, const Truth& truth) {
+  if (!truth.feasible) return false;
+  glp_prob* p = testing_support::glpkProblem(w.model, w.free);
+  for (unsigned j = 0; j < w.model.cols; ++j) {
+    if (isInteger(w.model, j)) {
+      const double v = std::round(truth.x[j]);
+      glp_set_col_bnds(p, static_cast<int>(j) + 1, GLP_FX, v, v);
+    }
+  }
+  glp_smcp params;
+  glp_init_smcp(&params);
+  params.msg_lev = GLP_MSG_OFF;
+  glp_std_basis(p);
+  glp_exact(p, &params);
+  const bool inexact = glp_get_status(p) == GLP_NOFEAS;
+  glp_delete_prob(p);
+  return inexact;
 }
 
 enum class Stop { None, Iterations, Time, Subproblems };
@@ -227,7 +256,19 @@ Answer solvePlain(const TestModel& t) {
 // Empty when the answer is a true one (or an honest non-answer). An optimum
 // better than GLPK's is true when its point is feasible to GLPK's own
 // tolerances (near-integral points of Equal rows with continuous variables,
-// which GLPK's search passes by): `beyond` counts those.
+// which GLPK's search passes by): `beyond` counts those. An answer that
+// misses an optimum of GLPK's that holds only to its tolerances
+// (glpkPointIsInexact) is counted in `inexact`.
+std::string wrongClaim(const WideMip& w, const Truth& truth, const Answer& a,
+                       int& beyond);
+std::string wrongClaim(const WideMip& w, const Truth& truth, const Answer& a,
+                       int& beyond, int& inexact) {
+  const std::string wrong = wrongClaim(w, truth, a, beyond);
+  if (wrong.empty() || !glpkPointIsInexact(w, truth)) return wrong;
+  ++inexact;
+  return "";
+}
+
 std::string wrongClaim(const WideMip& w, const Truth& truth, const Answer& a,
                        int& beyond) {
   char text[200];
@@ -275,6 +316,7 @@ std::string wrongClaim(const WideMip& w, const Truth& truth, const Answer& a,
 struct Counts {
   int models = 0, feasible = 0, limits = 0, failed = 0, wrong = 0;
   int beyondGlpk = 0;
+  int glpkInexact = 0;
   int unchecked = 0;
 };
 
@@ -301,7 +343,8 @@ void runSeeds(std::uint64_t first, std::uint64_t end, Counts& counts) {
       }
     }
     if (a.limitSeen) ++counts.limits;
-    const std::string wrong = wrongClaim(w, truth, a, counts.beyondGlpk);
+    const std::string wrong =
+        wrongClaim(w, truth, a, counts.beyondGlpk, counts.glpkInexact);
     if (!wrong.empty()) {
       ++counts.wrong;
       ADD_FAILURE() << "seed " << seed << ": " << wrong;
@@ -325,10 +368,11 @@ TEST(WideMip, FinalAnswersAgreeWithGlpk) {
   runSeeds(first, end, counts);
   std::printf(
       "%d models, %d with integer points: %d wrong claims, %d stopped by a "
-      "limit, %d Failed, %d optima better than GLPK's, %d left unchecked "
-      "(GLPK out of time)\n",
+      "limit, %d Failed, %d optima better than GLPK's, %d of GLPK's optima "
+      "that hold only to its tolerances, %d left unchecked (GLPK out of "
+      "time)\n",
       counts.models, counts.feasible, counts.wrong, counts.limits,
-      counts.failed, counts.beyondGlpk, counts.unchecked);
+      counts.failed, counts.beyondGlpk, counts.glpkInexact, counts.unchecked);
   // The generator must keep producing both kinds of model.
   EXPECT_GT(counts.feasible, counts.models / 3);
   EXPECT_LT(counts.feasible, counts.models);

@@ -38,7 +38,9 @@
 // counted apart (Verdict below).
 //
 // ZSOLVER_ADVERSARIAL_SEEDS=N (or FIRST-END) runs those seeds instead of the
-// default 0..399 and prints the counts per family.
+// default 0..399 and prints the counts per family, with how many answers
+// were settled exactly (claims that failed their floating-point checks);
+// ZSOLVER_ADVERSARIAL_SETTLED lists those seeds too.
 #include <glpk.h>
 #include <gtest/gtest.h>
 
@@ -1056,6 +1058,7 @@ void dump(const Case& c) {
 
 struct Tally {
   int count[kFamilyCount][kVerdicts] = {};
+  int settled[kFamilyCount] = {};  // answers settled exactly
   double seconds[kFamilyCount] = {};
 };
 
@@ -1072,6 +1075,14 @@ void sweep(std::uint64_t first, std::uint64_t end, bool print) {
                   static_cast<unsigned long long>(seed), took.count());
     }
     ++tally.count[seed % kFamilyCount][static_cast<int>(c.verdict)];
+    if (c.answer.reason.rfind("settled exactly", 0) == 0) {
+      ++tally.settled[seed % kFamilyCount];
+      if (print && std::getenv("ZSOLVER_ADVERSARIAL_SETTLED") != nullptr) {
+        std::printf("seed %llu settled exactly, verdict %d\n",
+                    static_cast<unsigned long long>(seed),
+                    static_cast<int>(c.verdict));
+      }
+    }
     if (c.verdict == Verdict::Wrong) ADD_FAILURE() << describe(seed, c);
   }
   if (!print) return;
@@ -1079,9 +1090,9 @@ void sweep(std::uint64_t first, std::uint64_t end, bool print) {
     const int* n = tally.count[f];
     std::printf(
         "%-10s %6d right, %4d Failed, %4d limit, %4d unchecked, %4d wrong, "
-        "known: %4d tiny ray, %4d bound (%.1f s)\n",
+        "known: %4d tiny ray, %4d bound; %4d settled exactly (%.1f s)\n",
         kFamilyNames[f], n[0], n[1], n[2], n[3], n[4], n[5], n[6],
-        tally.seconds[f]);
+        tally.settled[f], tally.seconds[f]);
   }
 }
 
@@ -1111,6 +1122,23 @@ TEST(Adversarial, SeededFamiliesGetNoWrongClaim) {
     }
   }
   sweep(first, end, env != nullptr);
+}
+
+// Seeds whose claim fails its floating-point checks after recovery and a
+// restart (they ended in Failed before the exact settle): hairline models
+// cut off by a hair, big-M models whose tableau cannot be rebuilt for a
+// basis that fits its phase, and the settings family. Each is settled
+// exactly and agrees with GLPK (glp_exact for the linear ones).
+TEST(Adversarial, ClaimsFloatingPointCannotSettleAreSettledExactly) {
+  const std::uint64_t seeds[] = {10,  34,  386, 426, 466,  // hairline
+                                 156, 484, 524, 732,       // big-M
+                                 126, 1110};               // settings
+  for (std::uint64_t seed : seeds) {
+    const Check c = checkSeed(seed);
+    EXPECT_EQ(c.verdict, Verdict::Right) << describe(seed, c);
+    EXPECT_EQ(c.answer.reason.rfind("settled exactly", 0), 0u)
+        << "seed " << seed << ": " << c.answer.reason;
+  }
 }
 
 // ---- Named cases of the sweep's wrong claims --------------------------------

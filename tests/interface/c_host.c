@@ -55,7 +55,9 @@ static void null_handle_answers(void) {
   {
     char text[2] = "x";
     assert(SolverGetFailureReason(NULL, 2, text) == 0 && text[0] == 'x');
+    assert(SolverGetExactObjective(NULL, 2, text) == 0 && text[0] == 'x');
   }
+  assert(SolverSetExact(NULL, 1) == 0);
 }
 
 static void linear_program(void) {

@@ -3,7 +3,8 @@
 #         -DHEADER=<zsolver/zsolver.h> -DHELPERS=<cmake/flat_functions.cmake>
 #         -P check_dll.cmake
 # Passes when every C function of the header (the 25 flat functions, the
-# reports, the version, the search readers, the failure reason) is exported
+# reports, the version, the search readers, the failure reason, the exact
+# settle's switch and objective) is exported
 # under its plain name, every other export is a member of ZSolverSystem (the
 # exported class, its public members all present), and every imported DLL is
 # a Windows system DLL
@@ -26,7 +27,7 @@ set(members SetMatrixA SetMatrixB SetMatrixC SetRelations SetIntegerVariables
   GetSubIteration GetTotalTime GetOptimalValue IsRunning Stop GetSolution
   GetSensitivityReportData GetLimitReportData
   HasIncumbent GetIncumbentValue GetIncumbent GetBestBound GetRelativeGap
-  GetOpenNodeCount GetFailureReason)
+  GetOpenNodeCount GetFailureReason SetExact GetExactObjective)
 # System DLLs a static MinGW build may import; compared case-insensitively.
 set(system_dlls kernel32.dll msvcrt.dll user32.dll advapi32.dll ntdll.dll
   shell32.dll ole32.dll oleaut32.dll ws2_32.dll bcrypt.dll ucrtbase.dll)

@@ -42,6 +42,7 @@ typedef int32_t(__stdcall* LimitsReportFn)(ZSolverHandle, uint32_t, double*,
 typedef const char*(__stdcall* VersionFn)(int32_t*, int32_t*, int32_t*);
 typedef double(__stdcall* SearchValueFn)(ZSolverHandle);
 typedef unsigned(__stdcall* GetFailureReasonFn)(ZSolverHandle, unsigned, char*);
+typedef int32_t(__stdcall* SetExactFn)(ZSolverHandle, int32_t);
 
 /* The header's declarations must have the same types, conventions included
  * (GCC treats a differing convention attribute as an incompatible type). */
@@ -83,6 +84,8 @@ SAME_TYPE(GetBestBound, SearchValueFn);
 SAME_TYPE(GetRelativeGap, SearchValueFn);
 SAME_TYPE(GetOpenNodeCount, CounterFn);
 SAME_TYPE(SolverGetFailureReason, GetFailureReasonFn);
+SAME_TYPE(SolverSetExact, SetExactFn);
+SAME_TYPE(SolverGetExactObjective, GetFailureReasonFn);
 
 static struct {
   CreateInstanceFn CreateInstance;
@@ -120,6 +123,8 @@ static struct {
   SearchValueFn GetRelativeGap;
   CounterFn GetOpenNodeCount;
   GetFailureReasonFn SolverGetFailureReason;
+  SetExactFn SolverSetExact;
+  GetFailureReasonFn SolverGetExactObjective;
 } api;
 
 static int failures = 0;
@@ -231,6 +236,8 @@ static int resolveAll(HMODULE dll) {
   RESOLVE(GetRelativeGap);
   RESOLVE(GetOpenNodeCount);
   RESOLVE(SolverGetFailureReason);
+  RESOLVE(SolverSetExact);
+  RESOLVE(SolverGetExactObjective);
 #undef RESOLVE
   failures += missing;
   /* Only the plain names exist: no decorated duplicates (32-bit names;
@@ -314,7 +321,14 @@ static void nullHandleAnswers(void) {
          n = api.SolverGetFailureReason(NULL, 4, text));
     check(n == 0 && strcmp(text, "abc") == 0,
           "SolverGetFailureReason(null) is 0, nothing copied");
+    CALL("SolverGetExactObjective",
+         n = api.SolverGetExactObjective(NULL, 4, text));
+    check(n == 0 && strcmp(text, "abc") == 0,
+          "SolverGetExactObjective(null) is 0, nothing copied");
   }
+  r = -1;
+  CALL("SolverSetExact", r = api.SolverSetExact(NULL, 1));
+  check(r == 0, "SolverSetExact(null) is 0");
 }
 
 /* The blocks are reached by address: the handle and the handle plus 64. */

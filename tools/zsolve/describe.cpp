@@ -315,6 +315,10 @@ void answerFields(Section& s, const HostModel& m, const SolveOutcome& o,
   addField(s, {nullptr, "sense", "sense"}, words(senseWords(o.sense)));
   addField(s, {nullptr, "objective", "objective"},
            o.haveSolution ? number(o.objective, objScale) : none());
+  if (o.exact) {
+    addField(s, {nullptr, "exactObjective", "exact objective"},
+             o.exactObjective.empty() ? none() : words(o.exactObjective));
+  }
   addField(s, {"Iterations", "iterations", "iterations"}, count(o.iterations));
   addField(s, {"Subproblems", "subproblems", "subproblems"},
            count(o.subproblems));
@@ -323,9 +327,12 @@ void answerFields(Section& s, const HostModel& m, const SolveOutcome& o,
   addField(s, {"Time", "time", "time"}, time);
   std::string objective = senseWords(o.sense);
   if (o.sense == 3) objective += " " + num(o.target);
+  std::string value = o.haveSolution ? num(o.objective, objScale) : "-";
+  if (o.exact && !o.exactObjective.empty()) {
+    value += " = " + o.exactObjective + " exactly";
+  }
   addField(s, {"Objective", nullptr, nullptr},
-           words((o.haveSolution ? num(o.objective, objScale) : "-") + "  (" +
-                 objective + ")"));
+           words(value + "  (" + objective + ")"));
   if (o.integerSearch) {
     addField(
         s, {"Search", nullptr, nullptr},

@@ -329,6 +329,7 @@ void applySettings(const zsolve::Options& options, ZSolverSystem& system) {
   s.maxSubproblems = options.hasMaxSubproblems ? options.maxSubproblems : 0;
   s.integerTolerance = options.hasIntTolerance ? options.intTolerance : 0.0;
   s.ignoreIntegers = options.ignoreIntegers ? 1 : 0;
+  system.SetExact(options.exact);
   s.stepEachPass = 1;
 }
 
@@ -492,6 +493,7 @@ int main(int argc, char** argv) {
   try {
     outcome = zsolve::collectOutcome(system, model, result, stopped, source,
                                      options.relaxation);
+    outcome.exact = options.exact;
   } catch (const std::exception& e) {
     std::cerr << "zsolve: reading the results failed: " << e.what() << '\n';
     return kExitFailed;

@@ -59,6 +59,8 @@ Settings:
       --ignore-integers   solve the relaxation only
       --free              variables are free unless bounded: a lower bound
                           of 0 (every format's default) counts as none
+      --exact             settle every final claim in rational arithmetic
+                          and show a linear optimum as an exact fraction
 
 Output:
       --format F          text (default), json or csv, on standard output
@@ -202,6 +204,8 @@ Match switchOption(Argument& arg, Options& options) {
     flag = &options.libraryRows;
   } else if (arg.name == "--step") {
     flag = &options.step;
+  } else if (arg.name == "--exact") {
+    flag = &options.exact;
   } else {
     return Match::None;
   }

@@ -31,6 +31,7 @@ struct Options {
   bool ignoreIntegers = false;
   bool freeVariables = false;
   bool step = false;
+  bool exact = false;  // settle every final claim in rational arithmetic
   ReportFormat format = ReportFormat::Text;
   std::string outputPath;    // -o: the reports into this file
   bool relaxation = false;   // integer model: the root relaxation's prices

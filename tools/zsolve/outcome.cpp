@@ -151,6 +151,7 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
     o.haveSolution = false;  // no solution yet ("no result")
   }
   if (o.haveSolution) o.objective = system.GetOptimalValue();
+  o.exactObjective = system.GetExactObjective();
   if (o.integerSearch) {
     readSearch(system, o);
   } else if (o.haveSolution && isOptimal(result) && !interrupted) {

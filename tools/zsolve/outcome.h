@@ -22,6 +22,10 @@ struct SolveOutcome {
   bool integerSearch = false;  // integers present and not ignored
   bool haveSolution = false;
   double objective = 0.0;
+  // --exact: the reports show the objective's exact fraction (empty when
+  // the answer has none: an integer model's, or a settle past its budget).
+  bool exact = false;
+  std::string exactObjective;
   int iterations = 0;
   int subproblems = 0;
   int subIterations = 0;
