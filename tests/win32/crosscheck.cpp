@@ -9,7 +9,9 @@
 // The models: the small hand-checked examples of the unit suite plus a few
 // that reach the other paths (target value, free variables, binaries,
 // bounds, limits), then random LPs and MIPs drawn from a fixed-seed
-// generator of this file, so that the set is the same on every target.
+// generator of this file, so that the set is the same on every target; last,
+// models whose claims only the exact settle decides, and a few solved with
+// every claim settled exactly.
 //
 // Each model is loaded and solved through the flat functions, as a host
 // does; for optimal results the program then reads the reports and the
@@ -52,6 +54,10 @@ struct Model {
   std::int32_t maxSubproblems = 8000;
   double integerTolerance = 0.01;
   bool stepEachPass = false;
+  // The exact settle's section: the line also shows the reason (its note)
+  // and the exact objective; exact turns SolverSetExact on.
+  bool exactSection = false;
+  bool exact = false;
 };
 
 constexpr std::int32_t LE = ZSOLVER_LESS_EQUAL;
@@ -180,6 +186,92 @@ class Generator {
 // Coefficients in tenths, most of them not exact in binary, so that rounding
 // happens in nearly every operation.
 double tenths(Generator& g, int lo, int hi) { return g.range(lo, hi) / 10.0; }
+
+// Models whose claims floating point cannot settle (from the adversarial
+// families: a hairline cut, big-M rows, rays that a tiny entry ends), then
+// a few with every claim settled exactly.
+std::vector<Model> exactModels() {
+  const double F = -1e30;  // a lower-bound entry that frees the variable
+  std::vector<Model> list;
+  {
+    Model t =
+        lp("exact_hairline", 12, 4,
+           {0,  0, 0, 0,  0,  0, 0, 0,  0,  0, 0, 0,  0,  0, 0, 0,
+            -3, 0, 0, -3, -2, 0, 0, -2, 0,  0, 0, 0,  0,  0, 0, 0,
+            0,  0, 0, 0,  0,  0, 0, 0,  -2, 0, 0, -2, -3, 0, 0, -3},
+           {2, 0, 0, 0, -3, -5, 0, 0, -1, 0, -5, -2.9999997}, {12, 0, 0, 15},
+           {LE, GE, EQ, LE, LE, GE, EQ, GE, GE, LE, GE, GE});
+    t.sense = ZSOLVER_MINIMIZE;
+    t.lower[1] = F;
+    list.push_back(t);
+  }
+  {
+    Model t =
+        lp("exact_big_m", 5, 6,
+           {-8000000, 0, 0, 1, 0, 0, 0,    -100000, 0, 0, 1, 0, 0,  0,    -10,
+            0,        0, 1, 0, 0, 0, 1e-6, 1e-6,    1, 0, 0, 0, 35, 8e-6, 618},
+           {0, 0, 0, 810001, 6633908190}, {9089, 9941, 9588, 7e-6, 4, 30},
+           {LE, LE, LE, GE, LE});
+    t.sense = ZSOLVER_MINIMIZE;
+    t.binaries = {0, 1, 2};
+    t.maxIterations = 0;
+    t.integerTolerance = 0.0;
+    list.push_back(t);
+  }
+  {
+    Model t =
+        lp("exact_tiny_entry_ray", 3, 3, {-5e6, 1, 0, 1, 0, 0, 0, 1, 1e-6},
+           {0, 1, 2000080}, {692, 1e-6, 7e-6}, {LE, LE, GE});
+    t.sense = ZSOLVER_MINIMIZE;
+    t.lower[2] = F;
+    list.push_back(t);
+  }
+  {
+    Model t = lp("exact_row_ends_ray", 7, 6,
+                 {0,  0,   -100, 1, 0, 0, -8, 0, 0,    0, 1, 0, -9, 0,
+                  0,  0,   0,    1, 0, 0, 0,  1, 1e-6, 1, 0, 0, 0,  50,
+                  43, 803, 0,    0, 1, 0, 0,  0, 0,    0, 0, 1, 0,  0},
+                 {0, 0, 0, 23.4, 58032, -22, -30},
+                 {5356, 8595, 8281, 49, 1, 40}, {LE, LE, LE, GE, LE, GE, GE});
+    t.sense = ZSOLVER_MINIMIZE;
+    t.binaries = {0, 1, 2};
+    t.integers = {5};
+    t.assumeNonNegative = false;
+    t.maxIterations = 0;
+    t.integerTolerance = 0.0;
+    list.push_back(t);
+  }
+  for (Model& t : list) t.exactSection = true;
+  // Every claim settled exactly: an optimum of thirds, one shifted by a
+  // constant that is no short fraction, an infeasible and an unbounded
+  // model, and an integer model (its answer is the search's).
+  {
+    Model t = lp("exact_thirds", 2, 2, {3, 1, 1, 3}, {1, 1}, {1, 1}, {LE, LE});
+    t.constant = 0.1;
+    list.push_back(t);
+  }
+  {
+    Model t = lp("exact_minimise", 2, 3, {1, 1, 1, 7, -3, 1}, {1.1, 0.3},
+                 {0.7, 0.2, 0.3}, {GE, EQ});
+    t.sense = ZSOLVER_MINIMIZE;
+    t.constant = -2.5;
+    list.push_back(t);
+  }
+  list.push_back(lp("exact_infeasible", 2, 2, {1, 1, 1, 1}, {1, 1 + 0x1p-52},
+                    {1, 1}, {LE, GE}));
+  list.push_back(lp("exact_unbounded", 1, 2, {1, -1}, {1}, {1, 0}, {LE}));
+  {
+    Model t =
+        lp("exact_integer", 2, 2, {6, 4, 1, 2}, {24, 6}, {5, 4}, {LE, LE});
+    t.integers = {0, 1};
+    list.push_back(t);
+  }
+  for (std::size_t k = 4; k < list.size(); ++k) {
+    list[k].exactSection = true;
+    list[k].exact = true;
+  }
+  return list;
+}
 
 Model randomLp(Generator& g, int index) {
   Model t;
@@ -326,6 +418,7 @@ std::string run(const Model& t) {
   ZSolverHandle h = CreateInstance();
   if (h == nullptr) return t.name + " no instance\n";
   load(h, t);
+  if (t.exactSection) SolverSetExact(h, t.exact ? 1 : 0);
   std::string line = t.name;
   const std::int32_t setup = SetupProblem(h);
   line += " setup=" + std::to_string(setup);
@@ -374,6 +467,16 @@ std::string run(const Model& t) {
           " incz=" + hex(GetIncumbentValue(h)) + " incx=" + hexList(incumbent);
   line += " bound=" + hex(GetBestBound(h)) + " gap=" + hex(GetRelativeGap(h)) +
           " open=" + std::to_string(GetOpenNodeCount(h));
+  if (t.exactSection) {
+    std::string note(SolverGetFailureReason(h, 0, nullptr) + 1, '\0');
+    SolverGetFailureReason(h, static_cast<unsigned>(note.size()), &note[0]);
+    note.resize(note.size() - 1);
+    std::string fraction(SolverGetExactObjective(h, 0, nullptr) + 1, '\0');
+    SolverGetExactObjective(h, static_cast<unsigned>(fraction.size()),
+                            &fraction[0]);
+    fraction.resize(fraction.size() - 1);
+    line += "\n  note=" + note + "\n  exact=" + fraction;
+  }
   if (result == ZSOLVER_OPTIMAL || result == ZSOLVER_OPTIMAL_ALTERNATIVE) {
     // The class face of the same instance, across the library boundary.
     const ZSolverSystem& system = *static_cast<ZSolverSystem*>(h);
@@ -408,6 +511,7 @@ int main(int argc, char** argv) {
   Generator g(20240611u);
   for (int i = 0; i < lpCount; ++i) models.push_back(randomLp(g, i));
   for (int i = 0; i < mipCount; ++i) models.push_back(randomMip(g, i));
+  for (Model& t : exactModels()) models.push_back(t);
   for (const Model& t : models) std::fputs(run(t).c_str(), stdout);
   return 0;
 }

@@ -109,7 +109,9 @@ ZSolverResult ZLinearEngine::SettleExactly(ZSolverResult r) {
     run.solution = answer.x;
     exactValue = answer.objective;
     exactHostValue = answer.hostObjective;
-    exactObjective = answer.objectiveText;
+    // An unbounded model has no optimum to write, only a point.
+    exactObjective =
+        settled == Unbounded ? std::string() : answer.objectiveText;
     exactSolution = true;
   }
   if (r == Failed || (settled != r && !(isOptimum(r) && isOptimum(settled)))) {
