@@ -489,14 +489,33 @@ export class Solver {
     return this.core._GetOpenNodeCount(this.#h);
   }
 
-  // Why a step answered 9 (Failed), in words ('' until one does).
+  // Why a step answered 9 (Failed), in words ('' until one does); after a
+  // claim settled exactly, a note that begins 'settled exactly'.
   get failureReason() {
-    const n = this.core._SolverGetFailureReason(this.#h, 0, 0);
+    return this.#text('_SolverGetFailureReason');
+  }
+
+  // From the next solve start, settle every final claim in rational
+  // arithmetic (true) or only those floating point cannot settle (false,
+  // the default). Returns the previous setting.
+  setExact(on) {
+    return this.core._SolverSetExact(this.#h, on ? 1 : 0) !== 0;
+  }
+
+  // A linear optimum settled exactly as a fraction, 'p/q' or 'p', in the
+  // host's terms ('' otherwise).
+  get exactObjective() {
+    return this.#text('_SolverGetExactObjective');
+  }
+
+  // A text read through a C function of the form f(h, count, out).
+  #text(fn) {
+    const n = this.core[fn](this.#h, 0, 0);
     if (n === 0) return '';
     const p = this.core._malloc(n + 1);
     if (p === 0) throw new Error('out of memory');
     try {
-      this.core._SolverGetFailureReason(this.#h, n + 1, p);
+      this.core[fn](this.#h, n + 1, p);
       return new TextDecoder().decode(new Uint8Array(this.core.HEAPU8.buffer, p, n));
     } finally {
       this.core._free(p);

@@ -101,6 +101,31 @@ describe('the integer search and failure reasons', () => {
   });
 });
 
+describe('exact settling', () => {
+  test('every claim settled exactly: the optimum as a fraction', () => {
+    const s = zs.create();
+    assert.equal(s.setExact(true), false);
+    s.setModel({ a: [[3, 1], [1, 3]], b: [1, 1], c: [1, 1], relations: ['<=', '<='], constant: 0.1 });
+    s.setPublicSetting({ maxIterations: 0 });
+    assert.equal(s.solve(), Result.Optimal);
+    // 1/2 + 0.1, where 0.1 is the double nearest to a tenth.
+    assert.equal(s.exactObjective, '21617278211378381/36028797018963968');
+    assert.equal(s.optimalValue, 0.6);
+    assert.equal(s.setExact(false), true);
+    s.release();
+  });
+
+  test('an optimum floating point accepts and the exact settle overturns says so', () => {
+    const s = zs.create();
+    s.setModel({ a: [[1, 1], [1, 1]], b: [1, 1 + 2 ** -52], c: [1, 1], relations: ['<=', '>='] });
+    s.setExact(true);
+    assert.equal(s.solve(), Result.Infeasible);
+    assert.match(s.failureReason, /^settled exactly/);
+    assert.equal(s.exactObjective, '');
+    s.release();
+  });
+});
+
 describe('reports', () => {
   test('product mix: shadow prices, cost ranges and limits', () => {
     const { s } = solved({ a: [[6, 4], [1, 2]], b: [24, 6], c: [5, 4], relations: ['<=', '<='] });
