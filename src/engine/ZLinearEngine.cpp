@@ -134,6 +134,7 @@ void ZLinearEngine::LoadSubproblem(const BranchNode& node,
   target.wideVectors = wideVectors;
   target.sparsePercent = sparsePercent;
   target.skipZeroStrips = skipZeroStrips;
+  target.exactBudget = exactBudget;
 
   unsigned r = matrixB.rowCount();
   for (const auto& [j, v] : node.lowerBounds) {

@@ -27,15 +27,13 @@
 #include <vector>
 
 #include "engine/ISolverEngine.h"
+#include "exact/ExactLp.h"
 #include "model/ZLinearModel.h"
 #include "simplex/kernels.h"
 #include "zsolver/types.h"
 
 class BaseModel;
 class BranchNode;
-namespace exact {
-struct Problem;
-}
 class BranchTree;
 class SimplexTableau;
 
@@ -247,6 +245,10 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // run.solution is still its answer, whose objective is then exactValue
   // (as solved) and exactHostValue (the host's), both the doubles nearest
   // to the exact one written in exactObjective as a fraction.
+  // The exact settle's budget (exact/ExactLp.h); subproblems take the
+  // owner's. Tests lower it to reach the Failed that a settle past its
+  // budget leaves.
+  exact::Budget exactBudget;
   int exactSettles = 0;
   bool exactSolution = false;
   double exactValue = 0.0;

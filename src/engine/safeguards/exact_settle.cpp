@@ -80,7 +80,8 @@ ZSolverResult ZLinearEngine::SettleExactly(ZSolverResult r) {
         column < t.columnKinds.size() && t.columnKinds[column] == Artificial;
     start.push_back(artificial ? -1 : static_cast<int>(column));
   }
-  const exact::Answer answer = exact::settle(ExactProblem(), start);
+  const exact::Answer answer =
+      exact::settle(ExactProblem(), start, exactBudget);
   const std::string before = r == Failed
                                  ? failureReason
                                  : std::string("the claim of ") + claimName(r) +

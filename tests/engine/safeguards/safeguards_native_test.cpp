@@ -368,28 +368,55 @@ INSTANTIATE_TEST_SUITE_P(
       return "seed" + std::to_string(info.param.seed);
     });
 
-// A claim that cannot be made to hold answers Failed after one recovery and
-// one restart: the working objective is changed behind the tableau's back,
-// so that the tableau's optimum fails the reduced-cost check against the
-// model, also after the rebuild; and again after the restart, which builds
-// its tableau from the changed objective.
-TEST(Safeguards, ThirdFailedCheckAnswersFailed) {
+// A claim that cannot be made to hold fails its check a third time after
+// one recovery and one restart: the working objective is changed behind the
+// tableau's back, so that the tableau's optimum fails the reduced-cost check
+// against the model, also after the rebuild; and again after the restart,
+// which builds its tableau from the changed objective. The exact settle
+// then answers the working model's optimum; with no budget for it, the
+// answer is Failed.
+struct ThirdFailure {
   TestModel t;
-  t.rows = 2;
-  t.cols = 2;
-  t.a = {1, 1, 1, -1};
-  t.b = {4, 1};
-  t.c = {1, 0};
-  t.relations = {ZSolverSetting::LessEqual, ZSolverSetting::LessEqual};
-  EngineHarness h(t);
-  h.settings.stepEachPass = 1;
-  ASSERT_EQ(h.engine->NextStep(), InProgress);  // the solve has started
-  h.engine->matrixC[1] = 1000.0;
-  ZSolverResult r = InProgress;
-  for (int i = 0; i < 1000 && r == InProgress; ++i) {
-    r = h.engine->NextStep();
-    if (h.engine->restarts == 1) h.engine->matrixC[1] = 0.0;
+  EngineHarness h;
+  ThirdFailure() : t(model()), h(t) { h.settings.stepEachPass = 1; }
+  static TestModel model() {
+    TestModel t;
+    t.rows = 2;
+    t.cols = 2;
+    t.a = {1, 1, 1, -1};
+    t.b = {4, 1};
+    t.c = {1, 0};
+    t.relations = {ZSolverSetting::LessEqual, ZSolverSetting::LessEqual};
+    return t;
   }
+  ZSolverResult run() {
+    if (h.engine->NextStep() != InProgress) return Failed;  // it started
+    h.engine->matrixC[1] = 1000.0;
+    ZSolverResult r = InProgress;
+    for (int i = 0; i < 1000 && r == InProgress; ++i) {
+      r = h.engine->NextStep();
+      if (h.engine->restarts == 1) h.engine->matrixC[1] = 0.0;
+    }
+    return r;
+  }
+};
+
+TEST(Safeguards, ThirdFailedCheckIsSettledExactly) {
+  ThirdFailure f;
+  EXPECT_EQ(f.run(), Optimal);
+  EXPECT_EQ(f.h.engine->failedChecks, 3);
+  EXPECT_EQ(f.h.solution(), (std::vector<double>{2.5, 1.5}));
+  EXPECT_EQ(f.h.engine->GetFailureReason().rfind(
+                "settled exactly in rational arithmetic (optimum, ", 0),
+            0u)
+      << f.h.engine->GetFailureReason();
+}
+
+TEST(Safeguards, ThirdFailedCheckAnswersFailed) {
+  ThirdFailure f;
+  f.h.engine->exactBudget.maxWork = 0;
+  EngineHarness& h = f.h;
+  const ZSolverResult r = f.run();
   EXPECT_EQ(r, Failed);
   EXPECT_FALSE(h.engine->IsRunning());
   EXPECT_EQ(h.engine->failedChecks, 3);
@@ -403,6 +430,11 @@ TEST(Safeguards, ThirdFailedCheckAnswersFailed) {
                 "by 4e+03",
                 0),
             0u)
+      << h.engine->GetFailureReason();
+  EXPECT_NE(h.engine->GetFailureReason().find(
+                "; settling it exactly stopped: the settle passed its work "
+                "budget of 0 rational operations"),
+            std::string::npos)
       << h.engine->GetFailureReason();
 }
 
@@ -419,7 +451,8 @@ TEST(Safeguards, ThirdFailedCheckAnswersFailed) {
 ZSolverResult searchWithFailedChild(const TestModel& t, bool downFails,
                                     double tolerance = 0.0,
                                     std::vector<double>* x = nullptr,
-                                    std::string* reason = nullptr) {
+                                    std::string* reason = nullptr,
+                                    bool settle = false) {
   EngineHarness h(t);
   h.settings.stepEachPass = 1;
   h.settings.integerTolerance = tolerance;
@@ -438,6 +471,7 @@ ZSolverResult searchWithFailedChild(const TestModel& t, bool downFails,
     // which builds from the changed objective, it is changed back.
     if (child != nullptr && child->IsRunning()) {
       child->matrixC[0] = child->restarts == 0 ? 1000.0 : 1.0;
+      if (!settle) child->exactBudget.maxWork = 0;
     }
   }
   return InProgress;
@@ -473,6 +507,15 @@ TEST(Safeguards, SearchWithAFailedChild) {
   EXPECT_EQ(x, (std::vector<double>{2, 1}));
   EXPECT_EQ(searchWithFailedChild(pair, false, 0.2, &x), Optimal);
   EXPECT_EQ(x, (std::vector<double>{2, 1}));
+
+  // With the budget for it, the child's claim is settled exactly and the
+  // search proves its optimum: x = 1, and x = 3, y = 0.5 (value 4).
+  EXPECT_EQ(searchWithFailedChild(single, true, 0.0, &x, nullptr, true),
+            Optimal);
+  EXPECT_EQ(x, (std::vector<double>{1}));
+  EXPECT_EQ(searchWithFailedChild(pair, false, 0.0, &x, nullptr, true),
+            Optimal);
+  EXPECT_EQ(x[0] + 2 * x[1], 4.0);
 }
 
 // The rebuild from the standard form reproduces the tableau that the passes
