@@ -209,6 +209,18 @@ bool BranchTree::GapClosed() const {
   return isNegative((1.0 - t) * bestBound - incumbentValue);
 }
 
+bool BranchTree::SettleOffBound(ZLinearEngine& engine, BranchNode& child,
+                                ZSolverResult& r) {
+  if (!isOptimal(r) || !pastFixedBound(*owner, child, child.solution)) {
+    return false;
+  }
+  const ZSolverResult settled = engine.SettleExactly(r);
+  if (!engine.exactSolution && settled != Infeasible) return false;
+  r = settled;
+  if (engine.exactSolution) engine.CopySolution(child.solution);
+  return true;
+}
+
 void BranchTree::SetAsideUnreadable(const BranchNode& child, ZSolverResult& r,
                                     double value, const ColVector& solution) {
   if (!isOptimal(r) || !pastFixedBound(*owner, child, solution)) return;
@@ -258,6 +270,9 @@ ZSolverResult BranchTree::EvaluateChildren() {
   // into the child (always one column: setMatrix's check cannot fail).
   downEngine->CopySolution(downChild->solution);
   upEngine->CopySolution(upChild->solution);
+  if (!downChild->notTightened)
+    SettleOffBound(*downEngine, *downChild, downResult);
+  if (!upChild->notTightened) SettleOffBound(*upEngine, *upChild, upResult);
   const ColVector& downSolution = downChild->solution;
   const ColVector& upSolution = upChild->solution;
   const double downValue = downEngine->ObjectiveValue();

@@ -122,6 +122,11 @@ class BranchTree {
   // bounds (branch/integrality.h).
   void TryIncumbent(const BranchNode& child, ZSolverResult r, double value,
                     const ColVector& solution);
+  // An optimal child whose solution leaves a fixed integer variable off its
+  // bound (pastFixedBound) is settled exactly by its engine first (true
+  // when that gave a new answer, r and the child's solution then updated).
+  bool SettleOffBound(ZLinearEngine& engine, BranchNode& child,
+                      ZSolverResult& r);
   // An optimal child whose solution no integer point can be read off
   // (pastFixedBound) is recorded in unresolvedBound and taken as Failed.
   void SetAsideUnreadable(const BranchNode& child, ZSolverResult& r,
