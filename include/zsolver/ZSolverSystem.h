@@ -146,7 +146,7 @@ class ZSOLVER_API ZSolverSystem {
   int GetOpenNodeCount() const;
 
   // Exact settling (SolverSetExact and SolverGetExactObjective in
-  // <zsolver/zsolver.h>): every final claim from the next solve start on
+  // <zsolver/zsolver.h>): every final claim of the steps that follow
   // (on) or only those floating point cannot settle; returns the previous
   // setting.
   bool SetExact(bool on);

@@ -338,7 +338,7 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL GetOpenNodeCount(ZSolverHandle h);
  * A settle that passes its budget leaves the claim as floating point gave
  * it (and a Failed as Failed, with the budget in the reason). */
 
-/* From the next solve start on, settle every final claim exactly (on not
+/* For the steps that follow, settle every final claim exactly (on not
  * 0) or only those floating point cannot settle (0). The store keeps it
  * (ResetBaseModel too). Returns the previous setting, 0 or 1. Null: 0. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL SolverSetExact(ZSolverHandle h, int32_t on);

@@ -549,3 +549,28 @@ TEST(Zsolve, ErrorsHaveTheirOwnExitCodes) {
 }
 
 }  // namespace
+
+// --exact: afiro's optimum as the exact fraction of the model's doubles
+// (the fraction GLPK's exact basis gives, tests/exact), the decimal value
+// its nearest double; without the option the reports have no such field.
+TEST(Zsolve, ExactPrintsTheOptimumAsAFraction) {
+  const std::string afiro = kData + "/../../data/lp/afiro.mps";
+  const std::string fraction =
+      "-237733117734139042632685802298565701331810086542325/"
+      "511525573065815988919434325608026378563974332416";
+  const testjson::Value r = runJson({afiro, "--exact"});
+  EXPECT_EQ(r["exactObjective"].text, fraction);
+  EXPECT_EQ(num(r["objective"]), -464.75314285714285);
+  const zsolve_testing::Ran text =
+      zsolve_testing::runZsolve({afiro, "--exact"});
+  EXPECT_NE(text.out.find("-464.7531429 = " + fraction + " exactly"),
+            std::string::npos)
+      << text.out;
+  const zsolve_testing::Ran csv =
+      zsolve_testing::runZsolve({afiro, "--exact", "--format", "csv"});
+  EXPECT_NE(csv.out.find(fraction), std::string::npos) << csv.out;
+  EXPECT_FALSE(runJson({afiro}).has("exactObjective"));
+  // An integer model's answer is the search's: the field is there, empty.
+  const testjson::Value mip = runJson({"--exact"});
+  EXPECT_EQ(mip["exactObjective"].kind, testjson::Value::Null);
+}

@@ -495,7 +495,7 @@ export class Solver {
     return this.#text('_SolverGetFailureReason');
   }
 
-  // From the next solve start, settle every final claim in rational
+  // For the steps that follow, settle every final claim in rational
   // arithmetic (true) or only those floating point cannot settle (false,
   // the default). Returns the previous setting.
   setExact(on) {
