@@ -53,6 +53,46 @@ function fixedModels() {
   ];
 }
 
+// Models whose claims only the exact settle decides, then a few with every
+// claim settled exactly (exactModels in the C++ program).
+function exactModels() {
+  const F = -1e30;
+  const exactOnly = { exactSection: true };
+  const everyClaim = { exactSection: true, exact: true };
+  return [
+    lp('exact_hairline', 12, 4,
+      [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        -3, 0, 0, -3, -2, 0, 0, -2, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, -2, 0, 0, -2, -3, 0, 0, -3],
+      [2, 0, 0, 0, -3, -5, 0, 0, -1, 0, -5, -2.9999997], [12, 0, 0, 15],
+      [LE, GE, EQ, LE, LE, GE, EQ, GE, GE, LE, GE, GE],
+      { sense: 2, lower: new Map([[1, F]]), ...exactOnly }),
+    lp('exact_big_m', 5, 6,
+      [-8000000, 0, 0, 1, 0, 0, 0, -100000, 0, 0, 1, 0, 0, 0, -10,
+        0, 0, 1, 0, 0, 0, 1e-6, 1e-6, 1, 0, 0, 0, 35, 8e-6, 618],
+      [0, 0, 0, 810001, 6633908190], [9089, 9941, 9588, 7e-6, 4, 30],
+      [LE, LE, LE, GE, LE],
+      { sense: 2, binaries: [0, 1, 2], maxIterations: 0, integerTolerance: 0, ...exactOnly }),
+    lp('exact_tiny_entry_ray', 3, 3, [-5e6, 1, 0, 1, 0, 0, 0, 1, 1e-6],
+      [0, 1, 2000080], [692, 1e-6, 7e-6], [LE, LE, GE],
+      { sense: 2, lower: new Map([[2, F]]), ...exactOnly }),
+    lp('exact_row_ends_ray', 7, 6,
+      [0, 0, -100, 1, 0, 0, -8, 0, 0, 0, 1, 0, -9, 0,
+        0, 0, 0, 1, 0, 0, 0, 1, 1e-6, 1, 0, 0, 0, 50,
+        43, 803, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0],
+      [0, 0, 0, 23.4, 58032, -22, -30], [5356, 8595, 8281, 49, 1, 40],
+      [LE, LE, LE, GE, LE, GE, GE],
+      { sense: 2, binaries: [0, 1, 2], integers: [5], assumeNonNegative: false,
+        maxIterations: 0, integerTolerance: 0, ...exactOnly }),
+    lp('exact_thirds', 2, 2, [3, 1, 1, 3], [1, 1], [1, 1], [LE, LE], { constant: 0.1, ...everyClaim }),
+    lp('exact_minimise', 2, 3, [1, 1, 1, 7, -3, 1], [1.1, 0.3], [0.7, 0.2, 0.3], [GE, EQ],
+      { sense: 2, constant: -2.5, ...everyClaim }),
+    lp('exact_infeasible', 2, 2, [1, 1, 1, 1], [1, 1 + 2 ** -52], [1, 1], [LE, GE], everyClaim),
+    lp('exact_unbounded', 1, 2, [1, -1], [1], [1, 0], [LE], everyClaim),
+    lp('exact_integer', 2, 2, [6, 4, 1, 2], [24, 6], [5, 4], [LE, LE], { integers: [0, 1], ...everyClaim }),
+  ];
+}
+
 // splitmix64, as in the C++ program.
 class Generator {
   constructor(seed) {
@@ -165,6 +205,7 @@ function run(zs, t) {
     for (const [j, v] of sorted(t.lower)) s.setLowerBound(j, v);
     for (const [j, v] of sorted(t.upper)) s.setUpperBound(j, v);
     s.setObjectiveConstant(t.constant);
+    if (t.exactSection) s.setExact(Boolean(t.exact));
     const setup = s.setup();
     let line = `${t.name} setup=${setup}`;
     let result = setup;
@@ -190,6 +231,7 @@ function run(zs, t) {
     line += ` x=${hexList(s.solution)} z=${hex(s.optimalValue)}`;
     line += ` inc=${s.hasIncumbent ? 1 : 0} incz=${hex(s.incumbentValue)} incx=${hexList(s.incumbent)}`;
     line += ` bound=${hex(s.bestBound)} gap=${hex(s.relativeGap)} open=${s.openNodeCount}`;
+    if (t.exactSection) line += `\n  note=${s.failureReason}\n  exact=${s.exactObjective}`;
     if (result === Result.Optimal || result === Result.OptimalAlternative) {
       const sensitivity = s.sensitivityReport();
       line += `\n  sensitivity vars=${items(sensitivity.variables)}`;
@@ -214,6 +256,7 @@ test('the cross-target models print exactly what the native library prints',
     const g = new Generator(20240611);
     for (let i = 0; i < 400; ++i) models.push(randomLp(g, i));
     for (let i = 0; i < 200; ++i) models.push(randomMip(g, i));
+    models.push(...exactModels());
     const ours = models.map((t) => run(zs, t)).join('').split('\n');
     const theirs = readFileSync(nativeOutput, 'utf8').split('\n');
     for (let i = 0; i < Math.max(ours.length, theirs.length); ++i) {
