@@ -223,12 +223,13 @@ def test_options_are_types_the_dialog_can_edit(office):
     # Timeout: the name Calc's progress window looks for.
     assert props == {"NonNegative": "boolean", "Integer": "boolean", "Timeout": "double",
                      "IterationLimit": "double", "SubproblemLimit": "double",
-                     "IntegerTolerance": "double"}
+                     "IntegerTolerance": "double", "Exact": "boolean"}
     for name in props:
         assert engine.getPropertyDescription(name)
     assert engine.getPropertyValue("Timeout") == 100.0
     assert engine.getPropertyValue("IntegerTolerance") == 0.0
     assert engine.getPropertyValue("SubproblemLimit") == 8000.0
+    assert engine.getPropertyValue("Exact") is False
     engine.setPropertyValue("Timeout", 7)
     assert engine.getPropertyValue("Timeout") == 7.0
     for name, bad in (("NonNegative", 1.0), ("IterationLimit", "ten"), ("Timeout", True)):
@@ -831,3 +832,17 @@ def test_solved_document_saved_as_ods_reopens_with_the_solution(office, new_doc)
             assert calc.values(again, ["F3"]) == pytest.approx([13.0])
         finally:
             again.close(True)
+
+
+def test_exact_option_settles_what_tolerances_would_accept(office, new_doc):
+    """x <= 1 and x >= 1 + 2^-52: floating point accepts x = 1 as optimal
+    (the rows hold to far within their tolerance); in the model's exact
+    numbers no x meets both, and with Exact on the engine says so."""
+    doc = new_doc()
+    calc.put(doc, {"B2": 0.0, "B3": "=B2", "B4": "=B2"})
+    rows = [("B4", "<=", 1.0), ("B4", ">=", 1.0 + 2.0 ** -52)]
+    plain = calc.run(office, ZS, doc, "B3", ["B2"], rows, **EXACT)
+    assert plain.Success, plain.StatusDescription
+    exact = calc.run(office, ZS, doc, "B3", ["B2"], rows, Exact=True, **EXACT)
+    assert not exact.Success
+    assert "nfeasible" in exact.StatusDescription, exact.StatusDescription

@@ -51,6 +51,8 @@ OPTIONS = {
     "IntegerTolerance": ("double", 0.0,
                          "Relative integer optimality gap (0: exact optimum, 0.01 = 1%)",
                          "fraction"),
+    "Exact": ("boolean", False,
+              "Settle every result in exact rational arithmetic", None),
 }
 
 # The last successful solve, for the report command: the Solver dialog asks
@@ -175,7 +177,8 @@ def options_for_library(values):
         max_iterations=zl.whole_count(values["IterationLimit"]),
         max_subproblems=zl.whole_count(values["SubproblemLimit"]),
         time_limit_seconds=zl.whole_count(values["Timeout"]),
-        integer_tolerance=float(values["IntegerTolerance"]))
+        integer_tolerance=float(values["IntegerTolerance"]),
+        exact=bool(values["Exact"]))
 
 
 class PropertySetInfo(unohelper.Base, XPropertySetInfo):

@@ -108,6 +108,9 @@ class Options:
     max_subproblems: int = 8000
     time_limit_seconds: int = 0
     integer_tolerance: float = 0.0
+    # Every final claim settled in rational arithmetic (SolverSetExact); a
+    # claim floating point cannot settle is settled so either way.
+    exact: bool = False
 
 
 @dataclass
@@ -271,6 +274,7 @@ class Library:
             "GetRelativeGap": (d, [c]),
             "GetOpenNodeCount": (i32, [c]),
             "SolverGetFailureReason": (u, [c, u, ctypes.c_char_p]),
+            "SolverSetExact": (i32, [c, i32]),
         }
         for name, (res, args) in sig.items():
             fn = getattr(self.core, name)
@@ -304,6 +308,7 @@ class Library:
                 k = len(model.binaries)
                 core.SolverSetBinVariables(h, k, (ctypes.c_uint * k)(*model.binaries))
             core.SetObjectiveConstaint(h, model.constant)
+            core.SolverSetExact(h, 1 if options.exact else 0)
 
             s = PublicSetting.from_address(core.GetPublicSetting(h))
             s.objectiveSense = MAXIMIZE if model.maximize else MINIMIZE
