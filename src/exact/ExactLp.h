@@ -13,6 +13,11 @@
 // those (or negative ones) name no column: the settle completes the basis
 // itself.
 //
+// The tableau is fraction-free: each row scaled by a power of two that
+// makes its numbers integers, each entry an integer over one common
+// denominator (the basis's determinant), so that no step needs a greatest
+// common divisor; fractions appear only in the answer.
+//
 // settle() starts from the given basis: the columns it names enter in the
 // given order where they are independent of those before them, and the rows
 // left over get artificial columns. A basis that is not feasible gets one
@@ -52,12 +57,15 @@ struct Problem {
 };
 
 // The cost of a settle, bounded before and during it. Work counts the
-// rational operations of the eliminations and pivots (one per entry
-// updated): a measure of time that every target counts alike.
+// integer operations of the eliminations and pivots: each entry updated
+// costs 1 plus L (L + 1), L its size in whole 64-bit words, about what a
+// product and an exact division of that size take; a measure of time that
+// every target counts alike (100 million units: about a second on a 2020s
+// x86-64 core).
 struct Budget {
   std::uint64_t maxEntries = 250000;  // (rows + 1) x (standard columns + 1)
-  std::uint32_t maxBits = 16384;      // of any numerator or denominator
-  std::uint64_t maxWork = 40000000;   // entry updates
+  std::uint32_t maxBits = 16384;      // of any tableau entry
+  std::uint64_t maxWork = 100000000;  // work units
 };
 
 enum class Outcome {

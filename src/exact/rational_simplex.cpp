@@ -1,8 +1,14 @@
-// The rational simplex method behind settle() (exact/ExactLp.h): a dense
-// tableau of exact fractions, its starting elimination, the first phase
-// over artificial columns, the second phase, and the rounding of the exact
-// answer to doubles.
+// The exact simplex method behind settle() (exact/ExactLp.h): a dense
+// fraction-free tableau of integers, its starting elimination, the first
+// phase over artificial columns, the second phase, and the rounding of the
+// exact answer to doubles.
 #include <algorithm>
+// GCC 12 takes Boost.Multiprecision's small-number storage inside the
+// integers for read before it is written (a known false alarm in its
+// inlined copies), in this file only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/multiprecision/cpp_int.hpp>
 #include <cmath>
 #include <cstddef>
@@ -84,6 +90,13 @@ std::string fractionText(const Rational& v) {
   return text;
 }
 
+// The tableau is kept fraction-free (integer pivoting, as in Edmonds'
+// integer-preserving elimination): every row is scaled by a power of two
+// that makes its numbers integers, and every entry is then an integer equal
+// to D times the entry of the rational tableau, D > 0 the basis's
+// determinant up to sign. A pivot on p = T[r][q] replaces every other row i
+// by (p T[i] - T[i][q] T[r]) / D, a division that is exact (Sylvester's
+// identity), and D by p: no fraction, no greatest common divisor.
 class Settle {
  public:
   Settle(const Problem& problem, const Budget& budget)
@@ -92,7 +105,7 @@ class Settle {
   Answer Run(const std::vector<int>& startBasis);
 
  private:
-  Rational& At(unsigned i, unsigned j) {
+  Int& At(unsigned i, unsigned j) {
     return t[static_cast<std::size_t>(i) * (w + 1) + j];
   }
   bool Fail(const std::string& why) {
@@ -111,7 +124,7 @@ class Settle {
   bool OverWork() {
     if (answer.work <= limits.maxWork) return false;
     return !Fail("the settle passed its work budget of " +
-                 std::to_string(limits.maxWork) + " rational operations");
+                 std::to_string(limits.maxWork) + " operations");
   }
   // Bland's order over every column: standard columns, then each row's
   // artificial, then the shift column.
@@ -129,15 +142,51 @@ class Settle {
   const Problem& p;
   const Budget& limits;
   Answer answer;
-  unsigned m = 0;           // rows
-  unsigned w = 0;           // standard columns; the right-hand side is column w
-  std::vector<Rational> t;  // (m + 1) rows; row m: reduced costs | -z
+  unsigned m = 0;      // rows
+  unsigned w = 0;      // standard columns; the right-hand side is column w
+  std::vector<Int> t;  // (m + 1) rows; row m: reduced costs times D
+  Int d = 1;           // the common denominator D
   std::vector<int> basis;
   std::vector<char> basic;               // per standard column
-  std::vector<Rational> cost;            // per standard column
+  std::vector<Int> cost;                 // per standard column, times 2^k
   std::vector<unsigned> variableColumn;  // per variable
   std::vector<int> partner;  // the other part of a free variable, or -1
 };
+
+// v = digits 2^exponent with digits odd (v != 0).
+void split(double v, Int& digits, long& exponent) {
+  int e = 0;
+  const double m = std::frexp(v, &e);
+  long long n = static_cast<long long>(std::ldexp(m, 53));
+  long x = e - 53;
+  while ((n & 1) == 0) {
+    n /= 2;
+    ++x;
+  }
+  digits = n;
+  exponent = x;
+}
+
+// The smallest shift that makes every value of the list an integer.
+long integerShift(const std::vector<double>& values) {
+  long shift = 0;
+  for (double v : values) {
+    if (v == 0.0) continue;
+    Int digits;
+    long e = 0;
+    split(v, digits, e);
+    if (-e > shift) shift = -e;
+  }
+  return shift;
+}
+
+Int scaled(double v, long shift) {
+  if (v == 0.0) return Int(0);
+  Int digits;
+  long e = 0;
+  split(v, digits, e);
+  return digits << static_cast<unsigned>(e + shift);
+}
 
 bool Settle::Load() {
   m = p.rows;
@@ -156,42 +205,62 @@ bool Settle::Load() {
     if (!std::isfinite(v)) return Fail("a right-hand side is not finite");
   for (double v : p.c)
     if (!std::isfinite(v)) return Fail("an objective entry is not finite");
-  t.assign(static_cast<std::size_t>(entries), Rational(0));
-  cost.assign(w, Rational(0));
+  t.assign(static_cast<std::size_t>(entries), Int(0));
+  cost.assign(w, Int(0));
   basic.assign(w, 0);
-  variableColumn.resize(p.columns);
   partner.assign(w, -1);
+  variableColumn.resize(p.columns);
+  const long costShift = integerShift(p.c);
   unsigned col = 0;
   for (unsigned v = 0; v < p.columns; ++v) {
     variableColumn[v] = col;
-    const Rational cv = fromDouble(p.c[v]);
-    cost[col] = cv;
-    for (unsigned k = 0; k < m; ++k) {
-      const double a = p.a[static_cast<std::size_t>(k) * p.columns + v];
-      if (a == 0.0) continue;
-      At(k, col) = fromDouble(a);
-      if (!p.nonNegative[v]) At(k, col + 1) = -At(k, col);
-    }
+    cost[col] = scaled(p.c[v], costShift);
     if (!p.nonNegative[v]) {
-      cost[col + 1] = -cv;
+      cost[col + 1] = -cost[col];
       partner[col] = static_cast<int>(col + 1);
       partner[col + 1] = static_cast<int>(col);
       ++col;
     }
     ++col;
   }
+  std::vector<double> row;
   for (unsigned k = 0; k < m; ++k) {
-    if (p.relations[k] == Relation::LessEqual) At(k, col++) = 1;
-    if (p.relations[k] == Relation::GreaterEqual) At(k, col++) = -1;
-    At(k, w) = fromDouble(p.b[k]);
+    // Each row times the power of two that makes its numbers integers
+    // (its slack's 1 and its right-hand side included); a row's artificial
+    // column keeps its 1, which only scales that artificial.
+    row.assign(p.a.begin() + static_cast<std::ptrdiff_t>(k) * p.columns,
+               p.a.begin() + static_cast<std::ptrdiff_t>(k + 1) * p.columns);
+    row.push_back(p.b[k]);
+    row.push_back(1.0);
+    const long shift = integerShift(row);
+    col = 0;
+    for (unsigned v = 0; v < p.columns; ++v) {
+      const double a = row[v];
+      col = variableColumn[v];
+      if (a == 0.0) continue;
+      At(k, col) = scaled(a, shift);
+      if (!p.nonNegative[v]) At(k, col + 1) = -At(k, col);
+    }
+    At(k, w) = scaled(p.b[k], shift);
+  }
+  col = p.columns;
+  for (unsigned v = 0; v < p.columns; ++v) {
+    if (!p.nonNegative[v]) ++col;
+  }
+  for (unsigned k = 0; k < m; ++k) {
+    if (p.relations[k] == Relation::Equal) continue;
+    row.assign(p.a.begin() + static_cast<std::ptrdiff_t>(k) * p.columns,
+               p.a.begin() + static_cast<std::ptrdiff_t>(k + 1) * p.columns);
+    row.push_back(p.b[k]);
+    row.push_back(1.0);
+    const Int unit = scaled(1.0, integerShift(row));
+    At(k, col++) = p.relations[k] == Relation::LessEqual ? unit : Int(-unit);
   }
   basis.assign(m, kArtificial);
+  d = 1;
   unsigned top = 0;
-  for (const Rational& v : t) {
-    if (v == 0) continue;
-    top = std::max(top,
-                   std::max(bits(mp::numerator(v)), bits(mp::denominator(v))));
-  }
+  for (const Int& v : t) top = std::max(top, bits(v));
+  for (const Int& v : cost) top = std::max(top, bits(v));
   return top <= limits.maxBits ||
          Fail("a number of the model has " + std::to_string(top) +
               " bits, past the settle's budget of " +
@@ -200,44 +269,48 @@ bool Settle::Load() {
 
 bool Settle::Pivot(unsigned row, unsigned column) {
   const std::size_t stride = w + 1;
-  Rational* pr = &t[row * stride];
-  const Rational pivot = pr[column];
-  std::vector<unsigned> nonZero;
+  const Int* pr = &t[row * stride];
+  const Int pivot = pr[column];
   unsigned top = 0;
-  auto measure = [&top](const Rational& v) {
-    const unsigned size =
-        std::max(bits(mp::numerator(v)), bits(mp::denominator(v)));
-    if (size > top) top = size;
-  };
-  for (unsigned j = 0; j <= w; ++j) {
-    if (pr[j] == 0) continue;
-    if (j != column) {
-      pr[j] /= pivot;
-      measure(pr[j]);
-    }
-    nonZero.push_back(j);
-  }
-  pr[column] = 1;
+  Int product;
   for (unsigned i = 0; i <= m; ++i) {
     if (i == row) continue;
-    Rational* ri = &t[i * stride];
-    if (ri[column] == 0) continue;
-    const Rational f = ri[column];
-    for (unsigned j : nonZero) {
+    Int* ri = &t[i * stride];
+    const Int f = ri[column];
+    for (unsigned j = 0; j <= w; ++j) {
       if (j == column) continue;
-      ri[j] -= f * pr[j];
-      measure(ri[j]);
+      Int& e = ri[j];
+      if (f == 0 || pr[j] == 0) {
+        if (e == 0) continue;
+        e *= pivot;
+      } else {
+        product = f * pr[j];
+        e *= pivot;
+        e -= product;
+      }
+      if (e != 0) {
+        e /= d;  // exact
+        const unsigned size = bits(e);
+        if (size > top) top = size;
+        answer.work += 1 + (size / 64) * (size / 64 + 1);
+      }
     }
     ri[column] = 0;
-    answer.work += nonZero.size();
+  }
+  d = pivot;
+  if (d < 0) {
+    for (Int& e : t) {
+      if (e != 0) e = -e;
+    }
+    d = -d;
   }
   if (basis[row] >= 0) basic[static_cast<unsigned>(basis[row])] = 0;
   basis[row] = static_cast<int>(column);
   basic[column] = 1;
-  if (top > limits.maxBits) {
+  if (std::max(top, bits(d)) > limits.maxBits) {
     return Fail("an entry of the settle's tableau grew to " +
-                std::to_string(top) + " bits, past its budget of " +
-                std::to_string(limits.maxBits));
+                std::to_string(std::max(top, bits(d))) +
+                " bits, past its budget of " + std::to_string(limits.maxBits));
   }
   return !OverWork();
 }
@@ -262,14 +335,15 @@ bool Settle::Start(const std::vector<int>& startBasis) {
 bool Settle::MakeFeasible() {
   // An artificial column may take either sign: a row whose artificial is
   // basic below 0 is negated. Basic standard columns below 0 are lifted by
-  // one shift column with -1 in their rows, entering in the lowest of them.
+  // one shift column with -1 in their rows, entering in the lowest of them
+  // (row r negated, the others less row r: D stays).
   const std::size_t stride = w + 1;
   int lowest = -1;
   for (unsigned i = 0; i < m; ++i) {
     if (At(i, w) >= 0) continue;
     if (basis[i] == kArtificial) {
       for (unsigned j = 0; j <= w; ++j) {
-        Rational& e = At(i, j);
+        Int& e = At(i, j);
         if (e != 0) e = -e;
       }
     } else if (lowest < 0 || At(i, w) < At(static_cast<unsigned>(lowest), w)) {
@@ -278,10 +352,10 @@ bool Settle::MakeFeasible() {
   }
   if (lowest < 0) return true;
   const unsigned r = static_cast<unsigned>(lowest);
-  Rational* pr = &t[r * stride];
+  Int* pr = &t[r * stride];
   for (unsigned i = 0; i < m; ++i) {
     if (i == r || basis[i] == kArtificial || At(i, w) >= 0) continue;
-    Rational* ri = &t[i * stride];
+    Int* ri = &t[i * stride];
     for (unsigned j = 0; j <= w; ++j) {
       if (pr[j] != 0) ri[j] -= pr[j];
     }
@@ -296,18 +370,21 @@ bool Settle::MakeFeasible() {
 }
 
 int Settle::Leaving(unsigned q) {
+  // The least ratio T[i][w] / T[i][q] over positive T[i][q], compared by
+  // cross products.
   int leave = -1;
-  Rational best;
   for (unsigned i = 0; i < m; ++i) {
-    const Rational& e = At(i, q);
+    const Int& e = At(i, q);
     if (e <= 0) continue;
-    Rational ratio = At(i, w) / e;
-    if (leave < 0 || ratio < best ||
-        (ratio == best &&
-         Order(basis[i], i) < Order(basis[static_cast<unsigned>(leave)],
-                                    static_cast<unsigned>(leave)))) {
+    if (leave < 0) {
       leave = static_cast<int>(i);
-      best = ratio;
+      continue;
+    }
+    const unsigned k = static_cast<unsigned>(leave);
+    const Int lhs = At(i, w) * At(k, q);
+    const Int rhs = At(k, w) * e;
+    if (lhs < rhs || (lhs == rhs && Order(basis[i], i) < Order(basis[k], k))) {
+      leave = static_cast<int>(i);
     }
   }
   return leave;
@@ -362,10 +439,13 @@ bool Settle::DriveOutArtificials() {
 }
 
 bool Settle::PhaseTwo() {
-  for (unsigned j = 0; j <= w; ++j) At(m, j) = j < w ? cost[j] : Rational(0);
+  // The objective row D c - sum of c_B(i) T[i], costs scaled to integers.
+  for (unsigned j = 0; j <= w; ++j) {
+    At(m, j) = j < w ? Int(d * cost[j]) : Int(0);
+  }
   for (unsigned i = 0; i < m; ++i) {
     if (basis[i] < 0) continue;
-    const Rational ci = cost[static_cast<unsigned>(basis[i])];
+    const Int& ci = cost[static_cast<unsigned>(basis[i])];
     if (ci == 0) continue;
     for (unsigned j = 0; j <= w; ++j) {
       if (At(i, j) != 0) At(m, j) -= ci * At(i, j);
@@ -408,7 +488,7 @@ bool Settle::PhaseTwo() {
 }
 
 void Settle::BasicPoint() {
-  std::vector<Rational> value(w);
+  std::vector<Int> value(w);  // times D
   for (unsigned i = 0; i < m; ++i) {
     if (basis[i] >= 0) value[static_cast<unsigned>(basis[i])] = At(i, w);
   }
@@ -416,10 +496,11 @@ void Settle::BasicPoint() {
   Rational objective = 0;
   for (unsigned v = 0; v < p.columns; ++v) {
     const unsigned col = variableColumn[v];
-    Rational x = value[col];
+    Int x = value[col];
     if (!p.nonNegative[v]) x -= value[col + 1];
-    answer.x[v] = nearest(x);
-    if (p.c[v] != 0.0) objective += fromDouble(p.c[v]) * x;
+    const Rational exactX(x, d);
+    answer.x[v] = nearest(exactX);
+    if (p.c[v] != 0.0) objective += fromDouble(p.c[v]) * exactX;
   }
   answer.objective = nearest(objective);
   Rational host = p.negateObjective ? Rational(-objective) : objective;
@@ -429,23 +510,24 @@ void Settle::BasicPoint() {
 }
 
 void Settle::Ray(unsigned q) {
-  std::vector<Rational> step(w);
-  step[q] = 1;
+  // d = e_q - B^-1 A_q, times D.
+  std::vector<Int> step(w);
+  step[q] = d;
   for (unsigned i = 0; i < m; ++i) {
     if (basis[i] >= 0) step[static_cast<unsigned>(basis[i])] = -At(i, q);
   }
-  std::vector<Rational> d(p.columns);
-  Rational top = 0;
+  std::vector<Int> dir(p.columns);
+  Int top = 0;
   for (unsigned v = 0; v < p.columns; ++v) {
     const unsigned col = variableColumn[v];
-    d[v] = step[col];
-    if (!p.nonNegative[v]) d[v] -= step[col + 1];
-    const Rational size = mp::abs(d[v]);
+    dir[v] = step[col];
+    if (!p.nonNegative[v]) dir[v] -= step[col + 1];
+    const Int size = mp::abs(dir[v]);
     if (size > top) top = size;
   }
   answer.ray.resize(p.columns);
   for (unsigned v = 0; v < p.columns; ++v) {
-    answer.ray[v] = top == 0 ? 0.0 : nearest(Rational(d[v] / top));
+    answer.ray[v] = top == 0 ? 0.0 : nearest(dir[v], top);
   }
 }
 

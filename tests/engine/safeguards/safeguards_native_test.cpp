@@ -433,7 +433,7 @@ TEST(Safeguards, ThirdFailedCheckAnswersFailed) {
       << h.engine->GetFailureReason();
   EXPECT_NE(h.engine->GetFailureReason().find(
                 "; settling it exactly stopped: the settle passed its work "
-                "budget of 0 rational operations"),
+                "budget of 0 operations"),
             std::string::npos)
       << h.engine->GetFailureReason();
 }
