@@ -570,6 +570,14 @@ TEST(Zsolve, ExactPrintsTheOptimumAsAFraction) {
       zsolve_testing::runZsolve({afiro, "--exact", "--format", "csv"});
   EXPECT_NE(csv.out.find(fraction), std::string::npos) << csv.out;
   EXPECT_FALSE(runJson({afiro}).has("exactObjective"));
+  EXPECT_EQ(r["exactNote"].kind, testjson::Value::Null);
+  // share2b passes the settle's work budget: its optimum stands as
+  // floating point found it, and the note says so.
+  const testjson::Value share2b =
+      runJson({kData + "/../../data/lp/share2b.mps", "--exact"});
+  EXPECT_EQ(share2b["exactObjective"].kind, testjson::Value::Null);
+  EXPECT_EQ(share2b["exactNote"].text.rfind("not settled exactly", 0), 0u)
+      << share2b["exactNote"].text;
   // An integer model's answer is the search's: the field is there, empty.
   const testjson::Value mip = runJson({"--exact"});
   EXPECT_EQ(mip["exactObjective"].kind, testjson::Value::Null);

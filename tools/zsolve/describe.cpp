@@ -318,6 +318,8 @@ void answerFields(Section& s, const HostModel& m, const SolveOutcome& o,
   if (o.exact) {
     addField(s, {nullptr, "exactObjective", "exact objective"},
              o.exactObjective.empty() ? none() : words(o.exactObjective));
+    addField(s, {"Exact", "exactNote", "exact note"},
+             o.exactNote.empty() ? none() : words(o.exactNote), true);
   }
   addField(s, {"Iterations", "iterations", "iterations"}, count(o.iterations));
   addField(s, {"Subproblems", "subproblems", "subproblems"},

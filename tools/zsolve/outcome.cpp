@@ -152,6 +152,9 @@ SolveOutcome collectOutcome(const ZSolverSystem& system, const HostModel& m,
   }
   if (o.haveSolution) o.objective = system.GetOptimalValue();
   o.exactObjective = system.GetExactObjective();
+  if (o.exactObjective.empty() && result != Failed) {
+    o.exactNote = system.GetFailureReason();
+  }
   if (o.integerSearch) {
     readSearch(system, o);
   } else if (o.haveSolution && isOptimal(result) && !interrupted) {

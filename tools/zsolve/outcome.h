@@ -26,6 +26,7 @@ struct SolveOutcome {
   // the answer has none: an integer model's, or a settle past its budget).
   bool exact = false;
   std::string exactObjective;
+  std::string exactNote;  // the library's note when there is no fraction
   int iterations = 0;
   int subproblems = 0;
   int subIterations = 0;

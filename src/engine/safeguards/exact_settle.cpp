@@ -101,7 +101,13 @@ ZSolverResult ZLinearEngine::SettleExactly(ZSolverResult r) {
       settled = Unbounded;
       break;
     case exact::Outcome::OverBudget:
-      if (r != Failed) return r;  // the checked claim stands
+      if (r != Failed) {
+        // The checked claim stands; the note says it was not settled.
+        failureReason = std::string("not settled exactly, the claim of ") +
+                        claimName(r) + " stands as its floating-point check " +
+                        "found it: " + answer.reason;
+        return r;
+      }
       failureReason += "; settling it exactly stopped: " + answer.reason;
       return Failed;
   }
