@@ -241,15 +241,14 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   int cleanupPasses = 0;     // dual cleanup pivots at the optimum, this solve
   int cleanupLeft = -1;      // the column the last cleanup pivot took out
   std::string checkFailure;  // what the last failed check found
-  // The exact settle of this solve: how many answers it gave, and whether
-  // run.solution is still its answer, whose objective is then exactValue
-  // (as solved) and exactHostValue (the host's), both the doubles nearest
-  // to the exact one written in exactObjective as a fraction.
   // The exact settle's budget (exact/ExactLp.h); subproblems take the
   // owner's. Tests lower it to reach the Failed that a settle past its
   // budget leaves.
   exact::Budget exactBudget;
-  int exactSettles = 0;
+  // Whether run.solution is still the exact settle's answer, whose
+  // objective is then exactValue (as solved) and exactHostValue (the
+  // host's), both the doubles nearest to the exact one that exactObjective
+  // writes as a fraction (empty for an unbounded answer).
   bool exactSolution = false;
   double exactValue = 0.0;
   double exactHostValue = 0.0;

@@ -18,7 +18,6 @@ ZSolverResult ZLinearEngine::NextStep() {
   branchTree = nullptr;
   feasibilitySearch = false;
   failureReason.clear();
-  exactSettles = 0;
   exactSolution = false;
   exactObjective.clear();
   if (!isSubproblem && !StoreIsConsistent()) {

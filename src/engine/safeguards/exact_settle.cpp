@@ -111,7 +111,6 @@ ZSolverResult ZLinearEngine::SettleExactly(ZSolverResult r) {
       failureReason += "; settling it exactly stopped: " + answer.reason;
       return Failed;
   }
-  exactSettles += 1;
   if (settled != Infeasible) {
     run.solution = answer.x;
     exactValue = answer.objective;
