@@ -87,7 +87,8 @@ struct Answer {
   // c . x, exact, rounded to the nearest double (maximised, no constant).
   double objective = 0.0;
   // The host's objective (negated and shifted as the problem says), the
-  // nearest double and the exact fraction ("p/q" in lowest terms, or "p").
+  // nearest double and the exact fraction ("p/q" in lowest terms, or "p";
+  // empty when the constant is not finite).
   double hostObjective = 0.0;
   std::string objectiveText;
   // The final basis, one standard-form column per row (-1: an artificial

@@ -503,6 +503,14 @@ void Settle::BasicPoint() {
     if (p.c[v] != 0.0) objective += fromDouble(p.c[v]) * exactX;
   }
   answer.objective = nearest(objective);
+  if (!std::isfinite(p.objectiveConstant)) {
+    // No fraction for the host's objective: it is what the doubles give.
+    answer.hostObjective =
+        (p.negateObjective ? -answer.objective : answer.objective) +
+        p.objectiveConstant;
+    answer.objectiveText.clear();
+    return;
+  }
   Rational host = p.negateObjective ? Rational(-objective) : objective;
   host += fromDouble(p.objectiveConstant);
   answer.hostObjective = nearest(host);

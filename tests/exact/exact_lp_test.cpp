@@ -167,6 +167,12 @@ TEST(ExactSettle, RayAndObjectiveInTheHostsTerms) {
   EXPECT_EQ(a.objectiveText, "46837436124653159/108086391056891904");
   EXPECT_EQ(a.hostObjective, exact::nearestDouble(a.objectiveText));
   EXPECT_EQ(a.objective, -1.0 / 3.0);
+  // A constant that is no number leaves no fraction (fuzzing found the
+  // conversion of an infinite constant).
+  p.objectiveConstant = HUGE_VAL;
+  const Answer shifted = exact::settle(p, {});
+  EXPECT_EQ(shifted.hostObjective, HUGE_VAL);
+  EXPECT_EQ(shifted.objectiveText, "");
 }
 
 TEST(ExactSettle, StartsFromTheGivenBasis) {
