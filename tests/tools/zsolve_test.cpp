@@ -452,6 +452,35 @@ TEST(Zsolve, UnboundedIntegerModelShowsItsIntegerPoint) {
   EXPECT_NE(text.out.find("largest distance from an integer: 0"),
             std::string::npos)
       << text.out;
+  // The search line names the same point, not "incumbent none".
+  EXPECT_NE(text.out.find("Search:      incumbent the integer point shown "
+                          "(objective 0, improving without limit)"),
+            std::string::npos)
+      << text.out;
+}
+
+// On an integer model --max-iterations counts the passes of the whole solve
+// (the relaxation's pivots, every subproblem's and the search's steps), not
+// those of one subproblem: the search stops after exactly that many.
+TEST(Zsolve, MaxIterationsCountsTheWholeSearch) {
+  const std::string model = kData + "/knapsack24.lp";
+  const testjson::Value full = runJson({model});
+  ASSERT_GT(num(full["passes"]), 2000.0);
+  for (const char* limit : {"40", "2000"}) {
+    SCOPED_TRACE(limit);
+    const testjson::Value r = runJson({model, "--max-iterations", limit}, 3);
+    EXPECT_EQ(r["status"].text, "IterationLimit");
+    EXPECT_EQ(num(r["passes"]), std::stod(limit));
+  }
+  // 2000 passes reach well into the search.
+  EXPECT_GT(num(runJson({model, "--max-iterations", "2000"}, 3)["subproblems"]),
+            1.0);
+  const Ran text = runZsolve({model, "--max-iterations", "40"});
+  EXPECT_NE(text.out.find("Passes:      40  (simplex pivots of every "
+                          "subproblem and steps of the search; "
+                          "--max-iterations counts these)"),
+            std::string::npos)
+      << text.out;
 }
 
 // --step: one line per simplex pass of the relaxation, then one per
@@ -508,6 +537,12 @@ TEST(Zsolve, ErrorsHaveTheirOwnExitCodes) {
   const std::vector<Case> cases = {
       {{"--bogus"}, 64, "unknown option '--bogus'"},
       {{"--max-iterations", "many"}, 64, "'many' is not a count"},
+      {{"--max-iterations", "2147483648"}, 64, "2147483648 is too large"},
+      {{"--time-limit", "99999999999999999999"}, 64, "is too large"},
+      {{"--max-subproblems", "-1"}, 64, "'-1' is not a count"},
+      {{"--maximize", "--minimize"},
+       64,
+       "--maximize and --minimize cannot both be given"},
       {{"--time-limit", "1.5"}, 64, "is not a whole number of seconds"},
       {{"--int-tolerance", "1"}, 64, "is not a relative gap from 0 up to"},
       {{"--int-tolerance", "-0.01"}, 64, "is not a relative gap from 0 up to"},
@@ -524,6 +559,11 @@ TEST(Zsolve, ErrorsHaveTheirOwnExitCodes) {
        64,
        "--data needs a MathProg model file"},
       {{"-o", kData + "/no-such-dir/out.txt"}, 73, "cannot write"},
+      // The output file is opened before the solve: a model the library
+      // refuses is not solved first.
+      {{kData + "/conflict.lp", "-o", kData + "/no-such-dir/out.txt"},
+       73,
+       "cannot write"},
       {{"-o"}, 64, "needs a value"},
       {{kData + "/broken.lp"}, 65, "broken.lp:5: missing right-hand side"},
       {{kData + "/broken.mod"}, 65, "broken.mod:3: undeclared not defined"},
