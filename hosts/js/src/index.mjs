@@ -489,16 +489,39 @@ export class Solver {
     if (m.target !== undefined) this.setPublicSetting({ targetValue: m.target });
   }
 
-  // Bounds that bind on column j (undefined: that side as the model has
-  // it; ±Infinity: none).
+  // Bounds that bind on column j: a side not given is the column's domain
+  // as the settings have it when setModel runs (0 below under
+  // assumeNonNegative, else none; none above).
   #bindColumn(j, lower, upper) {
-    const core = this.core;
-    if (typeof core._ZSolverSetColumnBounds !== 'function') {
-      throw new Error('this zsolver.wasm has no ZSolverSetColumnBounds: rebuild it');
-    }
     const lo = lower ?? (this.publicSetting.assumeNonNegative ? 0 : -Infinity);
-    const up = upper ?? Infinity;
-    core._ZSolverSetColumnBounds(this.#h, j, lo, up);
+    this.setColumnBounds(j, lo, upper ?? Infinity);
+  }
+
+  // ZSolverSetColumnBounds, ZSolverSetRowBounds: bounds that bind,
+  // lower <= x[column] <= upper and lower <= A[row] . x <= upper
+  // (-Infinity, Infinity for none). They replace the column's domain (or
+  // the row's relation and right-hand side) until the model is replaced;
+  // a later call for the same column or row replaces the earlier one. A
+  // RangeError when the library refuses them (lower above upper, an index
+  // past the columns or rows as set now), with its reason.
+  setColumnBounds(column, lower, upper) {
+    this.#bind('_ZSolverSetColumnBounds', 'column', column, lower, upper);
+  }
+
+  setRowBounds(row, lower, upper) {
+    this.#bind('_ZSolverSetRowBounds', 'row', row, lower, upper);
+  }
+
+  #bind(fn, what, index, lower, upper) {
+    checkCount(what, index, 0xffffffff);
+    checkNumber(`${what} ${index} lower bound`, lower, { infinite: true });
+    checkNumber(`${what} ${index} upper bound`, upper, { infinite: true });
+    if (lower > upper) {
+      throw new RangeError(`${what} ${index}: the lower bound ${lower} is above the upper bound ${upper}`);
+    }
+    const r = this.core[fn](this.#h, index, lower, upper);
+    if (r === Result.OutOfMemory) throw new Error('out of memory');
+    if (r !== 0) throw new RangeError(`${what} ${index}: ${this.failureReason || `refused (${r})`}`);
   }
 
   // --- The solve.
@@ -871,6 +894,11 @@ function checkModel(model) {
       const pair = m.bounds.get(j) ?? [undefined, undefined];
       pair[k] = v;
       m.bounds.set(j, pair);
+    }
+  }
+  for (const [j, [lower, upper]] of m.bounds) {
+    if (lower !== undefined && upper !== undefined && lower > upper) {
+      throw new RangeError(`lower[${j}] is ${lower}, above upper[${j}] ${upper}`);
     }
   }
   // Column order, whatever order the entries came in.
