@@ -125,6 +125,7 @@ export interface Outcome {
   iterations: number;
   subproblems: number;
   openNodes: number;
+  seconds: number;
   failureReason: string;
 }
 

@@ -627,7 +627,8 @@ export class Solver {
   //     linear program stopped early, whose point need not be feasible;
   //   bestBound, gap: the integer search's best bound and relative gap
   //     (the optimum's value and 0 for a linear optimum), null without;
-  //   iterations, subproblems, openNodes: the counters;
+  //   iterations, subproblems, openNodes, seconds: the counters and the
+  //     time the library measured;
   //   failureReason: why the solve failed (result 9), else ''.
   get outcome() {
     return this.#outcome;
@@ -650,6 +651,7 @@ export class Solver {
       iterations: this.iteration,
       subproblems: this.subproblemCount,
       openNodes: this.openNodeCount,
+      seconds: this.totalTime,
       failureReason: result === Result.Failed ? this.failureReason : '',
     };
     const early = stopped || isLimit(result) || result === Result.InProgress;
