@@ -45,6 +45,11 @@ Solves the linear or mixed-integer program in MODEL with zsolver and prints
 the answer, sensitivity and limits reports. Without MODEL it solves a small
 built-in product-mix example.
 
+A MathProg model's own output (printf, display) comes as under glpsol: what
+the statements before "solve;" print before the reports, what those after it
+print (on the solution, with its prices and statuses) after them; both on
+standard error beside JSON or CSV.
+
 Model files (read with GLPK's readers), chosen by extension unless given:
   .mps fixed MPS, .fmps/.freemps free MPS, .lp CPLEX LP,
   .mod/.mpl/.math GNU MathProg (.gz looked through); any other name, and
@@ -73,7 +78,9 @@ Settings:
 
 Output:
       --format F          text (default), json or csv, on standard output
-  -o, --output FILE       write the reports to FILE instead
+  -o, --output FILE       write the reports to FILE instead (a MathProg
+                          model's output too, around them); the file is
+                          opened before the solve
       --relaxation        integer models: the sensitivity report of the root
                           relaxation, not of the model with its integers fixed
       --library-rows      list every row of the library's tableau (bound and
@@ -83,8 +90,8 @@ Output:
       --version           show the versions of zsolve and of the library
 
 Progress goes to standard error about once a second when it is a terminal:
-subproblems, open subproblems, incumbent, best bound and gap during an
-integer search. Ctrl-C stops the solve and prints the reports; for an
+the iterations; during an integer search the passes of the whole solve,
+subproblems, open subproblems, incumbent, best bound and gap. Ctrl-C stops the solve and prints the reports; for an
 integer model they show the best integer solution found, if any.
 
 Exit status:
