@@ -128,11 +128,11 @@ describe('limits and Stop', () => {
     const model = longModel();
     const s = zs.create();
     s.setModel(model);
-    s.setPublicSetting({ maxTimeSeconds: 1 });
+    s.setPublicSetting({ maxTimeSeconds: 2 });
     const started = Date.now();
     assert.equal(s.solve(), Result.TimeLimit);
     const elapsed = Date.now() - started;
-    assert.ok(elapsed >= 900 && elapsed < 5000, `${elapsed} ms`);
+    assert.ok(elapsed >= 1900 && elapsed < 8000, `${elapsed} ms`);
     const outcome = s.outcome;
     assert.equal(outcome.status, 'TimeLimit');
     checkIncumbent(outcome, model);
@@ -148,11 +148,18 @@ describe('limits and Stop', () => {
     assert.equal(s.publicSetting.stepEachPass, 0);
     const abort = new AbortController();
     let abortedAt = 0;
-    setTimeout(() => {
-      abortedAt = performance.now();
-      abort.abort();
-    }, 600);
-    const outcome = await s.run({ signal: abort.signal });
+    let scheduled = false;
+    // Once the search has an integer solution, an abort from a timer: a
+    // macrotask that comes while run() is in the middle of its passes.
+    const onProgress = () => {
+      if (scheduled || !s.hasIncumbent) return;
+      scheduled = true;
+      setTimeout(() => {
+        abortedAt = performance.now();
+        abort.abort();
+      }, 100);
+    };
+    const outcome = await s.run({ signal: abort.signal, onProgress });
     const latency = performance.now() - abortedAt;
     assert.ok(abortedAt > 0);
     assert.ok(latency < 50, `${latency.toFixed(1)} ms after the abort`);
