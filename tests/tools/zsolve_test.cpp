@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -586,6 +587,32 @@ TEST(Zsolve, ErrorsHaveTheirOwnExitCodes) {
   EXPECT_EQ(version.out, "zsolve " ZSOLVER_VERSION_STRING
                          " (libzsolver " ZSOLVER_VERSION_STRING ")\n");
   EXPECT_EQ(runZsolve({"--version=1"}).code, 64);
+}
+
+}  // namespace
+
+namespace {
+
+// On a terminal the progress line shows the passes of the whole solve during
+// the search (the library's iteration count stops growing there). The
+// terminal is script(1)'s.
+TEST(Zsolve, ProgressLineShowsThePassesDuringTheSearch) {
+  if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "no script(1)";
+  const std::string command = std::string("/usr/bin/script -qec \"") +
+                              ZSOLVE_PROGRAM + " " + kData +
+                              "/knapsack30.lp --time-limit 2 >/dev/null\" "
+                              "/dev/null";
+  std::FILE* terminal = popen(command.c_str(), "r");
+  ASSERT_NE(terminal, nullptr);
+  std::string shown;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, terminal)) > 0)
+    shown.append(buffer, got);
+  pclose(terminal);
+  const std::regex line(
+      R"(zsolve: \d+ s, \d+ passes, \d+ subproblems, \d+ open, incumbent)");
+  EXPECT_TRUE(std::regex_search(shown, line)) << shown;
 }
 
 }  // namespace
