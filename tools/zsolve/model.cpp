@@ -638,11 +638,14 @@ int loadLinearSolution(glp_prob* prob, const std::vector<double>& x) {
     const int rc = glp_simplex(prob, &lp);
     if (rc == 0 && hasValues(prob, x)) return 0;
   }
-  // glpsol's way: the matrix sorted, automatic scaling, the advanced start.
+  // glpsol's way: the matrix sorted, automatic scaling, the advanced start
+  // and the presolver.
   glp_sort_matrix(prob);
   glp_scale_prob(prob, GLP_SF_AUTO);
   glp_adv_basis(prob, 0);
-  int rc = glp_simplex(prob, &lp);
+  glp_smcp own = lp;
+  own.presolve = GLP_ON;
+  int rc = glp_simplex(prob, &own);
   if (rc == 0 && glp_get_status(prob) == GLP_OPT && hasValues(prob, x))
     return 0;
   basic = setStatuses(prob, x);
