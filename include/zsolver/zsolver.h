@@ -372,6 +372,18 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverLimitsReport(ZSolverHandle h,
                                                         double* out,
                                                         uint32_t* count);
 
+/* Fills a settings block with what CreateInstance and SolverReset write
+ * (padding zero), for a host that builds a block of its own before
+ * SetPublicSetting or SetNonlinearSetting. Null: nothing. */
+ZSOLVER_API void ZSOLVER_STDCALL
+ZSolverDefaultPublicSetting(ZSolverPublicSetting* block);
+ZSOLVER_API void ZSOLVER_STDCALL
+ZSolverDefaultNonlinearSetting(ZSolverNonlinearSetting* block);
+/* A result code in words, for a host to show: "optimal: an optimal
+ * solution was found", ...; "unknown result" for a value outside 0..12.
+ * Static text, never null. */
+ZSOLVER_API const char* ZSOLVER_STDCALL ZSolverResultText(int32_t result);
+
 /* The version of the library that is running, as "MAJOR.MINOR.PATCH"; writes
  * the three numbers through the pointers that are not null. Compare with
  * ZSOLVER_VERSION_MAJOR of the header a host was built with. */
