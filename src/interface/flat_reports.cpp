@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/no_result.h"
 #include "interface/call_guard.h"
+#include "interface/model_loading.h"
 #include "zsolver/ZSolverSystem.h"
 #include "zsolver/version.h"
 #include "zsolver/zsolver.h"
@@ -47,6 +50,24 @@ void copySensitivity(const std::vector<SensitivityItem>& items,
   }
 }
 
+// True, with the reason left for SolverGetFailureReason, when the last
+// result is not an optimum: the reports describe an optimal basis only.
+bool noOptimum(ZSolverSystem& system) {
+  const ZSolverResult last = system.GetLastResult();
+  if (last == Optimal || last == OptimalAlternative) return false;
+  std::string reason = "no optimum: ";
+  const std::string before = system.GetFailureReason();
+  if (before == "no problem is set up") {
+    reason += before;
+  } else {
+    reason += "the last result is " + std::to_string(last) + " (" +
+              ZSolverResultText(last) + ")";
+    if (last == Failed && !before.empty()) reason += "; " + before;
+  }
+  ZSolverSetRefusal(system, std::move(reason));
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -59,6 +80,7 @@ int32_t ZSOLVER_STDCALL ZSolverSensitivityReport(
   if (h == nullptr) return ZSOLVER_REPORT_FAILED;
   CallGuard guard(instance(h), CallGuard::KeepsMark);
   if (!guard.entered()) return ZSOLVER_REPORT_FAILED;
+  if (noOptimum(instance(h))) return ZSOLVER_REPORT_NO_OPTIMUM;
   try {
     const SensitivityReportData data = instance(h).GetSensitivityReportData();
     copySensitivity(data.variables, varCapacity, vars);
@@ -79,6 +101,7 @@ int32_t ZSOLVER_STDCALL ZSolverLimitsReport(ZSolverHandle h, uint32_t capacity,
   if (h == nullptr) return ZSOLVER_REPORT_FAILED;
   CallGuard guard(instance(h), CallGuard::KeepsMark);
   if (!guard.entered()) return ZSOLVER_REPORT_FAILED;
+  if (noOptimum(instance(h))) return ZSOLVER_REPORT_NO_OPTIMUM;
   try {
     const LimitReportData data = instance(h).GetLimitReportData();
     const std::size_t n = data.lowerLimit.size();
