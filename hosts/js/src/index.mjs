@@ -467,7 +467,8 @@ export class Solver {
   //      (null/undefined entries skipped; -Infinity, Infinity for none);
   //   constant: the objective constant;
   //   sense: 'max', 'maximize', 'min', 'minimize' (any case), 'target' or
-  //      an ObjectiveSense value; target: the value with 'target'.
+  //      an ObjectiveSense value (default 'max'); target: the value with
+  //      'target'.
   // Everything is checked before anything is stored: a TypeError or a
   // RangeError names the field at fault, and the stored model is then the
   // one before the call.
@@ -485,7 +486,9 @@ export class Solver {
     this.#setArray('_SolverSetBinVariables', Uint32Array, m.binaries);
     for (const [j, [lower, upper]] of m.bounds) this.#bindColumn(j, lower, upper);
     core._SetObjectiveConstaint(this.#h, m.constant);
-    if (m.sense !== undefined) this.setPublicSetting({ objectiveSense: m.sense });
+    // The sense is the model's: maximise unless it says otherwise, whatever
+    // the model before it said.
+    this.setPublicSetting({ objectiveSense: m.sense ?? ObjectiveSense.Maximize });
     if (m.target !== undefined) this.setPublicSetting({ targetValue: m.target });
   }
 

@@ -98,9 +98,12 @@ describe('worked examples', () => {
     s.setModel({ a: [[1, 1]], b: [10], c: [1, 1], relations: ['<='], upper: { 0: 1, 1: 1 } });
     assert.equal(s.solve(), Result.Optimal);
     near(s.optimalValue, 2, 'bounded');
+    s.setModel({ a: [[1, 1]], b: [10], c: [1, 1], relations: ['<='], sense: 'min', lower: [2, 3] });
+    s.solve();
+    near(s.optimalValue, 5, 'minimised at the lower bounds');
     s.setModel({ a: [[1, 1]], b: [10], c: [1, 1], relations: ['<='] });
     s.solve();
-    near(s.optimalValue, 10, 'the old bounds are gone');
+    near(s.optimalValue, 10, 'the old bounds and sense are gone');
     s.release();
   });
 });
