@@ -638,7 +638,10 @@ export class Solver {
   }
 
   #readOutcome(result, stopped) {
-    const integer = this.#integerCount + this.#binaryCount > 0 && this.publicSetting.ignoreIntegers === 0;
+    // Integer variables set through this object, or a search under way (a
+    // model that came in some other way).
+    const integer = (this.#integerCount + this.#binaryCount > 0 || this.subproblemCount > 0) &&
+      this.publicSetting.ignoreIntegers === 0;
     const proven = !stopped && (result === Result.Optimal || result === Result.OptimalAlternative);
     const out = {
       result,
