@@ -1,0 +1,270 @@
+"""The model in the caller's terms, checked argument by argument, and its
+translation onto the library's rows.
+
+A Model is: n columns with lower and upper bounds (-inf/+inf for none) and
+an integer flag; m rows lo <= a.x <= hi (lo == hi an equality, one side
+infinite a one-sided row, both infinite a free row); an objective c with a
+constant and a sense. Every array is float64 and C-contiguous once checked.
+
+The library knows rows of three relations, variables that are >= 0 unless
+they have a lower-bound entry (which makes them free), integer and binary
+lists. Its bound entries do not limit the solution, so the translation
+writes bounds as rows, column by column, as zsolve does:
+
+    integer with bounds [0, 1]     binary list; the library adds its rows
+    l = 0, u = inf                 nothing (x >= 0 is the default)
+    l = u = v                      one row x = v (upper entry v; a lower
+                                   entry v when v != 0, making x free)
+    l finite, l != 0               lower entry l (free) and a row x >= l
+    l = -inf                       lower entry -inf (free)
+    u finite                       upper entry u and a row x <= u
+
+Model rows come first, in order (a ranged row as a >= row then a <= row,
+a free row dropped), then the bound rows in column order. `Translation`
+remembers which model row or bound each library row stands for, so that
+prices can be folded back.
+"""
+import math
+import numbers
+
+import numpy as np
+
+LESS_EQUAL, EQUAL, GREATER_EQUAL = 1, 2, 3
+
+
+def _is_sparse(value):
+    return hasattr(value, "tocsr") and hasattr(value, "toarray") and hasattr(value, "shape")
+
+
+def as_vector(value, name, length=None, allow_inf=False):
+    """A 1-D float64 array from a sequence or array of real numbers; raises
+    TypeError (not numbers) or ValueError (shape, NaN, infinity) naming
+    `name`."""
+    if isinstance(value, (str, bytes)):
+        raise TypeError("%s must be a sequence of numbers, not %s" % (name, type(value).__name__))
+    try:
+        arr = np.asarray(value)
+    except ValueError as e:  # ragged nesting (numpy >= 1.24)
+        raise ValueError("%s is ragged: %s" % (name, e)) from None
+    if arr.dtype == object:
+        try:
+            arr = arr.astype(np.float64)
+        except (TypeError, ValueError):
+            raise TypeError("%s must hold real numbers only" % name) from None
+    if arr.dtype.kind not in "biuf":
+        raise TypeError("%s must hold real numbers, not %s" % (name, arr.dtype))
+    arr = np.ascontiguousarray(arr, dtype=np.float64)
+    if arr.ndim == 0:
+        arr = arr.reshape(1)
+    if arr.ndim != 1:
+        raise ValueError("%s must be one-dimensional, not of shape %s" % (name, arr.shape))
+    if length is not None and arr.shape[0] != length:
+        raise ValueError("%s has %d entries, expected %d" % (name, arr.shape[0], length))
+    if np.isnan(arr).any():
+        raise ValueError("%s contains NaN (entry %d)" % (name, int(np.flatnonzero(np.isnan(arr))[0])))
+    if not allow_inf and np.isinf(arr).any():
+        raise ValueError("%s contains an infinite value (entry %d)"
+                         % (name, int(np.flatnonzero(np.isinf(arr))[0])))
+    return arr
+
+
+def as_matrix(value, name, columns):
+    """A dense 2-D float64 array (C order) from a nested sequence, any numpy
+    array or a scipy.sparse matrix; `columns` columns, finite entries."""
+    if _is_sparse(value):
+        if value.shape[1] != columns:
+            raise ValueError("%s has %d columns, expected %d (one per entry of c)"
+                             % (name, value.shape[1], columns))
+        if value.dtype.kind not in "biuf":
+            raise TypeError("%s must hold real numbers, not %s" % (name, value.dtype))
+        arr = np.ascontiguousarray(value.toarray(), dtype=np.float64)
+    else:
+        if isinstance(value, (str, bytes)):
+            raise TypeError("%s must be a matrix of numbers, not %s" % (name, type(value).__name__))
+        try:
+            arr = np.asarray(value)
+        except ValueError as e:
+            raise ValueError("%s is ragged: %s" % (name, e)) from None
+        if arr.dtype == object:
+            try:
+                arr = arr.astype(np.float64)
+            except (TypeError, ValueError):
+                raise ValueError("%s is ragged or holds something other than numbers"
+                                 % name) from None
+        if arr.dtype.kind not in "biuf":
+            raise TypeError("%s must hold real numbers, not %s" % (name, arr.dtype))
+        arr = np.ascontiguousarray(arr, dtype=np.float64)
+        if arr.ndim == 1 and arr.shape[0] == 0:
+            arr = arr.reshape(0, columns)
+        if arr.ndim != 2:
+            raise ValueError("%s must be two-dimensional, not of shape %s" % (name, arr.shape))
+        if arr.shape[1] != columns:
+            raise ValueError("%s has %d columns, expected %d (one per entry of c)"
+                             % (name, arr.shape[1], columns))
+    if not np.isfinite(arr).all():
+        i, j = np.argwhere(~np.isfinite(arr))[0]
+        raise ValueError("%s[%d, %d] is %s" % (name, i, j, arr[i, j]))
+    return arr
+
+
+def _bound_value(v, name, default):
+    if v is None:
+        return default
+    if isinstance(v, bool) or not isinstance(v, (numbers.Real, np.floating, np.integer)):
+        raise TypeError("%s: a bound must be a number or None, not %r" % (name, v))
+    v = float(v)
+    if math.isnan(v):
+        raise ValueError("%s: a bound is NaN" % name)
+    return v
+
+
+def as_bounds(bounds, n, name="bounds"):
+    """(lower, upper) arrays from SciPy's forms: None (0, inf for every
+    column), one pair for all, a sequence of n pairs, or an (n, 2) array;
+    None or +-inf for no bound."""
+    lower = np.zeros(n)
+    upper = np.full(n, np.inf)
+    if bounds is None:
+        return lower, upper
+    if isinstance(bounds, (str, bytes)):
+        raise TypeError("%s must be a pair or a sequence of pairs" % name)
+    if isinstance(bounds, np.ndarray):
+        if bounds.ndim == 1:
+            bounds = [tuple(bounds.tolist())]
+        else:
+            bounds = [tuple(r) for r in bounds.tolist()]
+    else:
+        try:
+            bounds = list(bounds)
+        except TypeError:
+            raise TypeError("%s must be a pair or a sequence of pairs" % name) from None
+    # One pair for every column: (l, u) of two numbers or None.
+    if len(bounds) == 2 and all(b is None or not hasattr(b, "__len__") for b in bounds):
+        pairs = [tuple(bounds)] * n
+    elif len(bounds) == 1 and n != 1 and hasattr(bounds[0], "__len__"):
+        pairs = [tuple(bounds[0])] * n
+    else:
+        pairs = bounds
+    if len(pairs) != n:
+        raise ValueError("%s has %d pairs, expected %d (one per entry of c)" % (name, len(pairs), n))
+    for j, pair in enumerate(pairs):
+        if isinstance(pair, (str, bytes)) or not hasattr(pair, "__len__"):
+            raise TypeError("%s[%d] must be a pair (lower, upper), not %r" % (name, j, pair))
+        if len(pair) != 2:
+            raise ValueError("%s[%d] has %d values, expected 2 (lower, upper)" % (name, j, len(pair)))
+        lo = _bound_value(pair[0], "%s[%d]" % (name, j), -np.inf)
+        hi = _bound_value(pair[1], "%s[%d]" % (name, j), np.inf)
+        if lo == np.inf:
+            raise ValueError("%s[%d]: the lower bound is +inf" % (name, j))
+        if hi == -np.inf:
+            raise ValueError("%s[%d]: the upper bound is -inf" % (name, j))
+        lower[j], upper[j] = lo, hi
+    return lower, upper
+
+
+def as_integrality(integrality, n):
+    """A boolean mask from scipy.optimize.milp's integrality: None, a
+    scalar for every column or one value per column, 0 continuous and 1
+    integer (2 and 3, semi-continuous and semi-integer, are not supported)."""
+    if integrality is None:
+        return np.zeros(n, dtype=bool)
+    arr = as_vector(integrality, "integrality")
+    if arr.shape[0] == 1 and n != 1:
+        arr = np.full(n, arr[0])
+    if arr.shape[0] != n:
+        raise ValueError("integrality has %d entries, expected %d (one per entry of c)"
+                         % (arr.shape[0], n))
+    bad = np.flatnonzero((arr != 0) & (arr != 1))
+    if bad.size:
+        v = arr[bad[0]]
+        if v in (2, 3):
+            raise ValueError("integrality[%d] is %g: semi-continuous variables are not "
+                             "supported" % (bad[0], v))
+        raise ValueError("integrality[%d] is %g, expected 0 (continuous) or 1 (integer)"
+                         % (bad[0], v))
+    return arr == 1
+
+
+class Model:
+    """A checked model; see the module's comment. `row_lower`/`row_upper`
+    are the rows' limits; `kinds` names each row's origin for the caller
+    (unused here)."""
+
+    def __init__(self, c, A, row_lower, row_upper, lower, upper, integer,
+                 maximize=False, constant=0.0):
+        self.c, self.A = c, A
+        self.row_lower, self.row_upper = row_lower, row_upper
+        self.lower, self.upper = lower, upper
+        self.integer = integer
+        self.maximize = bool(maximize)
+        self.constant = float(constant)
+
+    @property
+    def n(self):
+        return self.c.shape[0]
+
+    @property
+    def m(self):
+        return self.A.shape[0]
+
+    def fixed_at(self, x):
+        """This model with every integer column fixed at round(x): the LP
+        whose prices an integer solution has."""
+        lower, upper = self.lower.copy(), self.upper.copy()
+        v = np.round(x[self.integer])
+        lower[self.integer] = v
+        upper[self.integer] = v
+        return Model(self.c, self.A, self.row_lower, self.row_upper, lower, upper,
+                     np.zeros(self.n, dtype=bool), self.maximize, self.constant)
+
+
+class Translation:
+    """The library's problem for a Model: dense A (row-major), b, relations,
+    the lower and upper entries, integer and binary lists; `origin[k]` is
+    ("row", i), ("lower", j), ("upper", j) or ("fixed", j) for library row
+    k."""
+
+    def __init__(self, model):
+        rows, b, rel, origin = [], [], [], []
+        n = model.n
+        for i in range(model.m):
+            lo, hi = model.row_lower[i], model.row_upper[i]
+            a = model.A[i]
+            if lo == hi:
+                rows.append(a), b.append(lo), rel.append(EQUAL), origin.append(("row", i))
+                continue
+            if lo > -np.inf:
+                rows.append(a), b.append(lo), rel.append(GREATER_EQUAL), origin.append(("row", i))
+            if hi < np.inf:
+                rows.append(a), b.append(hi), rel.append(LESS_EQUAL), origin.append(("row", i))
+        self.lower_entries, self.upper_entries = [], []
+        self.integers, self.binaries = [], []
+        bound_rows = []  # (column, rhs, relation, kind)
+        for j in range(n):
+            lo, hi = model.lower[j], model.upper[j]
+            if model.integer[j] and lo == 0 and hi == 1:
+                self.binaries.append(j)
+                continue
+            if model.integer[j]:
+                self.integers.append(j)
+            if lo == hi:
+                self.upper_entries.append((j, hi))
+                if lo != 0:
+                    self.lower_entries.append((j, lo))
+                bound_rows.append((j, lo, EQUAL, "fixed"))
+                continue
+            if lo != 0:
+                self.lower_entries.append((j, lo))
+                if lo > -np.inf:
+                    bound_rows.append((j, lo, GREATER_EQUAL, "lower"))
+            if hi < np.inf:
+                self.upper_entries.append((j, hi))
+                bound_rows.append((j, hi, LESS_EQUAL, "upper"))
+        for j, rhs, relation, kind in bound_rows:
+            e = np.zeros(n)
+            e[j] = 1.0
+            rows.append(e), b.append(rhs), rel.append(relation), origin.append((kind, j))
+        self.A = np.ascontiguousarray(np.array(rows, dtype=np.float64).reshape(len(rows), n))
+        self.b = np.array(b, dtype=np.float64)
+        self.relations = np.array(rel, dtype=np.int32)
+        self.origin = origin
