@@ -1,0 +1,205 @@
+"""Seeded LPs and MIPs against SciPy's HiGHS (linprog, milp): the same
+status and the optimum within 1e-9 relative. An LP optimum must also come
+with prices that prove it (the KKT conditions, checked here on their own:
+stationarity, signs, complementary slackness), so a wrong dual sign or a
+price folded back into the wrong bound fails even where HiGHS's duals would
+be another valid choice.
+
+ZSOLVER_PYTHON_SEEDS=1000 runs 1,000 of each; CI runs the default below."""
+import numpy as np
+import pytest
+from scipy.optimize import Bounds, LinearConstraint, linprog as scipy_linprog, milp
+
+import zsolver
+from conftest import seeds
+
+LP_SEEDS = seeds(200)
+MIP_SEEDS = seeds(200)
+
+
+def random_bounds(rng, n, finite):
+    bounds = []
+    for _ in range(n):
+        kind = rng.choice(5, p=[0.35, 0.35, 0.1, 0.1, 0.1]) if not finite else rng.integers(0, 2)
+        lo, hi = sorted(rng.integers(-6, 8, size=2).tolist())
+        if kind == 0:
+            bounds.append((0, None) if not finite else (0, int(rng.integers(1, 6))))
+        elif kind == 1:
+            bounds.append((lo, hi))
+        elif kind == 2:
+            bounds.append((None, hi))
+        elif kind == 3:
+            bounds.append((lo, None))
+        else:
+            bounds.append((None, None))
+    return bounds
+
+
+def random_model(seed, integer):
+    rng = np.random.default_rng(seed)
+    n = int(rng.integers(1, 9))
+    m_ub = int(rng.integers(0, 7))
+    m_eq = int(rng.integers(0, 3))
+    dens = rng.uniform(0.4, 1.0)
+
+    def matrix(m):
+        a = rng.integers(-5, 10, size=(m, n)).astype(float)
+        a[rng.random((m, n)) > dens] = 0.0
+        return a
+
+    A_ub, A_eq = matrix(m_ub), matrix(m_eq)
+    bounds = random_bounds(rng, n, finite=integer)
+    lb = [-9 if l is None else l for l, _ in bounds]
+    ub = [9 if u is None else u for _, u in bounds]
+    x0 = np.clip(rng.integers(-3, 6, size=n), lb, ub)  # makes most models feasible
+    b_ub = A_ub @ x0 + rng.integers(0, 8, size=m_ub)
+    b_eq = A_eq @ x0 + (rng.integers(-1, 2, size=m_eq) if rng.random() < 0.1 else 0)
+    if rng.random() < 0.1:
+        b_ub = b_ub - 20  # mostly infeasible
+    c = rng.integers(-6, 9, size=n).astype(float)
+    integrality = rng.integers(0, 2, size=n) if integer else None
+    if integer and not integrality.any():
+        integrality[0] = 1
+    return dict(c=c, A_ub=A_ub if m_ub else None, b_ub=b_ub if m_ub else None,
+                A_eq=A_eq if m_eq else None, b_eq=b_eq if m_eq else None,
+                bounds=bounds, integrality=integrality,
+                maximize=bool(rng.random() < 0.3))
+
+
+def close(a, b):
+    return abs(a - b) <= 1e-9 * max(1.0, abs(b))
+
+
+def check_kkt(model, res, tol=1e-7):
+    """The prices prove the optimum: c = A_ub'y_ub + A_eq'y_eq + l + u with
+    the signs of minimisation (flipped when maximising) and each price 0
+    where its row or bound is not tight."""
+    s = -1.0 if model["maximize"] else 1.0
+    c = np.asarray(model["c"])
+    n = c.shape[0]
+    g = res.lower.marginals + res.upper.marginals
+    y_ub, y_eq = res.ineqlin.marginals, res.eqlin.marginals
+    if model["A_ub"] is not None:
+        g = g + model["A_ub"].T @ y_ub
+        assert (s * y_ub <= tol).all(), y_ub
+        assert (np.abs(y_ub * res.ineqlin.residual) <= tol).all()
+    if model["A_eq"] is not None:
+        g = g + model["A_eq"].T @ y_eq
+    assert np.allclose(g, c, atol=tol, rtol=0), (g, c)
+    lb = np.array([-np.inf if l is None else l for l, _ in model["bounds"]])
+    ub = np.array([np.inf if u is None else u for _, u in model["bounds"]])
+    lm, um = res.lower.marginals, res.upper.marginals
+    assert (s * lm >= -tol).all() and (s * um <= tol).all(), (lm, um)
+    for j in range(n):
+        if lb[j] == ub[j]:
+            continue
+        assert abs(lm[j]) <= tol or abs(res.x[j] - lb[j]) <= tol, (j, lm, res.x)
+        assert abs(um[j]) <= tol or abs(ub[j] - res.x[j]) <= tol, (j, um, res.x)
+    # Strong duality follows; checked anyway, it is what a user reads.
+    dual = s * 0.0
+    if model["A_ub"] is not None:
+        dual += model["b_ub"] @ y_ub
+    if model["A_eq"] is not None:
+        dual += model["b_eq"] @ y_eq
+    dual += sum(lm[j] * lb[j] for j in range(n) if abs(lm[j]) > 0 and np.isfinite(lb[j]))
+    dual += sum(um[j] * ub[j] for j in range(n) if abs(um[j]) > 0 and np.isfinite(ub[j]))
+    assert abs(dual - res.fun) <= 1e-7 * max(1.0, abs(res.fun)), (dual, res.fun)
+
+
+def feasible(model, x, tol=1e-7):
+    ok = True
+    if model["A_ub"] is not None:
+        ok &= bool((model["A_ub"] @ x <= model["b_ub"] + tol).all())
+    if model["A_eq"] is not None:
+        ok &= bool((np.abs(model["A_eq"] @ x - model["b_eq"]) <= tol).all())
+    for j, (l, u) in enumerate(model["bounds"]):
+        ok &= (l is None or x[j] >= l - tol) and (u is None or x[j] <= u + tol)
+    if model["integrality"] is not None:
+        xi = x[model["integrality"] == 1]
+        ok &= bool((np.abs(xi - np.round(xi)) <= 1e-9).all())
+    return ok
+
+
+def scipy_answer(model, presolve=True):
+    sign = -1.0 if model["maximize"] else 1.0
+    c = sign * np.asarray(model["c"])
+    if model["integrality"] is None:
+        r = scipy_linprog(c, model["A_ub"], model["b_ub"], model["A_eq"], model["b_eq"],
+                          model["bounds"], options={"presolve": presolve})
+        return r.status, None if r.fun is None else sign * r.fun
+    n = c.shape[0]
+    cons = []
+    if model["A_ub"] is not None:
+        cons.append(LinearConstraint(model["A_ub"], -np.inf, model["b_ub"]))
+    if model["A_eq"] is not None:
+        cons.append(LinearConstraint(model["A_eq"], model["b_eq"], model["b_eq"]))
+    lb = [-np.inf if l is None else l for l, _ in model["bounds"]]
+    ub = [np.inf if u is None else u for _, u in model["bounds"]]
+    r = milp(c, integrality=model["integrality"], bounds=Bounds(lb, ub), constraints=cons,
+             options={"mip_rel_gap": 0.0, "presolve": presolve})
+    return r.status, None if r.fun is None else sign * r.fun
+
+
+def glpk_answer(model):
+    """GLPK's answer through PuLP (glpsol), the third opinion when HiGHS
+    with and without presolve and zsolver disagree: status in SciPy's
+    codes and the objective of its point, evaluated here."""
+    import pulp
+    prob = pulp.LpProblem("m", pulp.LpMaximize if model["maximize"] else pulp.LpMinimize)
+    n = len(model["c"])
+    ints = model["integrality"] if model["integrality"] is not None else [0] * n
+    xs = [pulp.LpVariable("x%d" % j, l, u, pulp.LpInteger if ints[j] else pulp.LpContinuous)
+          for j, (l, u) in enumerate(model["bounds"])]
+    prob += pulp.lpSum(float(model["c"][j]) * xs[j] for j in range(n))
+    for A, b, eq in ((model["A_ub"], model["b_ub"], False), (model["A_eq"], model["b_eq"], True)):
+        for i in range(0 if A is None else A.shape[0]):
+            e = pulp.lpSum(float(A[i, j]) * xs[j] for j in range(n) if A[i, j])
+            prob += (e == float(b[i])) if eq else (e <= float(b[i]))
+    prob.solve(pulp.GLPK_CMD(msg=False))
+    status = {1: 0, -1: 2, -2: 3}.get(prob.status, 4)
+    if status != 0:
+        return status, None
+    x = np.array([v.varValue for v in xs])
+    return 0, float(np.asarray(model["c"]) @ x)
+
+
+def sweep(count, integer, base):
+    tally = {}
+    for seed in range(base, base + count):
+        model = random_model(seed, integer)
+        status, fun = scipy_answer(model)
+        res = zsolver.linprog(**model)
+        key = (status, res.status)
+        if res.status != status or (status == 0 and not close(res.fun, fun)):
+            # The HiGHS in SciPy 1.10 has, with its presolve, called an
+            # unbounded LP infeasible and missed a MIP's optimum (both
+            # checked by hand: a ray; a feasible point 1.5 better). Its
+            # answer without presolve decides; the tally shows how often.
+            status, fun = scipy_answer(model, presolve=False)
+            key = key + (status,)
+            if res.status != status or (status == 0 and not close(res.fun, fun)):
+                # HiGHS also takes integers within its feasibility
+                # tolerance (an optimum 1e-6 below the exact one).
+                status, fun = glpk_answer(model)
+                key = key + ("GLPK", status)
+        tally[key] = tally.get(key, 0) + 1
+        assert res.status == status, (seed, res.status, status, res.message)
+        if status == 0:
+            assert close(res.fun, fun), (seed, res.fun, fun)
+            assert feasible(model, res.x), (seed, res.x)
+            if not integer:
+                check_kkt(model, res)
+    return tally
+
+
+def test_lps_agree_with_scipy():
+    tally = sweep(LP_SEEDS, integer=False, base=1)
+    print("LP (HiGHS status, zsolver status[, HiGHS without presolve[, GLPK]]): count", tally)
+    assert sum(tally.values()) == LP_SEEDS
+    assert tally.get((0, 0), 0) > LP_SEEDS // 2  # mostly optima, so the objective is tested
+
+
+def test_mips_agree_with_scipy():
+    tally = sweep(MIP_SEEDS, integer=True, base=100001)
+    print("MIP (HiGHS status, zsolver status[, HiGHS without presolve[, GLPK]]): count", tally)
+    assert tally.get((0, 0), 0) > MIP_SEEDS // 2
