@@ -7,22 +7,26 @@ infinite a one-sided row, both infinite a free row); an objective c with a
 constant and a sense. Every array is float64 and C-contiguous once checked.
 
 The library knows rows of three relations, variables that are >= 0 unless
-they have a lower-bound entry (which makes them free), integer and binary
-lists. Its bound entries do not limit the solution, so the translation
-writes bounds as rows, column by column, as zsolve does:
+they have a lower-bound entry (which makes them free: the tableau then
+holds two columns for one, and the idle one caps cost and right-hand-side
+ranges), integer and binary lists. Its bound entries do not limit the
+solution. So the translation moves every column that has a finite bound
+onto x' >= 0 and writes the rest of its bounds as rows:
 
-    integer with bounds [0, 1]     binary list; the library adds its rows
-    l = 0, u = inf                 nothing (x >= 0 is the default)
-    l = u = v                      one row x = v (upper entry v; a lower
-                                   entry v when v != 0, making x free)
-    l finite, l != 0               lower entry l (free) and a row x >= l
-    l = -inf                       lower entry -inf (free)
-    u finite                       upper entry u and a row x <= u
+    l finite                       x = l + x'   (x' <= u - l a row when u
+                                   is finite, = 0 when l = u)
+    l = -inf, u finite             x = u - x'
+    l = -inf, u = inf              a lower-bound entry -inf: a free column
 
-Model rows come first, in order (a ranged row as a >= row then a <= row,
-a free row dropped), then the bound rows in column order. `Translation`
-remembers which model row or bound each library row stands for, so that
-prices can be folded back.
+An integer column's bounds are first rounded inwards (ceil l, floor u), so
+that x' stays integer. The shifts go into the right-hand sides and the
+objective constant; prices per unit of a right-hand side are unchanged by
+them, and a reflected column's reduced cost and cost range change sign.
+Each bound row also gets an upper-bound entry, which lets the integer
+search cut off a branch beyond it. Model rows come first, in order (a
+ranged row as a >= row then a <= row, a free row dropped), then the bound
+rows in column order; `Translation.origin` says which model row or column
+each library row stands for, so that prices can be folded back.
 """
 import math
 import numbers
@@ -219,52 +223,56 @@ class Model:
 
 
 class Translation:
-    """The library's problem for a Model: dense A (row-major), b, relations,
-    the lower and upper entries, integer and binary lists; `origin[k]` is
-    ("row", i), ("lower", j), ("upper", j) or ("fixed", j) for library row
-    k."""
+    """The library's problem for a Model: dense A (row-major), b, c,
+    relations, the lower entries, upper entries, integer list and objective
+    constant; x = shift + sign * x' maps the library's columns back;
+    `origin[k]` is ("row", i) or ("bound", j) for library row k."""
 
     def __init__(self, model):
-        rows, b, rel, origin = [], [], [], []
         n = model.n
+        lower, upper = model.lower.copy(), model.upper.copy()
+        lower[model.integer] = np.ceil(lower[model.integer])
+        upper[model.integer] = np.floor(upper[model.integer])
+        shift = np.zeros(n)
+        sign = np.ones(n)
+        up = np.full(n, np.inf)  # x' <= up
+        self.lower_entries = []
+        for j in range(n):
+            if lower[j] > -np.inf:
+                shift[j], up[j] = lower[j], upper[j] - lower[j]
+            elif upper[j] < np.inf:
+                shift[j], sign[j] = upper[j], -1.0
+            else:
+                self.lower_entries.append((j, -np.inf))
+        self.shift, self.sign = shift, sign
+        A = model.A * sign
+        moved = model.A @ shift if n and model.m else np.zeros(model.m)
+        rows, b, rel, origin = [], [], [], []
         for i in range(model.m):
-            lo, hi = model.row_lower[i], model.row_upper[i]
-            a = model.A[i]
-            if lo == hi:
-                rows.append(a), b.append(lo), rel.append(EQUAL), origin.append(("row", i))
+            lo, hi = model.row_lower[i] - moved[i], model.row_upper[i] - moved[i]
+            if model.row_lower[i] == model.row_upper[i]:
+                rows.append(A[i]), b.append(hi), rel.append(EQUAL), origin.append(("row", i))
                 continue
             if lo > -np.inf:
-                rows.append(a), b.append(lo), rel.append(GREATER_EQUAL), origin.append(("row", i))
+                rows.append(A[i]), b.append(lo), rel.append(GREATER_EQUAL), origin.append(("row", i))
             if hi < np.inf:
-                rows.append(a), b.append(hi), rel.append(LESS_EQUAL), origin.append(("row", i))
-        self.lower_entries, self.upper_entries = [], []
-        self.integers, self.binaries = [], []
-        bound_rows = []  # (column, rhs, relation, kind)
+                rows.append(A[i]), b.append(hi), rel.append(LESS_EQUAL), origin.append(("row", i))
+        self.upper_entries = []
         for j in range(n):
-            lo, hi = model.lower[j], model.upper[j]
-            if model.integer[j] and lo == 0 and hi == 1:
-                self.binaries.append(j)
-                continue
-            if model.integer[j]:
-                self.integers.append(j)
-            if lo == hi:
-                self.upper_entries.append((j, hi))
-                if lo != 0:
-                    self.lower_entries.append((j, lo))
-                bound_rows.append((j, lo, EQUAL, "fixed"))
-                continue
-            if lo != 0:
-                self.lower_entries.append((j, lo))
-                if lo > -np.inf:
-                    bound_rows.append((j, lo, GREATER_EQUAL, "lower"))
-            if hi < np.inf:
-                self.upper_entries.append((j, hi))
-                bound_rows.append((j, hi, LESS_EQUAL, "upper"))
-        for j, rhs, relation, kind in bound_rows:
-            e = np.zeros(n)
-            e[j] = 1.0
-            rows.append(e), b.append(rhs), rel.append(relation), origin.append((kind, j))
+            if up[j] < np.inf:
+                e = np.zeros(n)
+                e[j] = 1.0
+                rows.append(e), b.append(up[j]), origin.append(("bound", j))
+                rel.append(EQUAL if up[j] == 0 else LESS_EQUAL)
+                self.upper_entries.append((j, up[j]))
+        self.integers = [int(j) for j in np.flatnonzero(model.integer)]
         self.A = np.ascontiguousarray(np.array(rows, dtype=np.float64).reshape(len(rows), n))
         self.b = np.array(b, dtype=np.float64)
+        self.c = np.ascontiguousarray(model.c * sign)
+        self.constant = model.constant + float(model.c @ shift)
         self.relations = np.array(rel, dtype=np.int32)
         self.origin = origin
+
+    def column_values(self, x):
+        """The model's x from the library's x'."""
+        return self.shift + self.sign * x

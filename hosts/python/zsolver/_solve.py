@@ -10,7 +10,7 @@ from collections import namedtuple
 import numpy as np
 
 from . import _lib
-from ._model import Model, Translation, as_bounds, as_integrality, as_matrix, as_vector
+from ._model import EQUAL as EQUAL_ROW, Model, Translation, as_bounds, as_integrality, as_matrix, as_vector
 
 # Library result codes.
 IN_PROGRESS, OPTIMAL, OPTIMAL_ALTERNATIVE, INFEASIBLE, UNBOUNDED = 0, 1, 2, 3, 4
@@ -175,19 +175,17 @@ class Solve:
         rows, n = t.A.shape
         lib.SolverSetMatrixA(handle, rows, n, _doubles(t.A))
         lib.SolverSetMatrixB(handle, rows, _doubles(t.b))
-        lib.SolverSetMatrixC(handle, n, _doubles(model.c))
+        lib.SolverSetMatrixC(handle, n, _doubles(t.c))
         lib.SolverSetRelations(handle, rows, t.relations.ctypes.data_as(_P_I32))
-        for setter, indices in ((lib.SolverSetIntVariables, t.integers),
-                                (lib.SolverSetBinVariables, t.binaries)):
-            if indices:
-                arr = (ctypes.c_uint * len(indices))(*indices)
-                setter(handle, len(indices), arr)
+        if t.integers:
+            arr = (ctypes.c_uint * len(t.integers))(*t.integers)
+            lib.SolverSetIntVariables(handle, len(t.integers), arr)
         for j, v in t.lower_entries:
             lib.SolverSetLowerBound(handle, j, v)
         for j, v in t.upper_entries:
             lib.SolverSetUpperBound(handle, j, v)
-        if model.constant != 0.0:
-            lib.SetObjectiveConstaint(handle, model.constant)
+        if t.constant != 0.0:
+            lib.SetObjectiveConstaint(handle, t.constant)
         s = _lib.PublicSetting.from_address(lib.GetPublicSetting(handle))
         s.objectiveSense = 1 if model.maximize else 2
         s.maxIterations = 0
@@ -291,16 +289,18 @@ class Solve:
             res.status, res.message = 1, "Time limit reached." if stopped else (
                 "Stopped at the library's %s." % RESULT_NAMES[r])
             if mip and lib.HasIncumbent(h) == 1:
-                x = self._read(lib.SolverGetIncumbent, h, n)
+                x = self._read(lib.SolverGetIncumbent, h, n, self._translation)
                 fun = lib.GetIncumbentValue(h)
                 res.message += " The solution is the best integer solution found, not proven optimal."
         elif r in (OPTIMAL, OPTIMAL_ALTERNATIVE):
             res.status, res.message = 0, "Optimization terminated successfully."
-            x = self._read(lib.SolverGetSolution, h, n)
+            x = self._read(lib.SolverGetSolution, h, n, self._translation)
             fun = lib.GetOptimalValue(h)
         elif r in (INFEASIBLE, BOUNDS_CONFLICT, BINARY_BOUNDS_CONFLICT):
+            conflict = r != INFEASIBLE or bool((self._translation.b[
+                [k for k, (kind, _) in enumerate(self._translation.origin) if kind == "bound"]] < 0).any())
             res.status, res.message = 2, "The problem is infeasible." + (
-                "" if r == INFEASIBLE else " (A lower bound exceeds its upper bound.)")
+                " (A lower bound exceeds its upper bound.)" if conflict else "")
         elif r == UNBOUNDED:
             res.status, res.message = 3, "The problem is unbounded."
         else:
@@ -319,10 +319,10 @@ class Solve:
         self._result = res
 
     @staticmethod
-    def _read(fn, h, n):
+    def _read(fn, h, n, t):
         out = np.zeros(n)
         got = fn(h, n, _doubles(out))
-        return out if got == n else None
+        return t.column_values(out) if got == n else None
 
     def _reason(self, h):
         size = self._lib.SolverGetFailureReason(h, 0, None)
@@ -401,19 +401,23 @@ class _Reports:
         n, rows = model.n, len(t.origin)
         if nv.value != n or nr.value < rows:
             return
-        V = V[:3 * n].reshape(n, 3)
+        V = V[:3 * n].reshape(n, 3).copy()
         R = R[:3 * rows].reshape(rows, 3).copy()
         negated = t.b < 0
         R[negated, 0] = -R[negated, 0]
         R[negated, 1], R[negated, 2] = R[negated, 2].copy(), R[negated, 1].copy()
         R[:, 1:] = np.where(R[:, 1:] >= _NO_LIMIT, np.inf, R[:, 1:])
         V[:, 1:] = np.where(V[:, 1:] >= _NO_LIMIT, np.inf, V[:, 1:])
+        flipped = t.sign < 0
+        # x = shift - x'': the reduced cost and the cost range turn over.
+        V[flipped, 0] = -V[flipped, 0]
+        V[flipped, 1], V[flipped, 2] = V[flipped, 2].copy(), V[flipped, 1].copy()
         row_price = np.zeros(model.m)
         row_ranges = np.full((model.m, 2), np.inf)
         seen = np.zeros(model.m, dtype=bool)
-        lower_price = V[:, 0].copy()
-        upper_price = np.zeros(n)
-        sign = -1.0 if model.maximize else 1.0
+        lower_price = np.where(flipped, 0.0, V[:, 0])
+        upper_price = np.where(flipped, V[:, 0], 0.0)
+        sense = -1.0 if model.maximize else 1.0
         for k, (kind, i) in enumerate(t.origin):
             y = R[k, 0]
             if kind == "row":
@@ -422,16 +426,16 @@ class _Reports:
                 if not seen[i] or y != 0:
                     row_ranges[i] = R[k, 1:]
                 seen[i] = True
-            elif kind == "lower":
-                lower_price[i] += y
-            elif kind == "upper":
-                upper_price[i] += y
-            else:  # fixed: the whole price on the side its sign belongs to
+            elif t.relations[k] == EQUAL_ROW:
+                # A fixed column: its whole price on the side its sign
+                # belongs to.
                 total = lower_price[i] + y
-                if sign * total >= 0:
+                if sense * total >= 0:
                     lower_price[i] = total
                 else:
                     lower_price[i], upper_price[i] = 0.0, total
+            else:
+                upper_price[i] += y
         self.row_price = row_price
         self.lower_price = lower_price
         self.upper_price = upper_price
@@ -445,7 +449,10 @@ class _Reports:
                 L = L[:4 * n].reshape(n, 4)
                 L[L >= _DBL_MAX] = np.inf
                 L[L <= -_DBL_MAX] = -np.inf
-                self.limits = L
+                lo, hi = t.column_values(L[:, 0]), t.column_values(L[:, 1])
+                self.limits = np.column_stack([np.where(flipped, hi, lo), np.where(flipped, lo, hi),
+                                               np.where(flipped, L[:, 3], L[:, 2]),
+                                               np.where(flipped, L[:, 2], L[:, 3])])
         self.ok = True
 
 

@@ -1,0 +1,100 @@
+"""Every bad argument raises the documented exception, naming the argument,
+before the library sees anything."""
+import numpy as np
+import pytest
+
+import zsolver
+from zsolver.pulp import ZSOLVER
+
+GOOD = dict(c=[1, 2], A_ub=[[1, 1]], b_ub=[4], A_eq=None, b_eq=None, bounds=None,
+            integrality=None)
+NAN = float("nan")
+INF = float("inf")
+
+CASES = [
+    # (changes to GOOD, or extra keyword arguments), exception, words of the message
+    (dict(c=[]), ValueError, "c is empty"),
+    (dict(c=[[1, 2]]), ValueError, "c must be one-dimensional"),
+    (dict(c=[1, NAN]), ValueError, "c contains NaN"),
+    (dict(c=[1, INF]), ValueError, "c contains an infinite"),
+    (dict(c="12"), TypeError, "c must be a sequence"),
+    (dict(c=[1, "x"]), TypeError, "c must hold real numbers"),
+    (dict(c=[1, 1j]), TypeError, "c must hold real numbers"),
+    (dict(A_ub=[[1, 1], [1]], b_ub=[1, 2]), ValueError, "A_ub is ragged"),
+    (dict(A_ub=[[1, 1, 1]]), ValueError, "A_ub has 3 columns, expected 2"),
+    (dict(A_ub=[1, 1]), ValueError, "A_ub must be two-dimensional"),
+    (dict(A_ub=[[1, NAN]]), ValueError, "A_ub[0, 1] is nan"),
+    (dict(A_ub=[[1, INF]]), ValueError, "A_ub[0, 1] is inf"),
+    (dict(A_ub=[["a", 1]]), TypeError, "A_ub must hold real numbers"),
+    (dict(b_ub=[4, 5]), ValueError, "b_ub has 2 entries, expected 1"),
+    (dict(b_ub=[NAN]), ValueError, "b_ub contains NaN"),
+    (dict(b_ub=[INF]), ValueError, "b_ub contains an infinite"),
+    (dict(b_ub=None), ValueError, "A_ub is given without b_ub"),
+    (dict(A_ub=None), ValueError, "b_ub is given without A_ub"),
+    (dict(A_eq=[[1, 1]]), ValueError, "A_eq is given without b_eq"),
+    (dict(A_eq=[[1, 1]], b_eq=[1, 2]), ValueError, "b_eq has 2 entries, expected 1"),
+    (dict(A_eq=[[1, 1], [2]], b_eq=[1, 2]), ValueError, "A_eq is ragged"),
+    (dict(bounds=[(0, 1)] * 3), ValueError, "bounds has 3 pairs, expected 2"),
+    (dict(bounds=[(0, 1, 2), (0, 1)]), ValueError, "bounds[0] has 3 values"),
+    (dict(bounds=[(0, NAN), (0, 1)]), ValueError, "bounds[0]: a bound is NaN"),
+    (dict(bounds=[(INF, None), (0, 1)]), ValueError, "bounds[0]: the lower bound is +inf"),
+    (dict(bounds=[(0, 1), (0, -INF)]), ValueError, "bounds[1]: the upper bound is -inf"),
+    (dict(bounds=[(0, "1"), (0, 1)]), TypeError, "bounds[0]: a bound must be a number"),
+    (dict(bounds=[5, (0, 1)]), TypeError, "bounds[0] must be a pair"),
+    (dict(bounds="01"), TypeError, "bounds must be a pair"),
+    (dict(integrality=[1, 1, 1]), ValueError, "integrality has 3 entries, expected 2"),
+    (dict(integrality=[2, 0]), ValueError, "semi-continuous variables are not supported"),
+    (dict(integrality=[0.5, 0]), ValueError, "integrality[0] is 0.5"),
+    (dict(integrality=[NAN, 0]), ValueError, "integrality contains NaN"),
+    (dict(maximize="yes"), TypeError, "maximize must be True or False"),
+    (dict(engine="simplex"), ValueError, "engine must be None, 'tableau' or 'revised'"),
+    (dict(engine=1), TypeError, "engine must be None"),
+    (dict(time_limit=0), ValueError, "time_limit must be > 0"),
+    (dict(time_limit=-1), ValueError, "time_limit must be > 0"),
+    (dict(time_limit=NAN), ValueError, "time_limit is NaN"),
+    (dict(time_limit="5"), TypeError, "time_limit must be a number"),
+    (dict(mip_gap=1.0), ValueError, "mip_gap must be < 1"),
+    (dict(mip_gap=-0.1), ValueError, "mip_gap must be >= 0"),
+    (dict(mip_gap=[0.1]), TypeError, "mip_gap must be a number"),
+]
+
+
+@pytest.mark.parametrize("change, error, words", CASES, ids=[w for _, _, w in CASES])
+def test_bad_argument_raises(change, error, words):
+    kwargs = dict(GOOD, **change)
+    with pytest.raises(error) as info:
+        zsolver.linprog(**kwargs)
+    assert words in str(info.value)
+    with pytest.raises(error):
+        zsolver.Solve(**kwargs)
+
+
+def test_engine_the_library_cannot_choose():
+    if zsolver.has_engine_choice:
+        for engine in ("tableau", "revised"):
+            assert zsolver.linprog(engine=engine, **GOOD).status == 0
+    else:
+        with pytest.raises(NotImplementedError, match="engine='revised'.*SolverSetEngine"):
+            zsolver.linprog(engine="revised", **GOOD)
+
+
+@pytest.mark.parametrize("kwargs, error, words", [
+    (dict(engine="fast"), ValueError, "engine must be"),
+    (dict(timeLimit=-1), ValueError, "time_limit must be > 0"),
+    (dict(gapRel=2), ValueError, "mip_gap must be < 1"),
+])
+def test_pulp_solver_options(kwargs, error, words):
+    with pytest.raises(error, match=words):
+        ZSOLVER(**kwargs)
+
+
+def test_a_closed_solve_refuses_to_run():
+    s = zsolver.Solve(**GOOD)
+    s.close()
+    s.close()  # twice is harmless
+    with pytest.raises(ValueError, match="closed"):
+        s.run()
+    s = zsolver.Solve(**GOOD)
+    s.run()
+    with pytest.raises(ValueError, match="already run"):
+        list(s.steps())
