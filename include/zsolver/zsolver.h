@@ -222,6 +222,32 @@ ZSOLVER_API void ZSOLVER_STDCALL SolverSetLowerBound(ZSolverHandle h,
 ZSOLVER_API void ZSOLVER_CDECL SetObjectiveConstaint(ZSolverHandle h,
                                                      double value);
 
+/* --- The model in its own terms. Bounds that bind, on top of the problem
+ * the functions above set: lower <= x[column] <= upper, and
+ * lower <= A[row] . x <= upper; -HUGE_VAL and +HUGE_VAL stand for no limit.
+ * (SolverSetUpperBound and SolverSetLowerBound only give the engine bound
+ * entries, which never limit the solution by themselves.) SetupProblem
+ * writes them onto the engine's rows: bound rows for the columns, a ranged
+ * row as a >= and a <= row, a row without limits left out. A column's
+ * binding bounds replace its domain (x >= 0 under assumeNonNegative) and
+ * the bound entries given for it; a row's replace its relation and
+ * right-hand side. A later call for the same column or row replaces the
+ * earlier one; SolverSetMatrixA and the other setters above keep them
+ * (an index that no longer exists at SetupProblem is refused there, 8).
+ * Each answers 0, or 8 with a reason (SolverGetFailureReason) and nothing
+ * changed: a NaN, a lower limit of +infinity or an upper one of -infinity,
+ * lower above upper, or an index past the columns (C's length, or A's
+ * columns before C is set) or the rows as set now. Memory exhausted: 10.
+ * Null: 9. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSetColumnBounds(ZSolverHandle h,
+                                                           uint32_t column,
+                                                           double lower,
+                                                           double upper);
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSetRowBounds(ZSolverHandle h,
+                                                        uint32_t row,
+                                                        double lower,
+                                                        double upper);
+
 /* Checks the problem and creates a fresh engine: 0, or 8 when refused.
  * Null: 9. Memory exhausted: 10; any other failure: 9. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL SetupProblem(ZSolverHandle h);
@@ -246,9 +272,10 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL GetSubproblemCount(ZSolverHandle h);
 ZSOLVER_API int32_t ZSOLVER_STDCALL GetSubIteration(ZSolverHandle h);
 /* Seconds measured when the last step returned. Null: 0.0. */
 ZSOLVER_API double ZSOLVER_STDCALL GetTotalTime(ZSolverHandle h);
-/* Why a step of the current solve answered 9, in words (which claim failed
- * its check and by how much, or what stopped the step); empty until one
- * does, "no problem is set up" without an engine. Copies it, cut to
+/* Why the last call answered 8, when it did; otherwise why a step of the
+ * current solve answered 9, in words (which claim failed its check and by
+ * how much, or what stopped the step); empty until one does, "no problem is
+ * set up" without an engine. Copies it, cut to
  * count - 1 bytes and ended by a zero byte, into out (when out is not null
  * and count is not 0) and returns its full length in bytes. Null: 0,
  * nothing copied. */

@@ -130,6 +130,26 @@ void ZSOLVER_CDECL SetObjectiveConstaint(ZSolverHandle h, double value) {
   instance(h)->SetObjectiveConstaint(value);
 }
 
+int32_t ZSOLVER_STDCALL ZSolverSetColumnBounds(ZSolverHandle h, uint32_t column,
+                                               double lower, double upper) {
+  if (h == nullptr) return Failed;
+  try {
+    return instance(h)->SetColumnBounds(column, lower, upper);
+  } catch (...) {
+    return OutOfMemory;
+  }
+}
+
+int32_t ZSOLVER_STDCALL ZSolverSetRowBounds(ZSolverHandle h, uint32_t row,
+                                            double lower, double upper) {
+  if (h == nullptr) return Failed;
+  try {
+    return instance(h)->SetRowBounds(row, lower, upper);
+  } catch (...) {
+    return OutOfMemory;
+  }
+}
+
 int32_t ZSOLVER_STDCALL SetupProblem(ZSolverHandle h) {
   if (h == nullptr) return Failed;
   try {
