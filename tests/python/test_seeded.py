@@ -203,3 +203,26 @@ def test_mips_agree_with_scipy():
     tally = sweep(MIP_SEEDS, integer=True, base=100001)
     print("MIP (HiGHS status, zsolver status[, HiGHS without presolve[, GLPK]]): count", tally)
     assert tally.get((0, 0), 0) > MIP_SEEDS // 2
+
+
+def answer_bits(res):
+    parts = [res.status, res.fun, res.x]
+    if res.status == 0:
+        parts += [res.ineqlin.marginals, res.eqlin.marginals, res.lower.marginals,
+                  res.upper.marginals, res.sensitivity.variables,
+                  res.sensitivity.constraints, res.limits]
+    return [p.tobytes() if isinstance(p, np.ndarray) else p for p in parts]
+
+
+@pytest.mark.skipif(zsolver._library.ZSolverSetColumnBounds is None,
+                    reason="the library has no binding bounds")
+def test_binding_bounds_and_rows_written_here_agree_bit_for_bit(monkeypatch):
+    """The library's binding bounds write the rows this package writes for
+    a library without them: every number of the answer is the same."""
+    for seed in list(range(1, 101)) + list(range(100001, 100101)):
+        model = random_model(seed, integer=seed > 100000)
+        with_bounds = answer_bits(zsolver.linprog(**model))
+        monkeypatch.setattr(zsolver._solve, "USE_BOUND_FUNCTIONS", False)
+        as_rows = answer_bits(zsolver.linprog(**model))
+        monkeypatch.setattr(zsolver._solve, "USE_BOUND_FUNCTIONS", True)
+        assert with_bounds == as_rows, seed

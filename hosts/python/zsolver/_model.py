@@ -226,7 +226,14 @@ class Translation:
     """The library's problem for a Model: dense A (row-major), b, c,
     relations, the lower entries, upper entries, integer list and objective
     constant; x = shift + sign * x' maps the library's columns back;
-    `origin[k]` is ("row", i) or ("bound", j) for library row k."""
+    `origin[k]` is ("row", i) or ("bound", j) for library row k.
+
+    The same problem for a library with binding bounds: A_model (the model
+    rows kept, one each) with `model_rows` (i, lower, upper) for
+    ZSolverSetRowBounds and `column_bounds` (j, lower, upper) for
+    ZSolverSetColumnBounds; the library then writes the same rows in the
+    same order (ranged rows as >= then <=, bound rows column by column, a
+    fixed column's one = row) and the same entries."""
 
     def __init__(self, model):
         n = model.n
@@ -245,11 +252,17 @@ class Translation:
             else:
                 self.lower_entries.append((j, -np.inf))
         self.shift, self.sign = shift, sign
+        self.conflict = bool((up < 0).any())
         A = model.A * sign
         moved = model.A @ shift if n and model.m else np.zeros(model.m)
         rows, b, rel, origin = [], [], [], []
+        self.model_rows = []  # (i, lo, hi) of the rows kept, for the bound functions
         for i in range(model.m):
             lo, hi = model.row_lower[i] - moved[i], model.row_upper[i] - moved[i]
+            if model.row_lower[i] == model.row_upper[i]:
+                lo = hi
+            if lo > -np.inf or hi < np.inf:
+                self.model_rows.append((i, lo, hi))
             if model.row_lower[i] == model.row_upper[i]:
                 rows.append(A[i]), b.append(hi), rel.append(EQUAL), origin.append(("row", i))
                 continue
@@ -258,6 +271,12 @@ class Translation:
             if hi < np.inf:
                 rows.append(A[i]), b.append(hi), rel.append(LESS_EQUAL), origin.append(("row", i))
         self.upper_entries = []
+        # (j, lower, upper) of x' for the bound functions: the columns that
+        # are not simply x' >= 0.
+        self.column_bounds = [(j, -np.inf, np.inf) for j, _ in self.lower_entries]
+        self.column_bounds += [(j, 0.0, up[j]) for j in range(n) if up[j] < np.inf]
+        self.column_bounds.sort()
+        self.A_model = A[[i for i, _, _ in self.model_rows]].reshape(len(self.model_rows), n)
         for j in range(n):
             if up[j] < np.inf:
                 e = np.zeros(n)

@@ -10,7 +10,8 @@ from collections import namedtuple
 import numpy as np
 
 from . import _lib
-from ._model import EQUAL as EQUAL_ROW, Model, Translation, as_bounds, as_integrality, as_matrix, as_vector
+from ._model import EQUAL as EQUAL_ROW, GREATER_EQUAL as GREATER_EQUAL_ROW
+from ._model import LESS_EQUAL as LESS_EQUAL_ROW, Model, Translation, as_bounds, as_integrality, as_matrix, as_vector
 
 # Library result codes.
 IN_PROGRESS, OPTIMAL, OPTIMAL_ALTERNATIVE, INFEASIBLE, UNBOUNDED = 0, 1, 2, 3, 4
@@ -21,6 +22,9 @@ RESULT_NAMES = ("InProgress", "Optimal", "OptimalAlternative", "Infeasible", "Un
                 "OutOfMemory", "BoundsConflict", "BinaryBoundsConflict")
 ENGINES = {"tableau": 0, "revised": 1}
 _NO_LIMIT = 1e30
+# Bounds through ZSolverSetColumnBounds/ZSolverSetRowBounds when the library
+# has them; False writes the same rows here (the tests compare the two).
+USE_BOUND_FUNCTIONS = True
 _DBL_MAX = np.finfo(np.float64).max
 
 _P_DBL = ctypes.POINTER(ctypes.c_double)
@@ -172,18 +176,22 @@ class Solve:
         handle = ctypes.c_void_p(h)
         self._closers.append(weakref.finalize(self, lib.ReleaseInstance, handle))
         t = Translation(model)
-        rows, n = t.A.shape
-        lib.SolverSetMatrixA(handle, rows, n, _doubles(t.A))
-        lib.SolverSetMatrixB(handle, rows, _doubles(t.b))
-        lib.SolverSetMatrixC(handle, n, _doubles(t.c))
-        lib.SolverSetRelations(handle, rows, t.relations.ctypes.data_as(_P_I32))
-        if t.integers:
-            arr = (ctypes.c_uint * len(t.integers))(*t.integers)
-            lib.SolverSetIntVariables(handle, len(t.integers), arr)
-        for j, v in t.lower_entries:
-            lib.SolverSetLowerBound(handle, j, v)
-        for j, v in t.upper_entries:
-            lib.SolverSetUpperBound(handle, j, v)
+        n = model.n
+        # Bounds in conflict are refused by the bound functions; as rows the
+        # library answers them (infeasible).
+        if USE_BOUND_FUNCTIONS and lib.ZSolverSetColumnBounds is not None and not t.conflict:
+            self._set_with_bounds(handle, t, n)
+        else:
+            rows = t.A.shape[0]
+            lib.SolverSetMatrixA(handle, rows, n, _doubles(t.A))
+            lib.SolverSetMatrixB(handle, rows, _doubles(t.b))
+            lib.SolverSetMatrixC(handle, n, _doubles(t.c))
+            lib.SolverSetRelations(handle, rows, t.relations.ctypes.data_as(_P_I32))
+            self._set_integers(handle, t)
+            for j, v in t.lower_entries:
+                lib.SolverSetLowerBound(handle, j, v)
+            for j, v in t.upper_entries:
+                lib.SolverSetUpperBound(handle, j, v)
         if t.constant != 0.0:
             lib.SetObjectiveConstaint(handle, t.constant)
         s = _lib.PublicSetting.from_address(lib.GetPublicSetting(handle))
@@ -197,6 +205,33 @@ class Solve:
             if lib.SolverSetEngine(handle, ENGINES[self._engine]) != 0:
                 raise ValueError("engine=%r: the library refused it" % self._engine)
         return handle, t
+
+    def _set_integers(self, handle, t):
+        if t.integers:
+            arr = (ctypes.c_uint * len(t.integers))(*t.integers)
+            self._lib.SolverSetIntVariables(handle, len(t.integers), arr)
+
+    def _set_with_bounds(self, handle, t, n):
+        """The model rows once each and the bounds through the library's
+        binding bounds, which write the rows of the other path."""
+        lib = self._lib
+        rows = len(t.model_rows)
+        b = np.array([hi if hi < np.inf else lo for _, lo, hi in t.model_rows])
+        rel = np.array([LESS_EQUAL_ROW if hi < np.inf else GREATER_EQUAL_ROW
+                        for _, lo, hi in t.model_rows], dtype=np.int32)
+        A = np.ascontiguousarray(t.A_model)
+        lib.SolverSetMatrixA(handle, rows, n, _doubles(A))
+        lib.SolverSetMatrixB(handle, rows, _doubles(b))
+        lib.SolverSetMatrixC(handle, n, _doubles(t.c))
+        lib.SolverSetRelations(handle, rows, rel.ctypes.data_as(_P_I32))
+        self._set_integers(handle, t)
+        calls = [(lib.ZSolverSetRowBounds, k, lo, hi)
+                 for k, (_, lo, hi) in enumerate(t.model_rows) if lo > -np.inf and hi < np.inf]
+        calls += [(lib.ZSolverSetColumnBounds, j, lo, hi) for j, lo, hi in t.column_bounds]
+        for fn, index, lo, hi in calls:
+            answer = fn(handle, index, lo, hi)
+            if answer != 0:
+                raise ValueError("the library refused a bound (%d)%s" % (answer, self._reason(handle)))
 
     # Lifetime.
     def close(self):
