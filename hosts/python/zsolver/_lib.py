@@ -97,7 +97,6 @@ class Library:
     the file it was loaded from."""
 
     def __init__(self, path):
-        self.path = path
         # On 32-bit Windows all functions but two are __stdcall.
         stdcall = sys.platform == "win32" and ctypes.sizeof(ctypes.c_void_p) == 4
         cdecl = ctypes.CDLL(path)
@@ -116,6 +115,25 @@ class Library:
                     fn.restype, fn.argtypes = restype, argtypes
                 setattr(self, name, fn)
         self.version = self.ZSolverVersion(None, None, None).decode("ascii")
+        self.path = _loaded_file(path)
+
+
+def _loaded_file(path):
+    """The file the loader took for `path`: a name it searched for becomes
+    the path of the mapped file where the system says (Linux's
+    /proc/self/maps), else stays as it was."""
+    if os.path.isabs(path):
+        return path
+    try:
+        with open("/proc/self/maps") as maps:
+            for line in maps:
+                fields = line.split(None, 5)
+                if len(fields) == 6 and os.path.basename(fields[5].strip()).startswith(
+                        path.split(".so")[0]):
+                    return fields[5].strip()
+    except OSError:
+        pass
+    return path
 
 
 def _pkg_config_libdir():
