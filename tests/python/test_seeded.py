@@ -5,7 +5,8 @@ stationarity, signs, complementary slackness), so a wrong dual sign or a
 price folded back into the wrong bound fails even where HiGHS's duals would
 be another valid choice.
 
-ZSOLVER_PYTHON_SEEDS=1000 runs 1,000 of each; CI runs the default below."""
+ZSOLVER_PYTHON_SEEDS=1000 runs 1,000 of each; CI runs the default below.
+ZSOLVER_PYTHON_ENGINE=revised (or tableau) picks the engine."""
 import numpy as np
 import pytest
 from scipy.optimize import Bounds, LinearConstraint, linprog as scipy_linprog, milp
@@ -13,6 +14,10 @@ from scipy.optimize import Bounds, LinearConstraint, linprog as scipy_linprog, m
 import zsolver
 from conftest import seeds
 
+import os
+
+# ZSOLVER_PYTHON_ENGINE=revised runs the sweeps on that engine.
+ENGINE = os.environ.get("ZSOLVER_PYTHON_ENGINE") or None
 LP_SEEDS = seeds(200)
 MIP_SEEDS = seeds(200)
 
@@ -168,7 +173,7 @@ def sweep(count, integer, base):
     for seed in range(base, base + count):
         model = random_model(seed, integer)
         status, fun = scipy_answer(model)
-        res = zsolver.linprog(**model)
+        res = zsolver.linprog(**model, engine=ENGINE)
         key = (status, res.status)
         if res.status != status or (status == 0 and not close(res.fun, fun)):
             # The HiGHS in SciPy 1.10 has, with its presolve, called an
