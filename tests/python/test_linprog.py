@@ -189,6 +189,24 @@ def test_time_limit_stops_a_search_with_its_incumbent():
         np.testing.assert_allclose(A @ res.x, model["b_eq"])
 
 
+def test_leaving_the_steps_stops_the_solve():
+    rng = np.random.default_rng(3)
+    A = rng.integers(0, 99, size=(3, 30))
+    model = dict(c=np.ones(30), A_eq=A, b_eq=A.sum(axis=1) // 2, bounds=(0, 1), integrality=1)
+    with zsolver.Solve(**model) as s:
+        for state in s.steps():
+            if state.incumbent is not None or state.subproblems > 200:
+                break
+        res = s.result()
+    assert res.status == 1 and res.message.startswith("Stopped by the caller")
+    assert (res.x is None) == (state.incumbent is None)
+    if res.x is not None:
+        assert res.fun == state.incumbent
+    with zsolver.Solve(-np.ones(10), A_ub=rng.integers(1, 9, size=(10, 10)), b_ub=np.full(10, 50)) as s:
+        next(iter(s.steps()))  # an LP stopped after one pass has no point
+        assert s.result().status == 1 and s.result().x is None
+
+
 def test_mip_gap_ends_the_search_early():
     rng = np.random.default_rng(11)
     w, v = rng.integers(10, 99, size=25), rng.integers(10, 99, size=25)

@@ -273,22 +273,28 @@ class Solve:
     def steps(self):
         """A generator of States, one after every pass of the library (one
         simplex pivot, or one step of the integer search), the last with the
-        final result. The time limit is checked between passes."""
+        final result. The time limit is checked between passes. Leaving the
+        loop early (a Cancel button) stops the solve there: result() then
+        has status 1 and, for an integer model, the best solution found."""
         r = self._begin(each_pass=True)
         if r != IN_PROGRESS:
-            self._finish(r, stopped=False)
+            self._finish(r, stopped=None)
             yield self._state(r)
             return
         lib, h = self._lib, self._handle
-        while True:
-            r = lib.SolveNextStep(h)
-            stopped = (self._time_limit is not None and r == IN_PROGRESS
-                       and time.monotonic() - self._started >= self._time_limit)
-            if r != IN_PROGRESS or stopped:
-                self._finish(r, stopped)
+        try:
+            while True:
+                r = lib.SolveNextStep(h)
+                timed_out = (self._time_limit is not None and r == IN_PROGRESS
+                             and time.monotonic() - self._started >= self._time_limit)
+                if r != IN_PROGRESS or timed_out:
+                    self._finish(r, stopped="time" if timed_out else None)
+                    yield self._state(r)
+                    return
                 yield self._state(r)
-                return
-            yield self._state(r)
+        finally:
+            if self._result is None and self._handle is not None:
+                self._finish(IN_PROGRESS, stopped="caller")
 
     def run(self):
         """Solves to the end (or the time limit) and returns result()."""
@@ -300,7 +306,7 @@ class Solve:
                 r = self._begin(each_pass=False)
                 while r == IN_PROGRESS:
                     r = self._lib.SolveNextStep(self._handle)
-                self._finish(r, stopped=False)
+                self._finish(r, stopped=None)
         return self.result()
 
     def result(self):
@@ -309,11 +315,13 @@ class Solve:
 
     # Reading the answer.
     def _finish(self, r, stopped):
+        """The result of the solve that ended with r; `stopped` is "time"
+        or "caller" when this package stopped it between passes."""
         lib, h, model = self._lib, self._handle, self.model
         n = model.n
         res = OptimizeResult()
         res.result_code = r
-        res.library_result = "TimeLimit" if stopped else RESULT_NAMES[r]
+        res.library_result = {"time": "TimeLimit", "caller": "Stopped"}.get(stopped, RESULT_NAMES[r])
         res.nit = lib.GetIteration(h)
         res.mip_node_count = lib.GetSubproblemCount(h)
         res.engine = self._engine or "default"
@@ -321,8 +329,9 @@ class Solve:
         x = None
         fun = None
         if stopped or r in (ITERATION_LIMIT, TIME_LIMIT, SUBPROBLEM_LIMIT):
-            res.status, res.message = 1, "Time limit reached." if stopped else (
-                "Stopped at the library's %s." % RESULT_NAMES[r])
+            res.status, res.message = 1, {"time": "Time limit reached.",
+                                          "caller": "Stopped by the caller."}.get(
+                stopped, "Stopped at the library's %s." % RESULT_NAMES[r])
             if mip and lib.HasIncumbent(h) == 1:
                 x = self._read(lib.SolverGetIncumbent, h, n, self._translation)
                 fun = lib.GetIncumbentValue(h)
