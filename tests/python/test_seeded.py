@@ -42,9 +42,10 @@ def random_bounds(rng, n, finite):
 
 def random_model(seed, integer):
     rng = np.random.default_rng(seed)
-    n = int(rng.integers(1, 9))
-    m_ub = int(rng.integers(0, 7))
-    m_eq = int(rng.integers(0, 3))
+    big = rng.random() < 0.15  # some of 9 to 25 columns, up to 20 rows
+    n = int(rng.integers(9, 26) if big else rng.integers(1, 9))
+    m_ub = int(rng.integers(0, 18) if big else rng.integers(0, 7))
+    m_eq = int(rng.integers(0, 4) if big else rng.integers(0, 3))
     dens = rng.uniform(0.4, 1.0)
 
     def matrix(m):
