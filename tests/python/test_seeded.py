@@ -6,15 +6,16 @@ price folded back into the wrong bound fails even where HiGHS's duals would
 be another valid choice.
 
 ZSOLVER_PYTHON_SEEDS=1000 runs 1,000 of each; CI runs the default below.
-ZSOLVER_PYTHON_ENGINE=revised (or tableau) picks the engine."""
+ZSOLVER_PYTHON_ENGINE=revised (or tableau) picks the engine;
+ZSOLVER_PYTHON_SEED=N replays one seed (LPs from 1, MIPs from 100001)."""
+import os
+
 import numpy as np
 import pytest
 from scipy.optimize import Bounds, LinearConstraint, linprog as scipy_linprog, milp
 
 import zsolver
 from conftest import seeds
-
-import os
 
 # ZSOLVER_PYTHON_ENGINE=revised runs the sweeps on that engine.
 ENGINE = os.environ.get("ZSOLVER_PYTHON_ENGINE") or None
@@ -171,7 +172,11 @@ def glpk_answer(model):
 
 def sweep(count, integer, base):
     tally = {}
-    for seed in range(base, base + count):
+    seeds_run = range(base, base + count)
+    if os.environ.get("ZSOLVER_PYTHON_SEED"):  # replays one seed of either sweep
+        seed = int(os.environ["ZSOLVER_PYTHON_SEED"])
+        seeds_run = [seed] if (seed >= 100001) == integer else []
+    for seed in seeds_run:
         model = random_model(seed, integer)
         status, fun = scipy_answer(model)
         res = zsolver.linprog(**model, engine=ENGINE)
@@ -201,6 +206,8 @@ def sweep(count, integer, base):
 def test_lps_agree_with_scipy():
     tally = sweep(LP_SEEDS, integer=False, base=1)
     print("LP (HiGHS status, zsolver status[, HiGHS without presolve[, GLPK]]): count", tally)
+    if os.environ.get("ZSOLVER_PYTHON_SEED"):
+        return
     assert sum(tally.values()) == LP_SEEDS
     assert tally.get((0, 0), 0) > LP_SEEDS // 2  # mostly optima, so the objective is tested
 
@@ -208,6 +215,8 @@ def test_lps_agree_with_scipy():
 def test_mips_agree_with_scipy():
     tally = sweep(MIP_SEEDS, integer=True, base=100001)
     print("MIP (HiGHS status, zsolver status[, HiGHS without presolve[, GLPK]]): count", tally)
+    if os.environ.get("ZSOLVER_PYTHON_SEED"):
+        return
     assert tally.get((0, 0), 0) > MIP_SEEDS // 2
 
 
