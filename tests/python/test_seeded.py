@@ -15,6 +15,7 @@ import pytest
 from scipy.optimize import Bounds, LinearConstraint, linprog as scipy_linprog, milp
 
 import zsolver
+from zsolver._model import Model
 from conftest import seeds
 
 # ZSOLVER_PYTHON_ENGINE=revised runs the sweeps on that engine.
@@ -241,3 +242,54 @@ def test_binding_bounds_and_rows_written_here_agree_bit_for_bit(monkeypatch):
         as_rows = answer_bits(zsolver.linprog(**model))
         monkeypatch.setattr(zsolver._solve, "USE_BOUND_FUNCTIONS", True)
         assert with_bounds == as_rows, seed
+
+
+def ranged_model(seed):
+    """Rows lo <= a.x <= hi of every kind: ranged, one-sided, equal, free."""
+    rng = np.random.default_rng(seed)
+    n, m = int(rng.integers(2, 8)), int(rng.integers(1, 7))
+    A = rng.integers(-5, 10, size=(m, n)).astype(float)
+    x0 = rng.integers(0, 5, size=n)
+    mid = A @ x0
+    lo, hi = mid - rng.integers(0, 6, size=m), mid + rng.integers(0, 6, size=m)
+    kind = rng.integers(0, 5, size=m)
+    lo[kind == 1] = -np.inf
+    hi[kind == 2] = np.inf
+    hi[kind == 3] = lo[kind == 3]
+    lo[kind == 4], hi[kind == 4] = -np.inf, np.inf
+    lower = np.where(rng.random(n) < 0.3, -2.0, 0.0)
+    upper = np.where(rng.random(n) < 0.5, 6.0, np.inf)
+    integer = rng.random(n) < (0.5 if seed % 2 else 0.0)
+    if integer.any():
+        # Bounded: HiGHS's MIP solver has called a MIP with an integer ray
+        # (3, 1, 0, 0, 9) optimal.
+        upper[:] = 6.0
+    c = rng.integers(-6, 9, size=n).astype(float)
+    return Model(c, A, lo, hi, lower, upper, integer, maximize=bool(seed % 3 == 0))
+
+
+def test_ranged_rows_agree_with_scipy_and_between_paths(monkeypatch):
+    """Ranged rows (the PuLP face's model, through ZSolverSetRowBounds when
+    the library has it) against HiGHS, and both ways of writing them bit
+    for bit."""
+    for seed in range(300):
+        model = ranged_model(seed)
+        sign = -1.0 if model.maximize else 1.0
+        ref = milp(sign * model.c, integrality=model.integer.astype(int),
+                   bounds=Bounds(model.lower, model.upper),
+                   constraints=[LinearConstraint(model.A, model.row_lower, model.row_upper)],
+                   options={"mip_rel_gap": 0.0, "presolve": False})
+        answers = []
+        for use in (True, False):
+            monkeypatch.setattr(zsolver._solve, "USE_BOUND_FUNCTIONS", use)
+            with zsolver.Solve.from_model(model) as s:
+                answers.append(s.run())
+        res = answers[0]
+        assert answer_bits(res) == answer_bits(answers[1]), seed
+        # milp's 4: "unbounded or infeasible", which HiGHS leaves open.
+        assert res.status == ref.status or (ref.status == 4 and res.status in (2, 3)), (
+            seed, res.status, ref.status)
+        if res.status == 0 and not model.integer.any():
+            assert close(res.fun, sign * ref.fun), (seed, res.fun, ref.fun)
+        elif res.status == 0:
+            assert abs(res.fun - sign * ref.fun) <= 1e-6 * max(1, abs(ref.fun)), seed

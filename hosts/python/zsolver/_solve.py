@@ -217,8 +217,8 @@ class Solve:
         lib = self._lib
         rows = len(t.model_rows)
         b = np.array([hi if hi < np.inf else lo for _, lo, hi in t.model_rows])
-        rel = np.array([LESS_EQUAL_ROW if hi < np.inf else GREATER_EQUAL_ROW
-                        for _, lo, hi in t.model_rows], dtype=np.int32)
+        rel = np.array([EQUAL_ROW if lo == hi else LESS_EQUAL_ROW if hi < np.inf
+                        else GREATER_EQUAL_ROW for _, lo, hi in t.model_rows], dtype=np.int32)
         A = np.ascontiguousarray(t.A_model)
         lib.SolverSetMatrixA(handle, rows, n, _doubles(A))
         lib.SolverSetMatrixB(handle, rows, _doubles(b))
@@ -226,7 +226,8 @@ class Solve:
         lib.SolverSetRelations(handle, rows, rel.ctypes.data_as(_P_I32))
         self._set_integers(handle, t)
         calls = [(lib.ZSolverSetRowBounds, k, lo, hi)
-                 for k, (_, lo, hi) in enumerate(t.model_rows) if lo > -np.inf and hi < np.inf]
+                 for k, (_, lo, hi) in enumerate(t.model_rows)
+                 if -np.inf < lo < hi < np.inf]
         calls += [(lib.ZSolverSetColumnBounds, j, lo, hi) for j, lo, hi in t.column_bounds]
         for fn, index, lo, hi in calls:
             answer = fn(handle, index, lo, hi)
