@@ -230,18 +230,31 @@ def answer_bits(res):
     return [p.tobytes() if isinstance(p, np.ndarray) else p for p in parts]
 
 
-@pytest.mark.skipif(zsolver._library.ZSolverSetColumnBounds is None,
-                    reason="the library has no binding bounds")
-def test_binding_bounds_and_rows_written_here_agree_bit_for_bit(monkeypatch):
-    """The library's binding bounds write the rows this package writes for
-    a library without them: every number of the answer is the same."""
+def available_paths():
+    lib = zsolver._library
+    have = {"load": lib.ZSolverLoadSparseModel is not None,
+            "bounds": lib.ZSolverSetColumnBounds is not None, "rows": True}
+    return [p for p in zsolver._solve.PATHS if have[p]]
+
+
+def answers_by_path(monkeypatch, solve):
+    out = {}
+    for path in available_paths():
+        monkeypatch.setattr(zsolver._solve, "PATH", path)
+        out[path] = solve()
+    return out
+
+
+@pytest.mark.skipif(len(available_paths()) < 2, reason="the library has no model functions")
+def test_every_way_into_the_library_agrees_bit_for_bit(monkeypatch):
+    """The whole model loaded at once, the library's binding bounds, and the
+    rows this package writes for a library without either: every number of
+    the answer is the same."""
     for seed in list(range(1, 101)) + list(range(100001, 100101)):
         model = random_model(seed, integer=seed > 100000)
-        with_bounds = answer_bits(zsolver.linprog(**model))
-        monkeypatch.setattr(zsolver._solve, "USE_BOUND_FUNCTIONS", False)
-        as_rows = answer_bits(zsolver.linprog(**model))
-        monkeypatch.setattr(zsolver._solve, "USE_BOUND_FUNCTIONS", True)
-        assert with_bounds == as_rows, seed
+        got = answers_by_path(monkeypatch, lambda: answer_bits(zsolver.linprog(**model)))
+        first = got["rows"]
+        assert all(bits == first for bits in got.values()), seed
 
 
 def ranged_model(seed):
@@ -269,9 +282,8 @@ def ranged_model(seed):
 
 
 def test_ranged_rows_agree_with_scipy_and_between_paths(monkeypatch):
-    """Ranged rows (the PuLP face's model, through ZSolverSetRowBounds when
-    the library has it) against HiGHS, and both ways of writing them bit
-    for bit."""
+    """Ranged rows (loaded whole, or through ZSolverSetRowBounds, or as two
+    rows) against HiGHS, and every way of writing them bit for bit."""
     for seed in range(300):
         model = ranged_model(seed)
         sign = -1.0 if model.maximize else 1.0
@@ -279,13 +291,13 @@ def test_ranged_rows_agree_with_scipy_and_between_paths(monkeypatch):
                    bounds=Bounds(model.lower, model.upper),
                    constraints=[LinearConstraint(model.A, model.row_lower, model.row_upper)],
                    options={"mip_rel_gap": 0.0, "presolve": False})
-        answers = []
-        for use in (True, False):
-            monkeypatch.setattr(zsolver._solve, "USE_BOUND_FUNCTIONS", use)
+        def solve():
             with zsolver.Solve.from_model(model) as s:
-                answers.append(s.run())
-        res = answers[0]
-        assert answer_bits(res) == answer_bits(answers[1]), seed
+                return s.run()
+
+        got = answers_by_path(monkeypatch, solve)
+        res = got["rows"]
+        assert all(answer_bits(r) == answer_bits(res) for r in got.values()), seed
         # milp's 4: "unbounded or infeasible", which HiGHS leaves open.
         assert res.status == ref.status or (ref.status == 4 and res.status in (2, 3)), (
             seed, res.status, ref.status)

@@ -72,39 +72,96 @@ def as_vector(value, name, length=None, allow_inf=False):
     return arr
 
 
+class Csr:
+    """A matrix by rows, compressed (the library's row-wise sparse form):
+    row i's entries are data[indptr[i]:indptr[i + 1]] in the columns
+    indices[...]. Only what the package needs: shape, @ a vector, scaling
+    the columns, and a dense copy."""
+
+    def __init__(self, shape, indptr, indices, data):
+        self.shape = (int(shape[0]), int(shape[1]))
+        self.indptr = np.ascontiguousarray(indptr, dtype=np.int64)
+        self.indices = np.ascontiguousarray(indices, dtype=np.int64)
+        self.data = np.ascontiguousarray(data, dtype=np.float64)
+
+    def __matmul__(self, x):
+        out = np.zeros(self.shape[0])
+        rows = np.repeat(np.arange(self.shape[0]), np.diff(self.indptr))
+        # np.add.at sums each row's products in their stored order.
+        np.add.at(out, rows, self.data * x[self.indices])
+        return out
+
+    def scale_columns(self, factor):
+        return Csr(self.shape, self.indptr, self.indices, self.data * factor[self.indices])
+
+    def toarray(self):
+        out = np.zeros(self.shape)
+        rows = np.repeat(np.arange(self.shape[0]), np.diff(self.indptr))
+        np.add.at(out, (rows, self.indices), self.data)
+        return out
+
+
+def vstack(parts, columns):
+    """Rows of the parts (dense arrays or Csr) one after the other: a Csr
+    when any part is one, else a dense array."""
+    if not any(isinstance(p, Csr) for p in parts):
+        return np.ascontiguousarray(np.vstack(parts)) if parts else np.zeros((0, columns))
+    indptr, indices, data, offset = [np.zeros(1, dtype=np.int64)], [], [], 0
+    for p in parts:
+        if not isinstance(p, Csr):
+            r, c = np.nonzero(p)
+            p = Csr(p.shape, np.concatenate([[0], np.cumsum(np.bincount(r, minlength=p.shape[0]))]),
+                    c, p[r, c])
+        indptr.append(p.indptr[1:] + offset)
+        indices.append(p.indices)
+        data.append(p.data)
+        offset += p.indptr[-1]
+    rows = sum(p.shape[0] for p in parts)
+    return Csr((rows, columns), np.concatenate(indptr), np.concatenate(indices),
+               np.concatenate(data))
+
+
 def as_matrix(value, name, columns):
-    """A dense 2-D float64 array (C order) from a nested sequence, any numpy
-    array or a scipy.sparse matrix; `columns` columns, finite entries."""
+    """A dense 2-D float64 array (C order) from a nested sequence or any
+    numpy array, or a Csr from a scipy.sparse matrix (never made dense
+    here); `columns` columns, finite entries."""
     if _is_sparse(value):
         if value.shape[1] != columns:
             raise ValueError("%s has %d columns, expected %d (one per entry of c)"
                              % (name, value.shape[1], columns))
         if value.dtype.kind not in "biuf":
             raise TypeError("%s must hold real numbers, not %s" % (name, value.dtype))
-        arr = np.ascontiguousarray(value.toarray(), dtype=np.float64)
-    else:
-        if isinstance(value, (str, bytes)):
-            raise TypeError("%s must be a matrix of numbers, not %s" % (name, type(value).__name__))
+        csr = value.tocsr()
+        csr.sum_duplicates()
+        out = Csr(csr.shape, csr.indptr, csr.indices, csr.data)
+        bad = np.flatnonzero(~np.isfinite(out.data))
+        if bad.size:
+            k = bad[0]
+            i = int(np.searchsorted(out.indptr, k, side="right") - 1)
+            raise ValueError("%s[%d, %d] is %s" % (name, i, out.indices[k], out.data[k]))
+        return out
+    if isinstance(value, (str, bytes)):
+        raise TypeError("%s must be a matrix of numbers, not %s" % (name, type(value).__name__))
+    try:
+        arr = np.asarray(value)
+    except ValueError as e:
+        raise ValueError("%s is ragged: %s" % (name, e)) from None
+    if arr.dtype == object:
         try:
-            arr = np.asarray(value)
-        except ValueError as e:
-            raise ValueError("%s is ragged: %s" % (name, e)) from None
-        if arr.dtype == object:
-            try:
-                arr = arr.astype(np.float64)
-            except (TypeError, ValueError):
-                raise ValueError("%s is ragged or holds something other than numbers"
-                                 % name) from None
-        if arr.dtype.kind not in "biuf":
-            raise TypeError("%s must hold real numbers, not %s" % (name, arr.dtype))
-        arr = np.ascontiguousarray(arr, dtype=np.float64)
-        if arr.ndim == 1 and arr.shape[0] == 0:
-            arr = arr.reshape(0, columns)
-        if arr.ndim != 2:
-            raise ValueError("%s must be two-dimensional, not of shape %s" % (name, arr.shape))
-        if arr.shape[1] != columns:
-            raise ValueError("%s has %d columns, expected %d (one per entry of c)"
-                             % (name, arr.shape[1], columns))
+            arr = arr.astype(np.float64)
+        except (TypeError, ValueError):
+            raise ValueError("%s is ragged or holds something other than numbers"
+                             % name) from None
+    if arr.dtype.kind not in "biuf":
+        raise TypeError("%s must hold real numbers, not %s" % (name, arr.dtype))
+    arr = np.ascontiguousarray(arr, dtype=np.float64)
+    if arr.ndim == 1 and arr.shape[0] == 0:
+        arr = arr.reshape(0, columns)
+    if arr.ndim != 2:
+        raise ValueError("%s must be two-dimensional, not of shape %s" % (name, arr.shape))
+    if arr.shape[1] != columns:
+        raise ValueError("%s has %d columns, expected %d (one per entry of c)"
+                         % (name, arr.shape[1], columns))
     if not np.isfinite(arr).all():
         i, j = np.argwhere(~np.isfinite(arr))[0]
         raise ValueError("%s[%d, %d] is %s" % (name, i, j, arr[i, j]))
@@ -190,9 +247,8 @@ def as_integrality(integrality, n):
 
 
 class Model:
-    """A checked model; see the module's comment. `row_lower`/`row_upper`
-    are the rows' limits; `kinds` names each row's origin for the caller
-    (unused here)."""
+    """A checked model; see the module's comment. A is a dense array or a
+    Csr; `row_lower`/`row_upper` are the rows' limits."""
 
     def __init__(self, c, A, row_lower, row_upper, lower, upper, integer,
                  maximize=False, constant=0.0):
@@ -223,17 +279,23 @@ class Model:
 
 
 class Translation:
-    """The library's problem for a Model: dense A (row-major), b, c,
-    relations, the lower entries, upper entries, integer list and objective
-    constant; x = shift + sign * x' maps the library's columns back;
-    `origin[k]` is ("row", i) or ("bound", j) for library row k.
+    """The library's problem for a Model, in three forms that give the
+    engine the same rows in the same order and the same entries:
 
-    The same problem for a library with binding bounds: A_model (the model
-    rows kept, one each) with `model_rows` (i, lower, upper) for
-    ZSolverSetRowBounds and `column_bounds` (j, lower, upper) for
-    ZSolverSetColumnBounds; the library then writes the same rows in the
-    same order (ranged rows as >= then <=, bound rows column by column, a
-    fixed column's one = row) and the same entries."""
+    - whole, for ZSolverLoadDenseModel/ZSolverLoadSparseModel: `matrix`
+      (A' = A with reflected columns negated, dense or Csr), `cost`,
+      `constant`, `col_lower`/`col_upper` (of x'), `row_lower`/`row_upper`
+      (shifted), `kind`;
+    - `model_rows()`: the kept model rows once each, with binding bounds
+      for ZSolverSetColumnBounds (`column_bounds`) and ZSolverSetRowBounds
+      (the ranged rows);
+    - `library_rows()`: every row written here, with `lower_entries` and
+      `upper_entries`, for a library without binding bounds.
+
+    x = shift + sign * x' maps the library's columns back. `origin[k]` is
+    ("row", i) or ("bound", j) for the engine's row k, `b[k]` its
+    right-hand side and `relations[k]` its relation (the library reports a
+    row with a negative right-hand side multiplied by -1)."""
 
     def __init__(self, model):
         n = model.n
@@ -243,54 +305,77 @@ class Translation:
         shift = np.zeros(n)
         sign = np.ones(n)
         up = np.full(n, np.inf)  # x' <= up
-        self.lower_entries = []
+        free = np.zeros(n, dtype=bool)
         for j in range(n):
             if lower[j] > -np.inf:
                 shift[j], up[j] = lower[j], upper[j] - lower[j]
             elif upper[j] < np.inf:
                 shift[j], sign[j] = upper[j], -1.0
             else:
-                self.lower_entries.append((j, -np.inf))
-        self.shift, self.sign = shift, sign
+                free[j] = True
+        self.n, self.shift, self.sign, self.up, self.free = n, shift, sign, up, free
         self.conflict = bool((up < 0).any())
-        A = model.A * sign
-        moved = model.A @ shift if n and model.m else np.zeros(model.m)
-        rows, b, rel, origin = [], [], [], []
-        self.model_rows = []  # (i, lo, hi) of the rows kept, for the bound functions
+        if isinstance(model.A, Csr):
+            self.matrix = model.A.scale_columns(sign)
+        else:
+            self.matrix = np.ascontiguousarray(model.A * sign)
+        moved = model.A @ shift if model.m else np.zeros(0)
+        equal = model.row_lower == model.row_upper
+        self.row_lower = np.where(equal, model.row_upper - moved, model.row_lower - moved)
+        self.row_upper = model.row_upper - moved
+        self.col_lower = np.where(free, -np.inf, 0.0)
+        self.col_upper = up
+        self.cost = np.ascontiguousarray(model.c * sign)
+        self.constant = model.constant + float(model.c @ shift)
+        self.kind = model.integer.astype(np.int32)
+        self.integers = [int(j) for j in np.flatnonzero(model.integer)]
+        self.lower_entries = [(int(j), -np.inf) for j in np.flatnonzero(free)]
+        self.upper_entries = [(int(j), up[j]) for j in range(n) if up[j] < np.inf]
+        self.column_bounds = sorted([(j, -np.inf, np.inf) for j, _ in self.lower_entries]
+                                    + [(j, 0.0, u) for j, u in self.upper_entries])
+        # The engine's rows.
+        b, rel, origin = [], [], []
         for i in range(model.m):
-            lo, hi = model.row_lower[i] - moved[i], model.row_upper[i] - moved[i]
-            if model.row_lower[i] == model.row_upper[i]:
-                lo = hi
-            if lo > -np.inf or hi < np.inf:
-                self.model_rows.append((i, lo, hi))
-            if model.row_lower[i] == model.row_upper[i]:
-                rows.append(A[i]), b.append(hi), rel.append(EQUAL), origin.append(("row", i))
+            lo, hi = self.row_lower[i], self.row_upper[i]
+            if equal[i]:
+                b.append(hi), rel.append(EQUAL), origin.append(("row", i))
                 continue
             if lo > -np.inf:
-                rows.append(A[i]), b.append(lo), rel.append(GREATER_EQUAL), origin.append(("row", i))
+                b.append(lo), rel.append(GREATER_EQUAL), origin.append(("row", i))
             if hi < np.inf:
-                rows.append(A[i]), b.append(hi), rel.append(LESS_EQUAL), origin.append(("row", i))
-        self.upper_entries = []
-        # (j, lower, upper) of x' for the bound functions: the columns that
-        # are not simply x' >= 0.
-        self.column_bounds = [(j, -np.inf, np.inf) for j, _ in self.lower_entries]
-        self.column_bounds += [(j, 0.0, up[j]) for j in range(n) if up[j] < np.inf]
-        self.column_bounds.sort()
-        self.A_model = A[[i for i, _, _ in self.model_rows]].reshape(len(self.model_rows), n)
-        for j in range(n):
-            if up[j] < np.inf:
-                e = np.zeros(n)
-                e[j] = 1.0
-                rows.append(e), b.append(up[j]), origin.append(("bound", j))
-                rel.append(EQUAL if up[j] == 0 else LESS_EQUAL)
-                self.upper_entries.append((j, up[j]))
-        self.integers = [int(j) for j in np.flatnonzero(model.integer)]
-        self.A = np.ascontiguousarray(np.array(rows, dtype=np.float64).reshape(len(rows), n))
+                b.append(hi), rel.append(LESS_EQUAL), origin.append(("row", i))
+        for j, u in self.upper_entries:
+            b.append(u), rel.append(EQUAL if u == 0 else LESS_EQUAL), origin.append(("bound", j))
         self.b = np.array(b, dtype=np.float64)
-        self.c = np.ascontiguousarray(model.c * sign)
-        self.constant = model.constant + float(model.c @ shift)
         self.relations = np.array(rel, dtype=np.int32)
         self.origin = origin
+
+    def _dense(self):
+        return self.matrix.toarray() if isinstance(self.matrix, Csr) else self.matrix
+
+    def model_rows(self):
+        """(A, b, relations, ranged) of the model rows that have a limit,
+        once each; `ranged` lists (row, lower, upper) of those with two."""
+        keep = np.flatnonzero((self.row_lower > -np.inf) | (self.row_upper < np.inf))
+        lo, hi = self.row_lower[keep], self.row_upper[keep]
+        b = np.where(hi < np.inf, hi, lo)
+        rel = np.where(lo == hi, EQUAL, np.where(hi < np.inf, LESS_EQUAL, GREATER_EQUAL))
+        ranged = [(k, lo[k], hi[k]) for k in range(keep.size) if -np.inf < lo[k] < hi[k] < np.inf]
+        A = np.ascontiguousarray(self._dense()[keep].reshape(keep.size, self.n))
+        return A, np.ascontiguousarray(b, dtype=np.float64), rel.astype(np.int32), ranged
+
+    def library_rows(self):
+        """The dense A of every engine row (model rows, then bound rows)."""
+        dense = self._dense()
+        rows = []
+        for kind, i in self.origin:
+            if kind == "row":
+                rows.append(dense[i])
+            else:
+                e = np.zeros(self.n)
+                e[i] = 1.0
+                rows.append(e)
+        return np.ascontiguousarray(np.array(rows, dtype=np.float64).reshape(len(rows), self.n))
 
     def column_values(self, x):
         """The model's x from the library's x'."""

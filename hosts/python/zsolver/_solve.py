@@ -10,8 +10,9 @@ from collections import namedtuple
 import numpy as np
 
 from . import _lib
-from ._model import EQUAL as EQUAL_ROW, GREATER_EQUAL as GREATER_EQUAL_ROW
-from ._model import LESS_EQUAL as LESS_EQUAL_ROW, Model, Translation, as_bounds, as_integrality, as_matrix, as_vector
+from ._model import EQUAL as EQUAL_ROW
+from ._model import (Csr, Model, Translation, as_bounds, as_integrality, as_matrix, as_vector,
+                     vstack)
 
 # Library result codes.
 IN_PROGRESS, OPTIMAL, OPTIMAL_ALTERNATIVE, INFEASIBLE, UNBOUNDED = 0, 1, 2, 3, 4
@@ -22,9 +23,14 @@ RESULT_NAMES = ("InProgress", "Optimal", "OptimalAlternative", "Infeasible", "Un
                 "OutOfMemory", "BoundsConflict", "BinaryBoundsConflict")
 ENGINES = {"tableau": 0, "revised": 1}
 _NO_LIMIT = 1e30
-# Bounds through ZSolverSetColumnBounds/ZSolverSetRowBounds when the library
-# has them; False writes the same rows here (the tests compare the two).
-USE_BOUND_FUNCTIONS = True
+MATRIX_ROWWISE = 2
+# How a model reaches the library, the first it has of: "load" (the whole
+# model through ZSolverLoadDenseModel/ZSolverLoadSparseModel), "bounds" (the
+# model rows, with ZSolverSetColumnBounds and ZSolverSetRowBounds), "rows"
+# (every row written here). All three give the engine the same rows; the
+# tests set PATH to compare them.
+PATHS = ("load", "bounds", "rows")
+PATH = "load"
 _DBL_MAX = np.finfo(np.float64).max
 
 _P_DBL = ctypes.POINTER(ctypes.c_double)
@@ -109,7 +115,7 @@ def linprog_model(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None,
         parts_A.append(A)
         lo.append(b if equal else np.full(b.shape[0], -np.inf))
         hi.append(b)
-    A = np.ascontiguousarray(np.vstack(parts_A)) if parts_A else np.zeros((0, n))
+    A = vstack(parts_A, n)
     row_lower = np.concatenate(lo) if lo else np.zeros(0)
     row_upper = np.concatenate(hi) if hi else np.zeros(0)
     lower, upper = as_bounds(bounds, n)
@@ -176,23 +182,14 @@ class Solve:
         handle = ctypes.c_void_p(h)
         self._closers.append(weakref.finalize(self, lib.ReleaseInstance, handle))
         t = Translation(model)
-        n = model.n
-        # Bounds in conflict are refused by the bound functions; as rows the
-        # library answers them (infeasible).
-        if USE_BOUND_FUNCTIONS and lib.ZSolverSetColumnBounds is not None and not t.conflict:
-            self._set_with_bounds(handle, t, n)
+        path = self._path(t)
+        if path == "load":
+            self._set_whole(handle, t, model)
+        elif path == "bounds":
+            self._set_with_bounds(handle, t)
         else:
-            rows = t.A.shape[0]
-            lib.SolverSetMatrixA(handle, rows, n, _doubles(t.A))
-            lib.SolverSetMatrixB(handle, rows, _doubles(t.b))
-            lib.SolverSetMatrixC(handle, n, _doubles(t.c))
-            lib.SolverSetRelations(handle, rows, t.relations.ctypes.data_as(_P_I32))
-            self._set_integers(handle, t)
-            for j, v in t.lower_entries:
-                lib.SolverSetLowerBound(handle, j, v)
-            for j, v in t.upper_entries:
-                lib.SolverSetUpperBound(handle, j, v)
-        if t.constant != 0.0:
+            self._set_rows(handle, t)
+        if t.constant != 0.0 and path != "load":
             lib.SetObjectiveConstaint(handle, t.constant)
         s = _lib.PublicSetting.from_address(lib.GetPublicSetting(handle))
         s.objectiveSense = 1 if model.maximize else 2
@@ -211,28 +208,69 @@ class Solve:
             arr = (ctypes.c_uint * len(t.integers))(*t.integers)
             self._lib.SolverSetIntVariables(handle, len(t.integers), arr)
 
-    def _set_with_bounds(self, handle, t, n):
-        """The model rows once each and the bounds through the library's
-        binding bounds, which write the rows of the other path."""
+    def _path(self, t):
+        """The way in (see PATHS): the first from PATH on that the library
+        has. Bounds in conflict are refused by the model functions; written
+        as rows, the library answers them (infeasible)."""
         lib = self._lib
-        rows = len(t.model_rows)
-        b = np.array([hi if hi < np.inf else lo for _, lo, hi in t.model_rows])
-        rel = np.array([EQUAL_ROW if lo == hi else LESS_EQUAL_ROW if hi < np.inf
-                        else GREATER_EQUAL_ROW for _, lo, hi in t.model_rows], dtype=np.int32)
-        A = np.ascontiguousarray(t.A_model)
+        have = {"load": lib.ZSolverLoadSparseModel is not None and not t.conflict,
+                "bounds": lib.ZSolverSetColumnBounds is not None and not t.conflict,
+                "rows": True}
+        return next(p for p in PATHS[PATHS.index(PATH):] if have[p])
+
+    def _check(self, answer, handle, what):
+        if answer != 0:
+            raise ValueError("the library refused %s (%d)%s" % (what, answer, self._reason(handle)))
+
+    def _set_whole(self, handle, t, model):
+        lib, n, m = self._lib, model.n, model.m
+        sense = 1 if model.maximize else 2
+        common = (_doubles(t.cost), _doubles(t.col_lower), _doubles(np.ascontiguousarray(t.col_upper)),
+                  _doubles(t.row_lower), _doubles(t.row_upper))
+        kind = t.kind.ctypes.data_as(_P_I32)
+        if isinstance(t.matrix, Csr):
+            A = t.matrix
+            if A.indptr[-1] >= 2 ** 31:
+                raise ValueError("the matrix has too many entries for the library's 32-bit counts")
+            start = np.ascontiguousarray(A.indptr[:-1], dtype=np.int32)
+            index = np.ascontiguousarray(A.indices, dtype=np.int32)
+            answer = lib.ZSolverLoadSparseModel(
+                handle, n, m, int(A.indptr[-1]), MATRIX_ROWWISE, sense, t.constant, *common,
+                start.ctypes.data_as(_P_I32), index.ctypes.data_as(_P_I32), _doubles(A.data), kind)
+        else:
+            answer = lib.ZSolverLoadDenseModel(handle, n, m, sense, t.constant, *common,
+                                               _doubles(t.matrix), kind)
+        self._check(answer, handle, "the model")
+
+    def _set_with_bounds(self, handle, t):
+        """The model rows once each and the bounds through the library's
+        binding bounds, which write the rows of the other paths."""
+        lib, n = self._lib, t.n
+        A, b, rel, ranged = t.model_rows()
+        rows = A.shape[0]
         lib.SolverSetMatrixA(handle, rows, n, _doubles(A))
         lib.SolverSetMatrixB(handle, rows, _doubles(b))
-        lib.SolverSetMatrixC(handle, n, _doubles(t.c))
+        lib.SolverSetMatrixC(handle, n, _doubles(t.cost))
         lib.SolverSetRelations(handle, rows, rel.ctypes.data_as(_P_I32))
         self._set_integers(handle, t)
-        calls = [(lib.ZSolverSetRowBounds, k, lo, hi)
-                 for k, (_, lo, hi) in enumerate(t.model_rows)
-                 if -np.inf < lo < hi < np.inf]
-        calls += [(lib.ZSolverSetColumnBounds, j, lo, hi) for j, lo, hi in t.column_bounds]
-        for fn, index, lo, hi in calls:
-            answer = fn(handle, index, lo, hi)
-            if answer != 0:
-                raise ValueError("the library refused a bound (%d)%s" % (answer, self._reason(handle)))
+        for k, lo, hi in ranged:
+            self._check(lib.ZSolverSetRowBounds(handle, k, lo, hi), handle, "a row's bounds")
+        for j, lo, hi in t.column_bounds:
+            self._check(lib.ZSolverSetColumnBounds(handle, j, lo, hi), handle, "a column's bounds")
+
+    def _set_rows(self, handle, t):
+        lib, n = self._lib, t.n
+        A = t.library_rows()
+        rows = A.shape[0]
+        lib.SolverSetMatrixA(handle, rows, n, _doubles(A))
+        lib.SolverSetMatrixB(handle, rows, _doubles(t.b))
+        lib.SolverSetMatrixC(handle, n, _doubles(t.cost))
+        lib.SolverSetRelations(handle, rows, t.relations.ctypes.data_as(_P_I32))
+        self._set_integers(handle, t)
+        for j, v in t.lower_entries:
+            lib.SolverSetLowerBound(handle, j, v)
+        for j, v in t.upper_entries:
+            lib.SolverSetUpperBound(handle, j, v)
 
     # Lifetime.
     def close(self):
