@@ -98,3 +98,20 @@ def test_a_closed_solve_refuses_to_run():
     s.run()
     with pytest.raises(ValueError, match="already run"):
         list(s.steps())
+
+
+@pytest.mark.parametrize("make, error, words", [
+    (lambda x, y: (x + float("nan") * y <= 4, 0), ValueError, "a coefficient of the problem is NaN"),
+    (lambda x, y: (x + y <= float("nan"), 0), ValueError, "a right-hand side of the problem is NaN"),
+    (lambda x, y: (x + y <= 4, float("inf")), ValueError, "a coefficient of the problem is infinite"),
+])
+def test_pulp_bad_models(make, error, words):
+    import pulp
+    prob = pulp.LpProblem("bad", pulp.LpMinimize)
+    x, y = pulp.LpVariable("x", 0), pulp.LpVariable("y", 0)
+    row, cost = make(x, y)
+    prob += x + cost * y
+    prob += row
+    with pytest.raises(error, match=words):
+        prob.solve(ZSOLVER())
+

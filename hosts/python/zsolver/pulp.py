@@ -22,7 +22,7 @@ import numpy as np
 import pulp as _pulp
 from pulp import constants as _c
 
-from ._model import Model
+from ._model import Csr, Model
 from ._solve import Solve, check_options
 
 
@@ -119,13 +119,15 @@ def _model_of(lp, variables, integers):
             c[index[v.name]] += a
         constant = float(lp.objective.constant or 0.0)
     names = list(lp.constraints)
-    A = np.zeros((len(names), n))
     lo = np.full(len(names), -np.inf)
     hi = np.full(len(names), np.inf)
+    indptr, indices, data = [0], [], []
     for i, name in enumerate(names):
         con = lp.constraints[name]
-        for v, a in con.items():
-            A[i, index[v.name]] += a
+        for v, a in sorted((index[v.name], a) for v, a in con.items()):
+            indices.append(v)
+            data.append(float(a))
+        indptr.append(len(indices))
         rhs = -float(con.constant or 0.0)
         if con.sense == _c.LpConstraintEQ:
             lo[i] = hi[i] = rhs
@@ -136,11 +138,12 @@ def _model_of(lp, variables, integers):
     lower = np.array([-np.inf if v.lowBound is None else float(v.lowBound) for v in variables])
     upper = np.array([np.inf if v.upBound is None else float(v.upBound) for v in variables])
     integer = np.array([integers and v.cat == _c.LpInteger for v in variables], dtype=bool)
-    for what, arr in (("coefficient", A), ("objective coefficient", c), ("bound", lower),
+    A = Csr((len(names), n), indptr, indices, data)
+    for what, arr in (("coefficient", A.data), ("objective coefficient", c), ("bound", lower),
                       ("bound", upper), ("right-hand side", lo), ("right-hand side", hi)):
         if np.isnan(arr).any():
             raise ValueError("ZSOLVER: a %s of the problem is NaN" % what)
-    if not np.isfinite(A).all() or not np.isfinite(c).all() or not np.isfinite(constant):
+    if not np.isfinite(A.data).all() or not np.isfinite(c).all() or not np.isfinite(constant):
         raise ValueError("ZSOLVER: a coefficient of the problem is infinite")
     return Model(c, A, lo, hi, lower, upper, integer,
                  maximize=lp.sense == _c.LpMaximize, constant=constant), names
