@@ -3,8 +3,10 @@ ZSOLVER_LIBRARY, beside the package, pkg-config, the loader's path; and
 what it says when there is none."""
 import os
 import shutil
+import signal
 import subprocess
 import sys
+import time
 
 import pytest
 
@@ -77,3 +79,25 @@ def test_the_loaders_path_and_none_at_all(package_copy):
     out = run(SHOW, {"PYTHONPATH": str(package_copy), "PKG_CONFIG_PATH": "/nonexistent"},
               package_copy)
     assert out.returncode != 0 and "no zsolver library found: set ZSOLVER_LIBRARY" in out.stderr
+
+
+def test_ctrl_c_stops_a_long_solve():
+    """KeyboardInterrupt reaches Python between two passes of a search still
+    running (a market split), and the interpreter ends cleanly."""
+    code = ("import numpy as np, zsolver\n"
+            "rng = np.random.default_rng(3)\n"
+            "A = rng.integers(0, 99, size=(4, 40))\n"
+            "print('start', flush=True)\n"
+            "try:\n"
+            "    zsolver.linprog(np.ones(40), A_eq=A, b_eq=A.sum(axis=1) // 2, bounds=(0, 1),"
+            " integrality=1)\n"
+            "except KeyboardInterrupt:\n"
+            "    print('interrupted', flush=True)\n")
+    env = dict(os.environ, ZSOLVER_LIBRARY=LIBRARY, PYTHONPATH=os.path.dirname(PACKAGE))
+    proc = subprocess.Popen([sys.executable, "-c", code], env=env, stdout=subprocess.PIPE,
+                            text=True)
+    assert proc.stdout.readline().strip() == "start"
+    time.sleep(0.5)
+    proc.send_signal(signal.SIGINT)
+    out, _ = proc.communicate(timeout=20)
+    assert out.strip() == "interrupted" and proc.returncode == 0

@@ -257,6 +257,16 @@ def test_every_way_into_the_library_agrees_bit_for_bit(monkeypatch):
         assert all(bits == first for bits in got.values()), seed
 
 
+def test_a_pass_at_a_time_gives_the_answer_of_one_call(monkeypatch):
+    for seed in list(range(1, 101)) + list(range(100001, 100101)):
+        model = random_model(seed, integer=seed > 100000)
+        each = answer_bits(zsolver.linprog(**model))
+        monkeypatch.setattr(zsolver._solve, "EACH_PASS", False)
+        whole = answer_bits(zsolver.linprog(**model))
+        monkeypatch.setattr(zsolver._solve, "EACH_PASS", True)
+        assert each == whole, seed
+
+
 def ranged_model(seed):
     """Rows lo <= a.x <= hi of every kind: ranged, one-sided, equal, free."""
     rng = np.random.default_rng(seed)

@@ -31,6 +31,9 @@ MATRIX_ROWWISE = 2
 # tests set PATH to compare them.
 PATHS = ("load", "bounds", "rows")
 PATH = "load"
+# run() has the library return after every pass (False: one call, which
+# the tests compare with).
+EACH_PASS = True
 _DBL_MAX = np.finfo(np.float64).max
 
 _P_DBL = ctypes.POINTER(ctypes.c_double)
@@ -336,9 +339,12 @@ class Solve:
                 self._finish(IN_PROGRESS, stopped="caller")
 
     def run(self):
-        """Solves to the end (or the time limit) and returns result()."""
+        """Solves to the end (or the time limit) and returns result(). The
+        library returns after every pass, so that Ctrl-C (KeyboardInterrupt)
+        stops a long solve between two passes; the answer is the same as in
+        one call."""
         if self._started is None:
-            if self._time_limit is not None:
+            if EACH_PASS or self._time_limit is not None:
                 for _ in self.steps():
                     pass
             else:
