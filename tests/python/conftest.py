@@ -6,7 +6,7 @@ import os
 import sys
 
 try:
-    import zsolver  # noqa: F401
+    import zsolver  # noqa: F401 (installed, or the tree's below)
 except ModuleNotFoundError:
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "hosts", "python"))
 

@@ -1,6 +1,5 @@
 """Every bad argument raises the documented exception, naming the argument,
 before the library sees anything."""
-import numpy as np
 import pytest
 
 import zsolver

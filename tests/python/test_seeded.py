@@ -135,7 +135,6 @@ def scipy_answer(model, presolve=True):
         r = scipy_linprog(c, model["A_ub"], model["b_ub"], model["A_eq"], model["b_eq"],
                           model["bounds"], options={"presolve": presolve})
         return r.status, None if r.fun is None else sign * r.fun
-    n = c.shape[0]
     cons = []
     if model["A_ub"] is not None:
         cons.append(LinearConstraint(model["A_ub"], -np.inf, model["b_ub"]))

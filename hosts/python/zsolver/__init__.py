@@ -21,7 +21,8 @@ library_path = _library.path
 library_version = _library.version
 has_engine_choice = _library.SolverSetEngine is not None
 __version__ = "0.1.0"
-__all__ = ["linprog", "Solve", "State", "OptimizeResult", "library_path", "library_version"]
+__all__ = ["linprog", "Solve", "State", "OptimizeResult", "ENGINES", "library_path",
+           "library_version", "has_engine_choice"]
 
 
 def linprog(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, integrality=None, *,

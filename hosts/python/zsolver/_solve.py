@@ -99,7 +99,8 @@ def check_options(engine, time_limit, mip_gap):
 
 def linprog_model(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None,
                   integrality=None, maximize=False):
-    """The Model of linprog's arguments (A_ub rows first, then A_eq's)."""
+    """The Model of linprog's arguments (A_ub rows first, then A_eq's) and
+    how many rows came from A_ub."""
     c = as_vector(c, "c")
     n = c.shape[0]
     if n == 0:
@@ -125,7 +126,8 @@ def linprog_model(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None,
     integer = as_integrality(integrality, n)
     if not isinstance(maximize, (bool, np.bool_)):
         raise TypeError("maximize must be True or False, not %r" % (maximize,))
-    return Model(c, A, row_lower, row_upper, lower, upper, integer, maximize)
+    split = lo[0].shape[0] if lo and A_ub is not None else 0
+    return Model(c, A, row_lower, row_upper, lower, upper, integer, maximize), split
 
 
 def _doubles(arr):
@@ -148,8 +150,8 @@ class Solve:
     def __init__(self, c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None,
                  integrality=None, *, maximize=False, engine=None, time_limit=None,
                  mip_gap=0.0):
-        model = linprog_model(c, A_ub, b_ub, A_eq, b_eq, bounds, integrality, maximize)
-        self._init(model, engine, time_limit, mip_gap, split=_rows(A_ub, b_ub, model))
+        model, split = linprog_model(c, A_ub, b_ub, A_eq, b_eq, bounds, integrality, maximize)
+        self._init(model, engine, time_limit, mip_gap, split=split)
 
     @classmethod
     def from_model(cls, model, engine=None, time_limit=None, mip_gap=0.0):
@@ -544,9 +546,3 @@ class _Reports:
                                                np.where(flipped, L[:, 2], L[:, 3])])
         self.ok = True
 
-
-def _rows(A_ub, b_ub, model):
-    """How many of the model's rows came from A_ub."""
-    if b_ub is None:
-        return 0
-    return np.asarray(b_ub, dtype=float).reshape(-1).shape[0]
