@@ -32,6 +32,8 @@ UNIQUE = {
                                               bounds=[(None, -1), (None, 5)]),
     "a free column": dict(c=[1, 2, -1], A_ub=[[-1, -1, 0], [-1, 1, 0], [0, 1, 1]],
                           b_ub=[-2, 0, 3], bounds=[(None, None), (0, None), (0, None)]),
+    "a free column crossing 0": dict(c=[1, 2], A_ub=[[-1, -1], [0, 1]], b_ub=[-2, 10],
+                                     bounds=[(None, None), (0, None)]),
     "max with an equality": dict(c=[3, 2, 1], A_eq=[[1, 1, 1]], b_eq=[5],
                                  A_ub=[[1, 0, 0], [0, 1, 0]], b_ub=[2, 2.5],
                                  maximize=True, bounds=(0, None)),
@@ -120,7 +122,17 @@ def resolve(model, **change):
     return zsolver.linprog(**dict(model, **change))
 
 
-@pytest.mark.parametrize("name", sorted(UNIQUE))
+# A free column (no bound at all) is two columns in the library's tableau:
+# the idle one's reduced cost of 0 caps the basic one's cost range at 0, and
+# a right-hand side's range ends where the column would cross 0.
+FREE_COLUMN_COST_RANGE = pytest.mark.xfail(
+    strict=True, reason="the library caps a free column's cost range at 0")
+FREE_COLUMN_RHS_RANGE = pytest.mark.xfail(
+    strict=True, reason="the library ends a right-hand side's range where a free column crosses 0")
+
+
+@pytest.mark.parametrize("name", [pytest.param(k, marks=FREE_COLUMN_RHS_RANGE)
+                                  if k == "a free column crossing 0" else k for k in sorted(UNIQUE)])
 def test_allowances_hold_up_to_their_end(name):
     """Each finite allowance is where the answer's structure changes: the
     same prices just inside, others just outside (an unlimited one holds
@@ -232,14 +244,8 @@ def test_instances_are_released():
     assert res.status == 0 and res.x.tolist() == [0.0, 0.0]
 
 
-# A free column is two columns in the library's tableau, and the idle one's
-# reduced cost of 0 caps the basic one's cost range at 0.
-FREE_COLUMN_COST_RANGE = pytest.mark.xfail(
-    strict=True, reason="the library caps a free column's cost range at 0")
-
-
 @pytest.mark.parametrize("name", [pytest.param(k, marks=FREE_COLUMN_COST_RANGE)
-                                  if k == "a free column" else k for k in sorted(UNIQUE)])
+                                  if k.startswith("a free column") else k for k in sorted(UNIQUE)])
 def test_cost_ranges_hold_up_to_their_end(name):
     """Within a cost's allowances the solution stays; beyond a finite one
     it moves."""
