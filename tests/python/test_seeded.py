@@ -314,3 +314,56 @@ def test_ranged_rows_agree_with_scipy_and_between_paths(monkeypatch):
             assert close(res.fun, sign * ref.fun), (seed, res.fun, ref.fun)
         elif res.status == 0:
             assert abs(res.fun - sign * ref.fun) <= 1e-6 * max(1, abs(ref.fun)), seed
+
+
+def limits_oracle(model, x):
+    """Each variable alone, the others at x: the interval the rows and its
+    bounds leave it, and the objective at both ends."""
+    c = np.asarray(model["c"], dtype=float)
+    rows, rhs = [], []
+    if model["A_ub"] is not None:
+        rows.append(model["A_ub"]), rhs.append(model["b_ub"])
+    out = []
+    for j, (l, u) in enumerate(model["bounds"]):
+        lo = -np.inf if l is None else float(l)
+        hi = np.inf if u is None else float(u)
+        for A, b in zip(rows, rhs):
+            rest = b - A @ x + A[:, j] * x[j]
+            for a, r in zip(A[:, j], rest):
+                if a > 0:
+                    hi = min(hi, r / a)
+                elif a < 0:
+                    lo = max(lo, r / a)
+        if model["A_eq"] is not None and np.any(model["A_eq"][:, j] != 0):
+            lo = hi = x[j]
+        f = c @ x - c[j] * x[j]
+        out.append([lo, hi, f + c[j] * lo if np.isfinite(lo) else np.nan,
+                    f + c[j] * hi if np.isfinite(hi) else np.nan])
+    return np.array(out)
+
+
+def limits_against_oracle(free_columns):
+    checked = 0
+    for seed in range(1, 301):
+        model = random_model(seed, integer=False)
+        res = zsolver.linprog(**model)
+        if res.status != 0:
+            continue
+        free = np.array([l is None and u is None for l, u in model["bounds"]])
+        pick = free if free_columns else ~free
+        want = limits_oracle(model, res.x)[pick]
+        got = res.limits[pick].copy()
+        got[~np.isfinite(got[:, 0]), 2] = np.nan
+        got[~np.isfinite(got[:, 1]), 3] = np.nan
+        np.testing.assert_allclose(got, want, rtol=1e-9, atol=1e-9, err_msg=str(seed))
+        checked += int(pick.sum())
+    assert checked > 100
+
+
+def test_limits_equal_their_definition():
+    limits_against_oracle(free_columns=False)
+
+
+@pytest.mark.xfail(strict=True, reason="the library's limits keep a free column at 0 or above")
+def test_limits_of_free_columns_equal_their_definition():
+    limits_against_oracle(free_columns=True)
