@@ -131,36 +131,55 @@ FREE_COLUMN_RHS_RANGE = pytest.mark.xfail(
     strict=True, reason="the library ends a right-hand side's range where a free column crosses 0")
 
 
-@pytest.mark.parametrize("name", [pytest.param(k, marks=FREE_COLUMN_RHS_RANGE)
-                                  if k == "a free column crossing 0" else k for k in sorted(UNIQUE)])
-def test_allowances_hold_up_to_their_end(name):
-    """Each finite allowance is where the answer's structure changes: the
-    same prices just inside, others just outside (an unlimited one holds
-    far out)."""
-    model = UNIQUE[name]
-    res = zsolver.linprog(**model)
+def check_rhs_allowances(model, res):
+    """Each finite allowance of a right-hand side is where the answer's
+    structure changes: the same prices just inside, others just outside (an
+    unlimited one holds far out)."""
     rows = res.sensitivity.constraints
-    b_all = list(model.get("b_ub", [])) + list(model.get("b_eq", []))
-    k = len(model.get("b_ub", []))
+    b_all = list(model.get("b_ub") if model.get("b_ub") is not None else []) + list(
+        model.get("b_eq") if model.get("b_eq") is not None else [])
+    k = len(model["b_ub"]) if model.get("b_ub") is not None else 0
+    prices = np.concatenate([res.ineqlin.marginals, res.eqlin.marginals])
     for i, (price, inc, dec) in enumerate(rows):
         for step, sign in ((inc, 1), (dec, -1)):
             reach = step if np.isfinite(step) else 100.0
             for f, same in ((0.99, True), (1.01, False)):
-                if not np.isfinite(step) and not same:
+                if (not np.isfinite(step) and not same) or (step == 0 and same):
                     continue
                 b = np.array(b_all, dtype=float)
                 b[i] += sign * f * reach
                 change = dict(b_ub=b[:k]) if i < k else dict(b_eq=b[k:])
                 other = resolve(model, **change)
                 if same:
-                    assert other.status == 0
+                    assert other.status == 0, (i, sign)
                     got = np.concatenate([other.ineqlin.marginals, other.eqlin.marginals])[i]
                     assert got == pytest.approx(price, abs=1e-9), (i, sign)
                 elif step > 0:
                     got = None if other.status else np.concatenate(
                         [other.ineqlin.marginals, other.eqlin.marginals])
-                    assert got is None or not np.allclose(got, np.concatenate(
-                        [res.ineqlin.marginals, res.eqlin.marginals])), (i, sign)
+                    assert got is None or not np.allclose(got, prices), (i, sign)
+
+
+def check_cost_allowances(model, res):
+    """Within a cost's allowances the solution stays; beyond a finite one
+    it moves."""
+    for j, (_, inc, dec) in enumerate(res.sensitivity.variables):
+        for step, sign in ((inc, 1), (dec, -1)):
+            for f in (0.99, 1.01):
+                if (not np.isfinite(step) and f > 1) or (step == 0 and f < 1):
+                    continue
+                c = np.array(model["c"], dtype=float)
+                c[j] += sign * f * (step if np.isfinite(step) else 100.0)
+                other = resolve(model, c=c)
+                moved = other.status != 0 or not np.allclose(other.x, res.x, atol=1e-9)
+                assert moved == (f > 1), (j, sign, f, other.x)
+
+
+@pytest.mark.parametrize("name", [pytest.param(k, marks=FREE_COLUMN_RHS_RANGE)
+                                  if k == "a free column crossing 0" else k for k in sorted(UNIQUE)])
+def test_allowances_hold_up_to_their_end(name):
+    model = UNIQUE[name]
+    check_rhs_allowances(model, zsolver.linprog(**model))
 
 
 def test_steps_report_a_search():
@@ -247,17 +266,5 @@ def test_instances_are_released():
 @pytest.mark.parametrize("name", [pytest.param(k, marks=FREE_COLUMN_COST_RANGE)
                                   if k.startswith("a free column") else k for k in sorted(UNIQUE)])
 def test_cost_ranges_hold_up_to_their_end(name):
-    """Within a cost's allowances the solution stays; beyond a finite one
-    it moves."""
     model = UNIQUE[name]
-    res = zsolver.linprog(**model)
-    for j, (_, inc, dec) in enumerate(res.sensitivity.variables):
-        for step, sign in ((inc, 1), (dec, -1)):
-            for f in (0.99, 1.01):
-                if not np.isfinite(step) and f > 1:
-                    continue
-                c = np.array(model["c"], dtype=float)
-                c[j] += sign * f * (step if np.isfinite(step) else 100.0)
-                other = resolve(model, c=c)
-                moved = other.status != 0 or not np.allclose(other.x, res.x, atol=1e-9)
-                assert moved == (f > 1), (j, sign, f, other.x)
+    check_cost_allowances(model, zsolver.linprog(**model))

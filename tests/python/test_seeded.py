@@ -367,3 +367,39 @@ def test_limits_equal_their_definition():
 @pytest.mark.xfail(strict=True, reason="the library's limits keep a free column at 0 or above")
 def test_limits_of_free_columns_equal_their_definition():
     limits_against_oracle(free_columns=True)
+
+
+def nondegenerate(model, res, tol=1e-9):
+    """One optimal basis and one price vector: exactly n rows and bounds
+    tight, each with a price other than 0."""
+    tight, priced = 0, 0
+    parts = [(res.ineqlin.residual, res.ineqlin.marginals),
+             (res.eqlin.residual, res.eqlin.marginals),
+             (res.lower.residual, res.lower.marginals),
+             (res.upper.residual, res.upper.marginals)]
+    for residual, price in parts:
+        at = np.abs(residual) <= tol
+        tight += int(at.sum())
+        priced += int((np.abs(price[at]) > tol).sum())
+        if (np.abs(price[~at]) > tol).any():
+            return False
+    return tight == len(model["c"]) == priced
+
+
+def test_sensitivity_ranges_hold_up_to_their_ends():
+    """The allowances of every non-degenerate seeded LP without a free
+    column, confirmed by solving again just inside and just outside."""
+    from test_linprog import check_cost_allowances, check_rhs_allowances
+    checked = 0
+    for seed in range(1, 401):
+        model = random_model(seed, integer=False)
+        if any(l is None and u is None for l, u in model["bounds"]):
+            continue
+        res = zsolver.linprog(**model)
+        if res.status != 0 or not nondegenerate(model, res):
+            continue
+        check_rhs_allowances(model, res)
+        check_cost_allowances(model, res)
+        checked += 1
+    print("LPs whose ranges were checked:", checked)
+    assert checked >= 30
