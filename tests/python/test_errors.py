@@ -114,3 +114,35 @@ def test_pulp_bad_models(make, error, words):
     with pytest.raises(error, match=words):
         prob.solve(ZSOLVER())
 
+
+
+def test_odd_arguments_raise_only_the_documented_errors():
+    """Arguments drawn from a pool of odd values (wrong shapes, kinds, NaN,
+    empty, nested, sparse, None): each call either solves or raises
+    TypeError or ValueError, nothing else."""
+    import numpy as np
+    import scipy.sparse as sp
+    rng = np.random.default_rng(0)
+    pool = [None, [], [[]], 0, 1.5, -1, "a", b"x", [1], [1, 2], [[1, 2]], [[1], [2]], [[1, 2], [3]],
+            np.zeros((2, 2)), np.ones(3), np.array([np.nan, 1]), np.array([1, np.inf]),
+            [(0, None)], [(None, None), (0, 1)], (0, 1), (1, 0), [(0, 1, 2)], np.eye(2)[:, :1],
+            sp.csr_matrix(np.eye(2)), sp.csr_matrix((0, 2)), [True, False], {"a": 1}, object(),
+            [1j, 2], np.array([[1, 2]], dtype=np.float32).T, [[None, 1]], float("nan")]
+    names = ["c", "A_ub", "b_ub", "A_eq", "b_eq", "bounds", "integrality"]
+    outcomes = {"solved": 0, "TypeError": 0, "ValueError": 0}
+    for _ in range(600):
+        kwargs = dict(c=[1, 2])
+        for name in rng.choice(names, size=int(rng.integers(1, 4)), replace=False):
+            kwargs[name] = pool[int(rng.integers(len(pool)))]
+        for extra in ("maximize", "time_limit", "mip_gap", "engine"):
+            if rng.random() < 0.1:
+                kwargs[extra] = pool[int(rng.integers(len(pool)))]
+        try:
+            zsolver.linprog(**kwargs)
+            outcomes["solved"] += 1
+        except (TypeError, ValueError) as e:
+            outcomes[type(e).__name__] += 1
+            assert str(e)
+        except NotImplementedError:  # an engine the library cannot choose
+            assert not zsolver.has_engine_choice
+    assert outcomes["TypeError"] and outcomes["ValueError"] and outcomes["solved"]
