@@ -341,6 +341,11 @@ ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetFailureReason(ZSolverHandle h,
 #define ZSOLVER_REPORT_OK 0
 #define ZSOLVER_REPORT_NO_RESULT 1 /* the engine holds no solution yet */
 #define ZSOLVER_REPORT_FAILED 2    /* null handle, or a failure inside */
+/* The last result is not an optimum (1 or 2): no engine, a solve not ended
+ * or stopped at a limit, or one that ended infeasible, unbounded or failed.
+ * SolverGetFailureReason says which ("no optimum: the last result is 3
+ * (infeasible: ...)"). */
+#define ZSOLVER_REPORT_NO_OPTIMUM 3
 
 /* Unlimited allowance in the sensitivity report. */
 #define ZSOLVER_NO_LIMIT 1e30
@@ -353,9 +358,8 @@ ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetFailureReason(ZSolverHandle h,
  * vars and the first min(rowCapacity, *rowCount) row items into rows (a null
  * buffer takes nothing) and writes both full item counts. Call it once with
  * capacities 0 for the counts, then with buffers of 3 * count doubles.
- * Without an engine, or before a tableau was built, the counts are 0 and the
- * answer is ZSOLVER_REPORT_OK. Null handle or a failure: ZSOLVER_REPORT_FAILED.
- */
+ * Unless the last result is an optimum: ZSOLVER_REPORT_NO_OPTIMUM. Null
+ * handle or a failure: ZSOLVER_REPORT_FAILED. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSensitivityReport(
     ZSolverHandle h, uint32_t varCapacity, double* vars, uint32_t rowCapacity,
     double* rows, uint32_t* varCount, uint32_t* rowCount);
@@ -364,13 +368,24 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSensitivityReport(
  * objective at the lower limit, objective at the upper limit) per variable;
  * an unlimited direction is -DBL_MAX or +DBL_MAX. Copies the first
  * min(capacity, *count) items into out and writes the full item count.
- * Without an engine: count 0, ZSOLVER_REPORT_OK. Before the engine holds a
- * solution: ZSOLVER_REPORT_NO_RESULT. Null handle or any other failure:
- * ZSOLVER_REPORT_FAILED. */
+ * Unless the last result is an optimum: ZSOLVER_REPORT_NO_OPTIMUM. Null
+ * handle or any other failure: ZSOLVER_REPORT_FAILED. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverLimitsReport(ZSolverHandle h,
                                                         uint32_t capacity,
                                                         double* out,
                                                         uint32_t* count);
+
+/* Fills a settings block with what CreateInstance and SolverReset write
+ * (padding zero), for a host that builds a block of its own before
+ * SetPublicSetting or SetNonlinearSetting. Null: nothing. */
+ZSOLVER_API void ZSOLVER_STDCALL
+ZSolverDefaultPublicSetting(ZSolverPublicSetting* block);
+ZSOLVER_API void ZSOLVER_STDCALL
+ZSolverDefaultNonlinearSetting(ZSolverNonlinearSetting* block);
+/* A result code in words, for a host to show: "optimal: an optimal
+ * solution was found", ...; "unknown result" for a value outside 0..12.
+ * Static text, never null. */
+ZSOLVER_API const char* ZSOLVER_STDCALL ZSolverResultText(int32_t result);
 
 /* The version of the library that is running, as "MAJOR.MINOR.PATCH"; writes
  * the three numbers through the pointers that are not null. Compare with
@@ -394,7 +409,8 @@ ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetIncumbent(ZSolverHandle h,
                                                         double* out);
 /* The best objective an integer solution can still reach (upper bound when
  * maximising, lower when minimising), never worse than the incumbent;
- * +-infinity once a search has ended without one. Null, no engine or no
+ * -infinity (maximising) or +infinity (minimising) once a search has ended
+ * without one or a linear program ended infeasible. Null, no engine or no
  * solution yet: 0.0. */
 ZSOLVER_API double ZSOLVER_STDCALL GetBestBound(ZSolverHandle h);
 /* (bound - incumbent) / |bound| on the maximised objective without the

@@ -3,12 +3,15 @@
 #include <string>
 #include <utility>
 
+#include "interface/call_guard.h"
 #include "model/BaseModel.h"
 #include "model/program_checks.h"
 
 BaseModel& ZSolverProblemStore(ZSolverSystem& system);
 
 ZSolverResult ZSolverLoadModel(ZSolverSystem& system, LinearProgram&& program) {
+  CallGuard call(system);
+  if (!call.entered()) return Failed;
   BaseModel& store = ZSolverProblemStore(system);
   std::string problem = programProblem(program);
   if (!problem.empty()) {

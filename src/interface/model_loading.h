@@ -15,8 +15,8 @@
 // becomes the program's, and the public block's objectiveSense its sense.
 // The engine, if any, stays until the next SetupProblem, which translates
 // the program onto the engine's rows. Answers 0, or 8 with the reason
-// (GetFailureReason) and nothing changed. std::bad_alloc passes to the
-// caller with nothing changed.
+// (GetFailureReason) and nothing changed; 9 while another call runs on
+// the instance. std::bad_alloc passes to the caller with nothing changed.
 ZSolverResult ZSolverLoadModel(ZSolverSystem& system, LinearProgram&& program);
 
 // Sets the reason the next GetFailureReason gives for a call that answered
