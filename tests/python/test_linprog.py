@@ -268,3 +268,15 @@ def test_instances_are_released():
 def test_cost_ranges_hold_up_to_their_end(name):
     model = UNIQUE[name]
     check_cost_allowances(model, zsolver.linprog(**model))
+
+
+def test_a_library_refusal_is_status_4_with_its_reason():
+    from zsolver import _lib
+    with zsolver.Solve([1, 1], A_ub=[[1, 1]], b_ub=[1]) as s:
+        lib = zsolver._library
+        _lib.PublicSetting.from_address(lib.GetPublicSetting(s._handle)).method = 3
+        res = s.run()
+    assert res.status == 4 and not res.success and res.x is None
+    assert res.message.startswith("The library answered 8")
+    if lib.ZSolverResultText is not None:  # the library says why
+        assert "the method is 3" in res.message

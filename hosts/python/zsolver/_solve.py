@@ -396,7 +396,10 @@ class Solve:
             res.status, res.message = 3, "The problem is unbounded."
         else:
             res.status = 4
-            res.message = "The library answered %d (%s)%s" % (r, RESULT_NAMES[r], self._reason(h))
+            text = RESULT_NAMES[r]
+            if lib.ZSolverResultText is not None:
+                text = lib.ZSolverResultText(r).decode("utf-8", "replace")
+            res.message = "The library answered %d (%s)%s" % (r, text, self._reason(h))
         res.success = res.status == 0
         res.x = x
         res.fun = fun
