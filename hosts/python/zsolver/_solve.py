@@ -388,8 +388,7 @@ class Solve:
             x = self._read(lib.SolverGetSolution, h, n, self._translation)
             fun = lib.GetOptimalValue(h)
         elif r in (INFEASIBLE, BOUNDS_CONFLICT, BINARY_BOUNDS_CONFLICT):
-            conflict = r != INFEASIBLE or bool((self._translation.b[
-                [k for k, (kind, _) in enumerate(self._translation.origin) if kind == "bound"]] < 0).any())
+            conflict = r != INFEASIBLE or self._translation.conflict
             res.status, res.message = 2, "The problem is infeasible." + (
                 " (A lower bound exceeds its upper bound.)" if conflict else "")
         elif r == UNBOUNDED:
