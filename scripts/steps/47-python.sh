@@ -7,7 +7,7 @@
 # 10's build. ZSOLVER_PYTHON_SEEDS=1000 runs the long seeded sweep.
 source "$(dirname "$0")/../lib.sh"
 need_packages "${BASE_PACKAGES[@]}" pkg-config python3-numpy python3-scipy python3-pulp \
-  python3-pytest python3-pip python3-venv python3-setuptools coinor-cbc glpk-utils
+  python3-pytest python3-pip python3-venv python3-setuptools python3-wheel coinor-cbc glpk-utils
 cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$ROOT/build" -j "$JOBS" --target zsolver
 lib="$ROOT/build/src/libzsolver.so.0"
