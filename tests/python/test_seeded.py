@@ -342,16 +342,26 @@ def limits_oracle(model, x):
     return np.array(out)
 
 
-def limits_against_oracle(free_columns):
+def limits_against_oracle(free_columns, integer=False):
     checked = 0
-    for seed in range(1, 301):
-        model = random_model(seed, integer=False)
+    for seed in range(100001 if integer else 1, (100001 if integer else 1) + 300):
+        model = random_model(seed, integer=integer)
         res = zsolver.linprog(**model)
         if res.status != 0:
             continue
         free = np.array([l is None and u is None for l, u in model["bounds"]])
         pick = free if free_columns else ~free
-        want = limits_oracle(model, res.x)[pick]
+        want = limits_oracle(model, res.x)
+        if integer:  # an integer column moves within the integers
+            ints = model["integrality"] == 1
+            want[ints, 0] = np.ceil(want[ints, 0] - 1e-9)
+            want[ints, 1] = np.floor(want[ints, 1] + 1e-9)
+            c = np.asarray(model["c"], dtype=float)
+            want[:, 2] = res.fun + c * (want[:, 0] - res.x)
+            want[:, 3] = res.fun + c * (want[:, 1] - res.x)
+            want[~np.isfinite(want[:, 0]), 2] = np.nan
+            want[~np.isfinite(want[:, 1]), 3] = np.nan
+        want = want[pick]
         got = res.limits[pick].copy()
         got[~np.isfinite(got[:, 0]), 2] = np.nan
         got[~np.isfinite(got[:, 1]), 3] = np.nan
@@ -362,6 +372,10 @@ def limits_against_oracle(free_columns):
 
 def test_limits_equal_their_definition():
     limits_against_oracle(free_columns=False)
+
+
+def test_integer_limits_equal_their_definition():
+    limits_against_oracle(free_columns=False, integer=True)
 
 
 @pytest.mark.xfail(strict=True, reason="the library's limits keep a free column at 0 or above")

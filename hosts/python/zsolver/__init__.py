@@ -50,8 +50,9 @@ def linprog(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, integral
     one row per row of A_ub then A_eq, shadow price, allowable increase and
     decrease of its right-hand side; inf where unlimited) and limits (n x 4:
     lower limit, upper limit, objective at each). For an integer model the
-    prices and reports are those of the model with its integer columns fixed
-    at the solution. Raises TypeError or ValueError naming the argument
+    prices and the sensitivity report are those of the model with its
+    integer columns fixed at the solution, and an integer column's limits
+    are integers. Raises TypeError or ValueError naming the argument
     that is wrong."""
     with Solve(c, A_ub, b_ub, A_eq, b_eq, bounds, integrality, maximize=maximize,
                engine=engine, time_limit=time_limit, mip_gap=mip_gap) as s:

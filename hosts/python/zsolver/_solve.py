@@ -472,6 +472,28 @@ class Solve:
         res.reduced_costs = reports.lower_price + reports.upper_price
         res.sensitivity = OptimizeResult(variables=reports.variables, constraints=reports.rows)
         res.limits = reports.limits
+        if mip:
+            res.limits = self._integer_limits(res)
+
+    def _integer_limits(self, res):
+        """An integer model's limits: those the library gives on the search's
+        own instance (each variable alone within the rows and its bounds),
+        an integer column's cut to the integers inside, with the objective
+        there."""
+        root = _Reports(self._lib, self._handle, self._translation, self.model)
+        if not root.ok or root.limits is None:
+            return None
+        L = root.limits.copy()
+        ints = self.model.integer
+        # Within 1e-9 of an integer counts as that integer (the interval's
+        # ends are quotients of the rows).
+        L[ints, 0] = np.ceil(L[ints, 0] - 1e-9)
+        L[ints, 1] = np.floor(L[ints, 1] + 1e-9)
+        c, x = self.model.c, res.x
+        for end, at in ((0, 2), (1, 3)):
+            moved = ints & np.isfinite(L[:, end])
+            L[moved, at] = res.fun + c[moved] * (L[moved, end] - x[moved])
+        return L
 
 
 class _Reports:
