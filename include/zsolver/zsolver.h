@@ -387,6 +387,43 @@ ZSolverDefaultNonlinearSetting(ZSolverNonlinearSetting* block);
  * Static text, never null. */
 ZSOLVER_API const char* ZSOLVER_STDCALL ZSolverResultText(int32_t result);
 
+/* --- Answers in the model's terms: one entry per column and per row of the
+ * model (the rows of a loaded model, or the rows the functions of the
+ * spreadsheet interface set), whatever rows and columns the engine worked
+ * on (bound rows, the two rows of a binary, a ranged row's two sides, a
+ * shifted or reflected column). Both copy the first min(capacity, count)
+ * items into a buffer that is not null and write both full counts; a null
+ * handle answers ZSOLVER_REPORT_FAILED, and so does a call while another
+ * runs on the instance. */
+/* The values of the columns (one double each) and the activities A[i] . x
+ * of the rows (one double each) of the current solution. Before the engine
+ * holds one: ZSOLVER_REPORT_NO_RESULT. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL
+ZSolverModelValues(ZSolverHandle h, uint32_t columnCapacity, double* columns,
+                   uint32_t rowCapacity, double* rows, uint32_t* columnCount,
+                   uint32_t* rowCount);
+/* The sensitivity report in the model's terms, four doubles per item:
+ * per column its value, reduced cost (c[j] - y . A[., j], the model's sign
+ * for either sense: the rate at which the objective changes as the column
+ * moves from its bound), and how far its objective coefficient may rise and
+ * fall with the basis optimal; per row its activity, shadow price (the rate
+ * of the objective per unit of its binding limit; 0 when none binds), and
+ * how far that limit may rise and fall with the basis feasible.
+ * ZSOLVER_NO_LIMIT: without limit. A column held at a bound (a bound or
+ * binary row binds with a price) may move its coefficient without limit in
+ * the direction that keeps it there; a fixed column's coefficient may move
+ * without limit either way. A row the tableau held negated (a negative
+ * right-hand side) is given as written. A ranged row is one item (the
+ * binding side's ranges). Unless the last result is an optimum:
+ * ZSOLVER_REPORT_NO_OPTIMUM. For an integer model (integers not ignored)
+ * the report is that of the model with every integer and binary column
+ * held at its value, solved again (those columns' costs then move without
+ * limit); the root relaxation's if that solve does not end optimal. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL
+ZSolverModelSensitivity(ZSolverHandle h, uint32_t columnCapacity,
+                        double* columns, uint32_t rowCapacity, double* rows,
+                        uint32_t* columnCount, uint32_t* rowCount);
+
 /* The version of the library that is running, as "MAJOR.MINOR.PATCH"; writes
  * the three numbers through the pointers that are not null. Compare with
  * ZSOLVER_VERSION_MAJOR of the header a host was built with. */

@@ -10,6 +10,7 @@
 
 #include "engine/no_result.h"
 #include "interface/call_guard.h"
+#include "interface/model_answers.h"
 #include "interface/model_loading.h"
 #include "zsolver/ZSolverSystem.h"
 #include "zsolver/version.h"
@@ -117,6 +118,79 @@ int32_t ZSOLVER_STDCALL ZSolverLimitsReport(ZSolverHandle h, uint32_t capacity,
     return ZSOLVER_REPORT_OK;
   } catch (const NoResultError&) {
     return ZSOLVER_REPORT_NO_RESULT;
+  } catch (...) {
+    return ZSOLVER_REPORT_FAILED;
+  }
+}
+
+int32_t ZSOLVER_STDCALL ZSolverModelValues(ZSolverHandle h,
+                                           uint32_t columnCapacity,
+                                           double* columns,
+                                           uint32_t rowCapacity, double* rows,
+                                           uint32_t* columnCount,
+                                           uint32_t* rowCount) {
+  putCount(columnCount, 0);
+  putCount(rowCount, 0);
+  if (h == nullptr) return ZSOLVER_REPORT_FAILED;
+  CallGuard guard(instance(h), CallGuard::KeepsMark);
+  if (!guard.entered()) return ZSOLVER_REPORT_FAILED;
+  try {
+    ModelAnswers answers;
+    modelValues(instance(h), answers);
+    if (columns != nullptr) {
+      for (std::size_t j = 0; j < answers.value.size() && j < columnCapacity;
+           ++j) {
+        columns[j] = answers.value[j];
+      }
+    }
+    if (rows != nullptr) {
+      for (std::size_t i = 0; i < answers.activity.size() && i < rowCapacity;
+           ++i) {
+        rows[i] = answers.activity[i];
+      }
+    }
+    putCount(columnCount, answers.value.size());
+    putCount(rowCount, answers.activity.size());
+    return ZSOLVER_REPORT_OK;
+  } catch (const NoResultError&) {
+    return ZSOLVER_REPORT_NO_RESULT;
+  } catch (...) {
+    return ZSOLVER_REPORT_FAILED;
+  }
+}
+
+int32_t ZSOLVER_STDCALL
+ZSolverModelSensitivity(ZSolverHandle h, uint32_t columnCapacity,
+                        double* columns, uint32_t rowCapacity, double* rows,
+                        uint32_t* columnCount, uint32_t* rowCount) {
+  putCount(columnCount, 0);
+  putCount(rowCount, 0);
+  if (h == nullptr) return ZSOLVER_REPORT_FAILED;
+  CallGuard guard(instance(h), CallGuard::KeepsMark);
+  if (!guard.entered()) return ZSOLVER_REPORT_FAILED;
+  if (noOptimum(instance(h))) return ZSOLVER_REPORT_NO_OPTIMUM;
+  try {
+    ModelAnswers a;
+    modelSensitivity(instance(h), a);
+    if (columns != nullptr) {
+      for (std::size_t j = 0; j < a.value.size() && j < columnCapacity; ++j) {
+        columns[4 * j] = a.value[j];
+        columns[4 * j + 1] = a.reducedCost[j];
+        columns[4 * j + 2] = a.costIncrease[j];
+        columns[4 * j + 3] = a.costDecrease[j];
+      }
+    }
+    if (rows != nullptr) {
+      for (std::size_t i = 0; i < a.activity.size() && i < rowCapacity; ++i) {
+        rows[4 * i] = a.activity[i];
+        rows[4 * i + 1] = a.price[i];
+        rows[4 * i + 2] = a.limitIncrease[i];
+        rows[4 * i + 3] = a.limitDecrease[i];
+      }
+    }
+    putCount(columnCount, a.value.size());
+    putCount(rowCount, a.activity.size());
+    return ZSOLVER_REPORT_OK;
   } catch (...) {
     return ZSOLVER_REPORT_FAILED;
   }
