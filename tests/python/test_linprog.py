@@ -103,6 +103,11 @@ def test_integer_model_and_its_prices():
     # row 0, which is priced at y's cost.
     np.testing.assert_allclose(res.ineqlin.marginals, [1.5, 0])
     np.testing.assert_allclose(res.reduced_costs, [1.5, 0, 1])
+    # Held at their values, x and z stay whatever their costs.
+    assert np.isinf(res.sensitivity.variables[[0, 2], 1:]).all()
+    # A fixed column in a linear program likewise.
+    lp = zsolver.linprog([1, 1], A_ub=[[-1, -1]], b_ub=[-3], bounds=[(1, 1), (0, None)])
+    assert lp.x.tolist() == [1, 2] and np.isinf(lp.sensitivity.variables[0, 1:]).all()
 
 
 def test_reports_of_the_product_mix():

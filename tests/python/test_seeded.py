@@ -417,3 +417,49 @@ def test_sensitivity_ranges_hold_up_to_their_ends():
         checked += 1
     print("LPs whose ranges were checked:", checked)
     assert checked >= 30
+
+
+def library_model_sensitivity(s):
+    """The library's own sensitivity report in its model's terms (the
+    package's x' columns), turned into the user's columns: (columns n x 3,
+    rows m x 3) as res.sensitivity has them."""
+    import ctypes
+    lib, t = zsolver._library, s._translation
+    nc, nr = ctypes.c_uint32(), ctypes.c_uint32()
+    P = ctypes.POINTER(ctypes.c_double)
+    assert lib.ZSolverModelSensitivity(s._handle, 0, None, 0, None, ctypes.byref(nc),
+                                       ctypes.byref(nr)) == 0
+    C, R = np.zeros(4 * nc.value + 1), np.zeros(4 * nr.value + 1)
+    assert lib.ZSolverModelSensitivity(s._handle, nc, C.ctypes.data_as(P), nr,
+                                       R.ctypes.data_as(P), ctypes.byref(nc),
+                                       ctypes.byref(nr)) == 0
+    C, R = C[:4 * nc.value].reshape(-1, 4)[:, 1:], R[:4 * nr.value].reshape(-1, 4)[:, 1:]
+    C, R = np.where(C >= 1e30, np.inf, C), np.where(R >= 1e30, np.inf, R)
+    flip = t.sign < 0
+    C[flip, 0] = -C[flip, 0]
+    C[flip, 1], C[flip, 2] = C[flip, 2].copy(), C[flip, 1].copy()
+    return C, R
+
+
+@pytest.mark.skipif(zsolver._library.ZSolverModelSensitivity is None,
+                    reason="the library has no report in the model's terms")
+def test_folded_reports_equal_the_librarys_own(monkeypatch):
+    """The tableau's report folded here (prices per model row, bound rows
+    into their columns, negated rows turned back) against the library's own
+    folding, on the seeded LPs and ranged models."""
+    monkeypatch.setattr(zsolver._solve, "PATH", "load")
+    compared = 0
+    for seed in range(1, 301):
+        make = (lambda: zsolver.Solve(**random_model(seed, integer=False))) if seed % 2 else (
+            lambda: zsolver.Solve.from_model(ranged_model(seed)))
+        with make() as s:
+            res = s.run()
+            if res.status != 0:
+                continue
+            C, R = library_model_sensitivity(s)
+        np.testing.assert_allclose(res.sensitivity.variables, C, rtol=1e-12, atol=1e-12,
+                                   err_msg="columns, seed %d" % seed)
+        np.testing.assert_allclose(res.sensitivity.constraints, R, rtol=1e-12, atol=1e-12,
+                                   err_msg="rows, seed %d" % seed)
+        compared += 1
+    assert compared > 100

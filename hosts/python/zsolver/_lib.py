@@ -89,6 +89,7 @@ _OPTIONAL = {
     "ZSolverSetColumnBounds": (i32, [_h, u32, dbl, dbl]),
     "ZSolverSetRowBounds": (i32, [_h, u32, dbl, dbl]),
     "ZSolverResultText": (ctypes.c_char_p, [i32]),
+    "ZSolverModelSensitivity": (i32, [_h, u32, _P(dbl), u32, _P(dbl), _P(u32), _P(u32)]),
     "ZSolverLoadDenseModel": (i32, [_h, u32, u32, i32, dbl] + [_P(dbl)] * 6 + [_P(i32)]),
     "ZSolverLoadSparseModel": (i32, [_h, u32, u32, u32, i32, i32, dbl] + [_P(dbl)] * 5
                                + [_P(i32), _P(i32), _P(dbl), _P(i32)]),

@@ -523,6 +523,8 @@ class _Reports:
         R[negated, 1], R[negated, 2] = R[negated, 2].copy(), R[negated, 1].copy()
         R[:, 1:] = np.where(R[:, 1:] >= _NO_LIMIT, np.inf, R[:, 1:])
         V[:, 1:] = np.where(V[:, 1:] >= _NO_LIMIT, np.inf, V[:, 1:])
+        # A fixed column stays where it is whatever its cost.
+        V[model.lower == model.upper, 1:] = np.inf
         flipped = t.sign < 0
         # x = shift - x'': the reduced cost and the cost range turn over.
         V[flipped, 0] = -V[flipped, 0]
