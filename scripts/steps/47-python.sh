@@ -19,8 +19,11 @@ fail() { echo "47-python: $*"; exit 1; }
 
 /usr/bin/python3 -m venv --system-site-packages "$tmp/venv" || fail "no venv"
 py="$tmp/venv/bin/python"
-# A copy of the package folder, so that pip's build leaves nothing in the tree.
+# A copy of the package folder, so that pip's build leaves nothing in the
+# tree, without what an earlier build in the tree left (setuptools would
+# install a stale build/lib).
 cp -r "$ROOT/hosts/python" "$tmp/src"
+rm -rf "$tmp/src/build" "$tmp/src/"*.egg-info
 "$py" -m pip install --quiet --no-build-isolation --no-index "$tmp/src" \
   || fail "pip could not install hosts/python"
 
