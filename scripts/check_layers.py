@@ -4,8 +4,8 @@ the layers or closes a circle between folders.
 
 The layers, top to bottom:
 
-    interface -> engine -> {branch, reports} -> {simplex, exact} -> model
-    -> matrix -> zsolver/types.h
+    interface -> revised -> engine -> {branch, reports} -> {simplex, exact}
+    -> model -> matrix -> zsolver/types.h
 
 (exact/ settles a claim in rational arithmetic from a plain description of
 the problem and a basis: it includes neither the engines nor the simplex.)
@@ -28,7 +28,8 @@ import re
 import sys
 
 RANK = {
-    "interface": 6,
+    "interface": 7,
+    "revised": 6,
     "engine": 5,
     "branch": 4,
     "reports": 4,

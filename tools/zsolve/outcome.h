@@ -28,6 +28,7 @@ struct SolveOutcome {
   std::string exactObjective;
   std::string exactNote;  // the library's note when there is no fraction
   int iterations = 0;
+  int passes = 0;  // NextStep passes of the whole solve (zsolve counts them)
   int subproblems = 0;
   int subIterations = 0;
   double seconds = 0.0;
