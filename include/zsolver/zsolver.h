@@ -424,6 +424,20 @@ ZSolverModelSensitivity(ZSolverHandle h, uint32_t columnCapacity,
                         double* columns, uint32_t rowCapacity, double* rows,
                         uint32_t* columnCount, uint32_t* rowCount);
 
+/* Whether the optimum at hand is the only one: the status a host shows
+ * instead of result 2 (which only says that a non-basic column of the
+ * final tableau has a zero reduced cost, often an artificial column or the
+ * idle half of a free column). Settled by two solves on the optimal face
+ * (columns with a reduced cost and rows with a price held where they are,
+ * a fixed generic objective maximised and minimised over the rest).
+ * SolverGetFailureReason then says in words what was checked. Not checked
+ * for an integer model or a target value. Null: not checked. */
+#define ZSOLVER_OPTIMUM_NOT_CHECKED 0
+#define ZSOLVER_OPTIMUM_UNIQUE 1
+#define ZSOLVER_OPTIMUM_NOT_UNIQUE 2
+#define ZSOLVER_OPTIMUM_NONE 3 /* the last result is not an optimum */
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverOptimumStatus(ZSolverHandle h);
+
 /* The version of the library that is running, as "MAJOR.MINOR.PATCH"; writes
  * the three numbers through the pointers that are not null. Compare with
  * ZSOLVER_VERSION_MAJOR of the header a host was built with. */

@@ -196,6 +196,23 @@ ZSolverModelSensitivity(ZSolverHandle h, uint32_t columnCapacity,
   }
 }
 
+int32_t ZSOLVER_STDCALL ZSolverOptimumStatus(ZSolverHandle h) {
+  if (h == nullptr) return ZSOLVER_OPTIMUM_NOT_CHECKED;
+  CallGuard guard(instance(h), CallGuard::KeepsMark);
+  if (!guard.entered()) return ZSOLVER_OPTIMUM_NOT_CHECKED;
+  if (noOptimum(instance(h))) return ZSOLVER_OPTIMUM_NONE;
+  try {
+    std::string how;
+    const OptimumCheck check = checkOptimum(instance(h), how);
+    ZSolverSetRefusal(instance(h), how);
+    if (check == OptimumCheck::Unique) return ZSOLVER_OPTIMUM_UNIQUE;
+    if (check == OptimumCheck::NotUnique) return ZSOLVER_OPTIMUM_NOT_UNIQUE;
+    return ZSOLVER_OPTIMUM_NOT_CHECKED;
+  } catch (...) {
+    return ZSOLVER_OPTIMUM_NOT_CHECKED;
+  }
+}
+
 void ZSOLVER_STDCALL ZSolverDefaultPublicSetting(ZSolverPublicSetting* block) {
   ZSolverWriteDefaults(reinterpret_cast<PublicSetting*>(block), nullptr);
 }

@@ -1,6 +1,8 @@
 #include "interface/model_answers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "interface/model_loading.h"
@@ -250,4 +252,115 @@ void modelSensitivity(ZSolverSystem& system, ModelAnswers& out) {
     out.costIncrease[j] = sign > 0 ? v.allowableIncrease : v.allowableDecrease;
     out.costDecrease[j] = sign > 0 ? v.allowableDecrease : v.allowableIncrease;
   }
+}
+
+namespace {
+
+// Solves p (integers ignored) with the settings of base and the sense
+// given; the result and the objective value.
+ZSolverResult solveFace(const ZSolverSystem& base, LinearProgram p,
+                        ModelSense sense, double& value) {
+  p.sense = sense;
+  ZSolverSystem again;
+  again.publicSetting = base.publicSetting;
+  again.nonlinearSetting = base.nonlinearSetting;
+  if (ZSolverLoadModel(again, std::move(p)) != InProgress) return Failed;
+  PublicSetting& s = again.publicSetting;
+  s.maxIterations = 0;
+  s.maxTimeSeconds = 0;
+  s.stepEachPass = 0;
+  s.ignoreIntegers = 1;
+  ZSolverResult r = again.SetupProblem();
+  while (r == InProgress) r = again.NextStep();
+  if (r == Optimal || r == OptimalAlternative) value = again.GetOptimalValue();
+  return r;
+}
+
+}  // namespace
+
+OptimumCheck checkOptimum(ZSolverSystem& system, std::string& how) {
+  const BaseModel& model = ZSolverProblemStore(system);
+  const PublicSetting& settings = system.publicSetting;
+  const std::vector<double> x = system.GetSolution();
+  if (!integerColumns(system, model, x.size()).empty()) {
+    how = "not checked for an integer model";
+    return OptimumCheck::NotChecked;
+  }
+  if (settings.objectiveSense == 3) {
+    how = "not checked for an objective with a target value";
+    return OptimumCheck::NotChecked;
+  }
+  ModelAnswers a;
+  modelSensitivity(system, a);
+  LinearProgram face = solvedProgram(model, settings);
+  const std::size_t n = face.columnCount();
+  const std::size_t m = face.rowCount();
+  if (n != x.size() || a.price.size() != m) {
+    how = "not checked: the model changed since the solve";
+    return OptimumCheck::NotChecked;
+  }
+  // Column scales for the zero tests: max(1, |c|, max |a|).
+  std::vector<double> scale(n, 1.0);
+  for (std::size_t j = 0; j < n; ++j) {
+    scale[j] = std::max(1.0, std::fabs(face.cost[j]));
+    for (std::int32_t k = face.start[j]; k < face.start[j + 1]; ++k) {
+      scale[j] = std::max(scale[j], std::fabs(face.value[k]));
+    }
+  }
+  constexpr double kZero = 1e-9;
+  std::size_t moving = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    if (std::fabs(a.reducedCost[j]) > kZero * scale[j] ||
+        face.colLower[j] == face.colUpper[j]) {
+      face.colLower[j] = face.colUpper[j] = x[j];
+    } else {
+      ++moving;
+    }
+  }
+  for (std::size_t i = 0; i < m; ++i) {
+    if (std::fabs(a.price[i]) > kZero) {
+      face.rowLower[i] = face.rowUpper[i] = a.activity[i];
+    }
+  }
+  if (moving == 0) {
+    how = "every column has a reduced cost, so the optimum is unique";
+    return OptimumCheck::Unique;
+  }
+  // A generic objective (fixed weights in 1..2, no two alike): maximised
+  // and minimised over the face, it moves exactly when the face is more
+  // than one point.
+  double size = 1.0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::uint32_t hash = static_cast<std::uint32_t>(j) * 2654435761u;
+    face.cost[j] = 1.0 + static_cast<double>(hash % 1000u) / 1000.0;
+    size = std::max(size, std::fabs(x[j]));
+  }
+  face.objectiveConstant = 0.0;
+  double high = 0.0, low = 0.0;
+  const ZSolverResult up = solveFace(system, face, ModelSense::Maximise, high);
+  const ZSolverResult down = solveFace(system, face, ModelSense::Minimise, low);
+  if (up == Unbounded || down == Unbounded) {
+    how =
+        "another optimal solution exists: the optimal face is unbounded "
+        "(checked by a solve on the face)";
+    return OptimumCheck::NotUnique;
+  }
+  const bool upOk = up == Optimal || up == OptimalAlternative;
+  const bool downOk = down == Optimal || down == OptimalAlternative;
+  if (!upOk || !downOk) {
+    how = "not checked: the solve on the optimal face ended with result " +
+          std::to_string(static_cast<int>(upOk ? down : up));
+    return OptimumCheck::NotChecked;
+  }
+  if (high - low > 1e-7 * size * static_cast<double>(n)) {
+    how =
+        "another optimal solution exists: a column with a zero reduced cost "
+        "moves the solution without changing the objective (checked by "
+        "solves on the optimal face)";
+    return OptimumCheck::NotUnique;
+  }
+  how =
+      "the optimum is unique: no column with a zero reduced cost can move the "
+      "solution (checked by solves on the optimal face)";
+  return OptimumCheck::Unique;
 }

@@ -6,6 +6,7 @@
 #ifndef ZSOLVER_INTERFACE_MODEL_ANSWERS_H
 #define ZSOLVER_INTERFACE_MODEL_ANSWERS_H
 
+#include <string>
 #include <vector>
 
 #include "zsolver/ZSolverSystem.h"
@@ -38,5 +39,13 @@ void modelSensitivity(ZSolverSystem& system, ModelAnswers& out);
 // The integer model's report of modelSensitivity; false (out untouched)
 // for a model without integers or when the solve again fails.
 bool modelSensitivityFixed(ZSolverSystem& system, ModelAnswers& out);
+
+// Whether the optimum at hand is the only one. Settled by two solves on the
+// optimal face: every column whose reduced cost is not 0 held at its value,
+// every row whose price is not 0 held at its activity, the rest as in the
+// model; a fixed generic objective maximised and minimised over that face
+// moves the solution exactly when the face is more than one point.
+enum class OptimumCheck { NotChecked, Unique, NotUnique };
+OptimumCheck checkOptimum(ZSolverSystem& system, std::string& how);
 
 #endif  // ZSOLVER_INTERFACE_MODEL_ANSWERS_H
