@@ -368,8 +368,11 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSensitivityReport(
  * objective at the lower limit, objective at the upper limit) per variable;
  * an unlimited direction is -DBL_MAX or +DBL_MAX. Copies the first
  * min(capacity, *count) items into out and writes the full item count.
- * Unless the last result is an optimum: ZSOLVER_REPORT_NO_OPTIMUM. Null
- * handle or any other failure: ZSOLVER_REPORT_FAILED. */
+ * With a loaded model or binding bounds, per model column and within each
+ * column's domain (bounds honoured, integers' limits at integers, binaries'
+ * within [0, 1]). Unless the last result is an optimum:
+ * ZSOLVER_REPORT_NO_OPTIMUM. Null handle or any other failure:
+ * ZSOLVER_REPORT_FAILED. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverLimitsReport(ZSolverHandle h,
                                                         uint32_t capacity,
                                                         double* out,
