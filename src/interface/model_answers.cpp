@@ -159,8 +159,51 @@ bool modelSensitivityFixed(ZSolverSystem& system, ModelAnswers& out) {
   return true;
 }
 
+namespace {
+
+// An allowance beyond kNoiseRatio times the size of what it ranges comes
+// from a ratio over a tableau entry that is rounding noise of a zero (the
+// public LPs show 8e9 to 5e17 where the exact range is unlimited): shown
+// as unlimited.
+constexpr double kNoiseRatio = 1e9;
+
+void dropNoise(double& allowance, double size) {
+  if (allowance < kNoLimit && allowance > kNoiseRatio * std::max(1.0, size)) {
+    allowance = kNoLimit;
+  }
+}
+
+void foldTableau(ZSolverSystem& system, ModelAnswers& out);
+
+}  // namespace
+
 void modelSensitivity(ZSolverSystem& system, ModelAnswers& out) {
   if (modelSensitivityFixed(system, out)) return;
+  foldTableau(system, out);
+  const BaseModel& model = ZSolverProblemStore(system);
+  const LinearProgram program = solvedProgram(model, system.publicSetting);
+  for (std::size_t j = 0; j < out.value.size(); ++j) {
+    const double size =
+        j < program.cost.size() ? std::fabs(program.cost[j]) : 0.0;
+    dropNoise(out.costIncrease[j], size);
+    dropNoise(out.costDecrease[j], size);
+  }
+  for (std::size_t i = 0; i < out.activity.size(); ++i) {
+    double size = std::fabs(out.activity[i]);
+    if (i < program.rowCount()) {
+      if (std::isfinite(program.rowLower[i]))
+        size = std::max(size, std::fabs(program.rowLower[i]));
+      if (std::isfinite(program.rowUpper[i]))
+        size = std::max(size, std::fabs(program.rowUpper[i]));
+    }
+    dropNoise(out.limitIncrease[i], size);
+    dropNoise(out.limitDecrease[i], size);
+  }
+}
+
+namespace {
+
+void foldTableau(ZSolverSystem& system, ModelAnswers& out) {
   valuesAndActivities(system, out);
   const BaseModel& model = ZSolverProblemStore(system);
   const EngineView* view = model.layer.view.get();
@@ -253,6 +296,8 @@ void modelSensitivity(ZSolverSystem& system, ModelAnswers& out) {
     out.costDecrease[j] = sign > 0 ? v.allowableDecrease : v.allowableIncrease;
   }
 }
+
+}  // namespace
 
 namespace {
 

@@ -154,11 +154,29 @@ TEST(PublicLps, SolvedThroughTheModelFunctions) {
                 1e-6 * (1 + std::fabs(l.glpkOptimum)))
         << name;
     uint32_t nc = 0, nr = 0;
-    EXPECT_EQ(ZSolverModelSensitivity(l.h, 0, nullptr, 0, nullptr, &nc, &nr),
+    std::vector<double> cols(4 * l.cols), rows(4 * l.rows);
+    EXPECT_EQ(ZSolverModelSensitivity(l.h, l.cols, cols.data(), l.rows,
+                                      rows.data(), &nc, &nr),
               ZSOLVER_REPORT_OK)
         << name;
     EXPECT_EQ(nc, l.cols) << name;
     EXPECT_EQ(nr, l.rows) << name;
+    // Allowances that rounding noise made finite (5.3e17, 1.985e11, 2.1e13
+    // before), unlimited by GLPK's ranging: unlimited.
+    struct Noise {
+      const char* model;
+      bool row;
+      unsigned index;
+      unsigned field;  // 2 increase, 3 decrease
+    };
+    const Noise noise[] = {{"share1b", true, 10, 3},
+                           {"capri", false, 128, 2},
+                           {"vtpbase", true, 6, 3}};
+    for (const Noise& z : noise) {
+      if (std::string(z.model) != name) continue;
+      const std::vector<double>& items = z.row ? rows : cols;
+      EXPECT_EQ(items[4 * z.index + z.field], ZSOLVER_NO_LIMIT) << name;
+    }
     const int32_t status = ZSolverOptimumStatus(l.h);
     EXPECT_EQ(status, l.glpkUnique ? ZSOLVER_OPTIMUM_UNIQUE
                                    : ZSOLVER_OPTIMUM_NOT_UNIQUE)
