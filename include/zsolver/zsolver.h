@@ -429,6 +429,23 @@ ZSolverModelSensitivity(ZSolverHandle h, uint32_t columnCapacity,
                         double* columns, uint32_t rowCapacity, double* rows,
                         uint32_t* columnCount, uint32_t* rowCount);
 
+/* The basis status of every model column and row at the optimum, one
+ * int32 each, numbered as GLPK numbers them: ZSOLVER_BASIS_BASIC, _LOWER
+ * (non-basic at its lower bound or limit), _UPPER, _FREE (a free column,
+ * non-basic at 0), _FIXED (equal bounds, an equality row). A row without
+ * limits is basic. Copies and counts as the functions above. Unless the
+ * last result is an optimum: ZSOLVER_REPORT_NO_OPTIMUM. For an integer
+ * model, the root relaxation's basis. */
+#define ZSOLVER_BASIS_BASIC 1
+#define ZSOLVER_BASIS_LOWER 2
+#define ZSOLVER_BASIS_UPPER 3
+#define ZSOLVER_BASIS_FREE 4
+#define ZSOLVER_BASIS_FIXED 5
+ZSOLVER_API int32_t ZSOLVER_STDCALL
+ZSolverModelBasis(ZSolverHandle h, uint32_t columnCapacity, int32_t* columns,
+                  uint32_t rowCapacity, int32_t* rows, uint32_t* columnCount,
+                  uint32_t* rowCount);
+
 /* Whether the optimum at hand is the only one: the status a host shows
  * instead of result 2 (which only says that a non-basic column of the
  * final tableau has a zero reduced cost, often an artificial column or the

@@ -133,6 +133,8 @@ BaseModel& ZSolverProblemStore(ZSolverSystem& system) {
   return *system.baseModel;
 }
 
+ISolverEngine* ZSolverEngineOf(ZSolverSystem& system) { return system.engine; }
+
 const char* const kOverlapReason =
     "another call on this instance was running: calls on one instance must "
     "not overlap";

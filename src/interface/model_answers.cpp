@@ -5,11 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "engine/ZLinearEngine.h"
 #include "interface/model_loading.h"
 #include "model/BaseModel.h"
 #include "model/translation.h"
+#include "simplex/SimplexTableau.h"
 
 BaseModel& ZSolverProblemStore(ZSolverSystem& system);
+ISolverEngine* ZSolverEngineOf(ZSolverSystem& system);
 
 namespace {
 
@@ -408,4 +411,118 @@ OptimumCheck checkOptimum(ZSolverSystem& system, std::string& how) {
       "the optimum is unique: no column with a zero reduced cost can move the "
       "solution (checked by solves on the optimal face)";
   return OptimumCheck::Unique;
+}
+
+bool modelBasis(ZSolverSystem& system, std::vector<int>& columns,
+                std::vector<int>& rows) {
+  enum { Basic = 1, Lower = 2, Upper = 3, Free = 4, Fixed = 5 };
+  auto* engine = dynamic_cast<ZLinearEngine*>(ZSolverEngineOf(system));
+  if (engine == nullptr || engine->tableau == nullptr) return false;
+  const SimplexTableau& t = *engine->tableau;
+  const BaseModel& model = ZSolverProblemStore(system);
+  const EngineView* view = model.layer.view.get();
+  const BaseModel& store = view != nullptr ? *view->store : model;
+  const std::vector<EngineRow> engine_rows =
+      engineRows(model, system.publicSetting);
+  const unsigned n = static_cast<unsigned>(store.originMatrixC.size());
+  // (A model without rows is solved on a tableau of one empty row.)
+  if (t.variableColumns.size() < n ||
+      (!engine_rows.empty() &&
+       (t.rowCount != static_cast<std::int32_t>(engine_rows.size()) ||
+        t.relations.size() != engine_rows.size()))) {
+    return false;
+  }
+  std::vector<char> basic(t.columnCount, 0);
+  for (unsigned column : t.basis) {
+    if (column < basic.size()) basic[column] = 1;
+  }
+  // Each tableau row's slack (or surplus) column: they follow the
+  // structural columns in row order, one per <= or >= row.
+  unsigned first = 0;
+  while (first < t.columnKinds.size() && t.columnKinds[first] < Slack) ++first;
+  std::vector<int> slackBasic(engine_rows.size(), -1);  // -1: no slack
+  unsigned next = first;
+  for (std::size_t r = 0; r < t.relations.size() && r < engine_rows.size();
+       ++r) {
+    const std::int32_t relation = t.relations[r];
+    if (relation != ZSolverSetting::LessEqual &&
+        relation != ZSolverSetting::GreaterEqual) {
+      continue;
+    }
+    slackBasic[r] = next < basic.size() ? basic[next] : 0;
+    ++next;
+  }
+  // A row is active (its limit binds as a basis row) when its slack is
+  // non-basic; an equality row always is.
+  auto active = [&](std::size_t r) { return slackBasic[r] != 1; };
+
+  const std::size_t m = view != nullptr ? view->modelRows : model.rowCount;
+  rows.assign(m, Basic);
+  std::vector<int> lowerActive(m, 0), upperActive(m, 0);
+  std::vector<bool> equal(m, false);
+  columns.assign(n, Basic);
+  std::vector<int> columnLower(n, 0), columnUpper(n, 0);
+  std::vector<bool> fixed(n, false);
+  for (std::size_t r = 0; r < engine_rows.size(); ++r) {
+    const EngineRow& row = engine_rows[r];
+    if (row.target) continue;
+    const std::int32_t relation = store.rowCount > r && !row.binary
+                                      ? store.relations[r]
+                                      : (row.kind == ViewRowKind::ColumnLower
+                                             ? ZSolverSetting::GreaterEqual
+                                             : ZSolverSetting::LessEqual);
+    const bool isModelRow =
+        row.kind == ViewRowKind::Model || row.kind == ViewRowKind::RangeUpper;
+    if (isModelRow && !row.binary) {
+      if (row.source >= m) continue;
+      if (relation != ZSolverSetting::LessEqual &&
+          relation != ZSolverSetting::GreaterEqual) {
+        equal[row.source] = true;
+      } else if (active(r)) {
+        (relation == ZSolverSetting::LessEqual ? upperActive
+                                               : lowerActive)[row.source] = 1;
+      }
+      continue;
+    }
+    if (row.source >= n) continue;
+    if (row.kind == ViewRowKind::ColumnFixed) {
+      fixed[row.source] = true;
+    } else if (active(r)) {
+      (row.kind == ViewRowKind::ColumnUpper ? columnUpper
+                                            : columnLower)[row.source] = 1;
+    }
+  }
+  for (std::size_t i = 0; i < m; ++i) {
+    if (equal[i]) {
+      rows[i] = Fixed;
+    } else if (upperActive[i]) {
+      rows[i] = Upper;
+    } else if (lowerActive[i]) {
+      rows[i] = Lower;
+    }
+  }
+  for (unsigned j = 0; j < n; ++j) {
+    const unsigned col = t.variableColumns[j];
+    const bool split = col + 1 < t.columnKinds.size() &&
+                       t.columnKinds[col + 1] == NegativePart;
+    const bool isBasic = basic[col] || (split && basic[col + 1]);
+    const double sign = view != nullptr ? view->sign[j] : 1.0;
+    int status = Basic;
+    if (fixed[j]) {
+      status = Fixed;
+    } else if (isBasic) {
+      // x' basic but held by a bound row of its own.
+      if (columnUpper[j]) status = sign > 0 ? Upper : Lower;
+      if (columnLower[j]) status = sign > 0 ? Lower : Upper;
+    } else if (split && !columnLower[j] && !columnUpper[j]) {
+      status = Free;
+    } else {
+      // x' = 0: its lower bound (reflected: its upper one), or the bound
+      // row that holds it.
+      status = sign > 0 ? Lower : Upper;
+      if (columnUpper[j]) status = sign > 0 ? Upper : Lower;
+    }
+    columns[j] = status;
+  }
+  return true;
 }

@@ -40,6 +40,14 @@ void modelSensitivity(ZSolverSystem& system, ModelAnswers& out);
 // for a model without integers or when the solve again fails.
 bool modelSensitivityFixed(ZSolverSystem& system, ModelAnswers& out);
 
+// The basis status of every model column and row, as GLPK numbers them:
+// 1 basic, 2 non-basic at its lower bound, 3 at its upper bound, 4 free and
+// non-basic, 5 fixed (an equality row, a column with equal bounds). A row
+// without limits is basic. False when the engine holds no tableau of this
+// model.
+bool modelBasis(ZSolverSystem& system, std::vector<int>& columns,
+                std::vector<int>& rows);
+
 // Whether the optimum at hand is the only one. Settled by two solves on the
 // optimal face: every column whose reduced cost is not 0 held at its value,
 // every row whose price is not 0 held at its activity, the rest as in the

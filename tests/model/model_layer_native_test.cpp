@@ -288,6 +288,7 @@ struct GlpkRanges {
   std::vector<double> d, costInc, costDec;  // per column
   std::vector<double> pi, limInc, limDec;   // per row
   std::vector<bool> rowBasic;
+  std::vector<int> colStat, rowStat;  // GLPK's numbers, as the library's
 };
 
 // GLPK's +-DBL_MAX for no limit as +-infinity.
@@ -359,6 +360,7 @@ bool glpkRanges(const Model& m, GlpkRanges& out) {
       const double d = glp_get_col_dual(lp, col);
       out.d.push_back(d);
       const int stat = glp_get_col_stat(lp, col);
+      out.colStat.push_back(stat);
       if (stat == GLP_BS) {
         double coef1, value1, coef2, value2;
         int var1, var2;
@@ -379,6 +381,7 @@ bool glpkRanges(const Model& m, GlpkRanges& out) {
     for (int i = 1; i <= rows; ++i) {
       out.pi.push_back(glp_get_row_dual(lp, i));
       const int stat = glp_get_row_stat(lp, i);
+      out.rowStat.push_back(stat);
       out.rowBasic.push_back(stat == GLP_BS);
       if (stat == GLP_BS) {
         out.limInc.push_back(0);
@@ -400,7 +403,9 @@ bool glpkRanges(const Model& m, GlpkRanges& out) {
 
 // The library's report in the model's terms through ZSolverModelSensitivity.
 bool librarySensitivity(const Model& m, Door door, std::vector<double>& cols,
-                        std::vector<double>& rows) {
+                        std::vector<double>& rows,
+                        std::vector<int32_t>& colStat,
+                        std::vector<int32_t>& rowStat) {
   ZSolverHandle h = CreateInstance();
   ZSolverPublicSetting* s =
       static_cast<ZSolverPublicSetting*>(GetPublicSetting(h));
@@ -431,8 +436,14 @@ bool librarySensitivity(const Model& m, Door door, std::vector<double>& cols,
   rows.assign(4 * m.rows, 0.0);
   const int32_t answer = ZSolverModelSensitivity(h, m.cols, cols.data(), m.rows,
                                                  rows.data(), &nc, &nr);
+  colStat.assign(m.cols, 0);
+  rowStat.assign(m.rows, 0);
+  uint32_t bc = 0, br = 0;
+  const int32_t basis = ZSolverModelBasis(h, m.cols, colStat.data(), m.rows,
+                                          rowStat.data(), &bc, &br);
   ReleaseInstance(h);
-  return answer == ZSOLVER_REPORT_OK && nc == m.cols && nr == m.rows;
+  return answer == ZSOLVER_REPORT_OK && nc == m.cols && nr == m.rows &&
+         basis == ZSOLVER_REPORT_OK && bc == m.cols && br == m.rows;
 }
 
 void expectSameRanges(const Model& m, const std::string& label, int& compared) {
@@ -457,7 +468,16 @@ void expectSameRanges(const Model& m, const std::string& label, int& compared) {
   for (Door door : {Door::Dense, Door::Overlay}) {
     const std::string where = label + ", " + doorName(door);
     std::vector<double> cols, rows;
-    ASSERT_TRUE(librarySensitivity(m, door, cols, rows)) << where;
+    std::vector<int32_t> colStat, rowStat;
+    ASSERT_TRUE(librarySensitivity(m, door, cols, rows, colStat, rowStat))
+        << where;
+    for (unsigned j = 0; j < m.cols; ++j) {
+      EXPECT_EQ(colStat[j], g.colStat[j])
+          << where << ": status of column " << j;
+    }
+    for (unsigned i = 0; i < m.rows; ++i) {
+      EXPECT_EQ(rowStat[i], g.rowStat[i]) << where << ": status of row " << i;
+    }
     for (unsigned j = 0; j < m.cols; ++j) {
       EXPECT_PRED2(same, cols[4 * j + 1], g.d[j])
           << where << ": reduced cost of column " << j;
