@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -26,10 +27,19 @@ struct EngineRow {
   bool target = false;  // the engine's target-value row
 };
 
+// The spreadsheet interface's arrays, which the host may change after the
+// solve, must still agree with each other before they are read.
+void requireConsistent(const BaseModel& store) {
+  if (!store.IsValid() || store.relations.size() != store.rowCount) {
+    throw std::logic_error("the problem changed since the solve");
+  }
+}
+
 std::vector<EngineRow> engineRows(const BaseModel& model,
                                   const PublicSetting& settings) {
   const EngineView* view = model.layer.view.get();
   const BaseModel& store = view != nullptr ? *view->store : model;
+  requireConsistent(store);
   std::vector<EngineRow> rows;
   for (unsigned r = 0; r < store.rowCount; ++r) {
     const ViewRow origin =
@@ -77,6 +87,7 @@ void valuesAndActivities(ZSolverSystem& system, ModelAnswers& out) {
     }
     return;
   }
+  requireConsistent(model);
   const unsigned m = view != nullptr ? view->modelRows : model.rowCount;
   const unsigned n = model.columnCount;
   out.activity.assign(m, 0.0);
@@ -127,6 +138,7 @@ LinearProgram solvedProgram(const BaseModel& model, const PublicSetting& s) {
       program->rowCount() == view->modelRows) {
     return *program;
   }
+  requireConsistent(model);
   return programOf(model, model.layer.columnBounds, model.layer.rowBounds,
                    s.assumeNonNegative != 0);
 }
@@ -141,6 +153,7 @@ bool modelSensitivityFixed(ZSolverSystem& system, ModelAnswers& out) {
   if (integers.empty()) return false;
   // The model with every integer column held at its value, solved again.
   LinearProgram fixed = solvedProgram(model, system.publicSetting);
+  if (fixed.columnCount() != x.size()) return false;
   for (unsigned j : integers) {
     fixed.kind[j] = ColumnKind::Continuous;
     fixed.colLower[j] = fixed.colUpper[j] = std::round(x[j]);
