@@ -1,6 +1,7 @@
 #include "interface/model_answers.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "engine/ZLinearEngine.h"
 #include "interface/model_loading.h"
+#include "matrix/tolerance.h"
 #include "model/BaseModel.h"
 #include "model/translation.h"
 #include "simplex/SimplexTableau.h"
@@ -219,6 +221,96 @@ void modelSensitivity(ZSolverSystem& system, ModelAnswers& out) {
 
 namespace {
 
+// A free column is split in the tableau (x = x+ - x-), and the textbook
+// ranging then stops where a basic half would cross 0, which changes no
+// basis of the model: one half leaves as the other enters at the same
+// point. These redo the ranging with the halves of free columns never
+// leaving: the right-hand-side ranges skip the rows where a half is basic,
+// and a basic free column's cost range skips its other half. Without split
+// columns they are not needed and the engine's own report stands.
+struct SplitRanging {
+  const SimplexTableau* tableau = nullptr;
+  std::vector<char> freePart;  // per tableau column
+  bool any = false;
+};
+
+SplitRanging splitRanging(ZSolverSystem& system, std::size_t variables) {
+  SplitRanging out;
+  auto* engine = dynamic_cast<ZLinearEngine*>(ZSolverEngineOf(system));
+  if (engine == nullptr || engine->tableau == nullptr) return out;
+  const SimplexTableau& t = *engine->tableau;
+  if (t.variableColumns.size() < variables || t.rowCount <= 0) return out;
+  out.freePart.assign(t.columnKinds.size(), 0);
+  for (std::size_t k = 0; k < variables; ++k) {
+    const unsigned col = t.variableColumns[k];
+    if (col + 1 < t.columnKinds.size() &&
+        t.columnKinds[col + 1] == NegativePart) {
+      out.freePart[col] = out.freePart[col + 1] = 1;
+      out.any = true;
+    }
+  }
+  out.tableau = &t;
+  return out;
+}
+
+// The right-hand-side ranges of tableau row r, free halves kept basic.
+void rhsRange(const SplitRanging& s, const ZMatrix& inverse, unsigned r,
+              SensitivityItem& item) {
+  const SimplexTableau& t = *s.tableau;
+  double lo = -kNoLimit, hi = kNoLimit;
+  for (unsigned i = 0; i < inverse.rowCount(); ++i) {
+    if (s.freePart[t.basis[i]]) continue;
+    const double a = inverse.at(i, r);
+    if (nearlyEqual(a, 0)) continue;
+    const double ratio = t.matrixB[i] * -1.0 / a;
+    if (a > 0) {
+      if (ratio > lo) lo = ratio;
+    } else if (ratio < hi) {
+      hi = ratio;
+    }
+  }
+  item.allowableIncrease = hi;
+  item.allowableDecrease = std::fabs(lo);
+}
+
+// The cost range of variable k when one of its halves is basic; false when
+// neither is.
+bool freeCostRange(const SplitRanging& s, unsigned k, std::int32_t sense,
+                   double& increase, double& decrease) {
+  const SimplexTableau& t = *s.tableau;
+  const unsigned col = t.variableColumns[k];
+  int p = -1;
+  bool negative = false;
+  for (std::size_t i = 0; i < t.basis.size() && p < 0; ++i) {
+    if (t.basis[i] == col || t.basis[i] == col + 1) {
+      p = static_cast<int>(i);
+      negative = t.basis[i] == col + 1;
+    }
+  }
+  if (p < 0) return false;
+  double inc = DBL_MAX, dec = -DBL_MAX;
+  for (unsigned j = 0; j < t.sigma.colCount(); ++j) {
+    if (t.columnKinds[j] == Artificial || j == col || j == col + 1) continue;
+    const double a = t.matrixA.at(static_cast<unsigned>(p), j);
+    if (isZero(a)) continue;
+    const double ratio = t.sigma[j] / a;
+    if (a < 0) {
+      if (ratio < inc) inc = ratio;
+    } else if (ratio > dec) {
+      dec = ratio;
+    }
+  }
+  if (dec == -DBL_MAX) dec = -kNoLimit;
+  if (inc == DBL_MAX) inc = kNoLimit;
+  // x- carries -c: a rise of c is a fall of its cost. A minimisation was
+  // solved negated.
+  if (negative) std::swap(inc, dec);
+  if (sense == Minimize) std::swap(inc, dec);
+  increase = std::fabs(inc);
+  decrease = std::fabs(dec);
+  return true;
+}
+
 void foldTableau(ZSolverSystem& system, ModelAnswers& out) {
   valuesAndActivities(system, out);
   const BaseModel& model = ZSolverProblemStore(system);
@@ -254,9 +346,12 @@ void foldTableau(ZSolverSystem& system, ModelAnswers& out) {
   }
   // Each engine row as written: the tableau holds a row with a negative
   // right-hand side times -1 and reports that row.
+  const SplitRanging split = splitRanging(system, n);
+  const ZMatrix inverse = split.any ? split.tableau->inverseBasis() : ZMatrix();
   std::vector<SensitivityItem> items(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SensitivityItem item = data.constraints[r];
+    if (split.any) rhsRange(split, inverse, static_cast<unsigned>(r), item);
     if (rows[r].rhs < 0) {
       item.value = -item.value;
       std::swap(item.allowableIncrease, item.allowableDecrease);
@@ -307,9 +402,14 @@ void foldTableau(ZSolverSystem& system, ModelAnswers& out) {
       out.costDecrease[j] = d > 0 ? std::fabs(d) : kNoLimit;
       continue;
     }
-    const SensitivityItem& v = data.variables[j];
-    out.costIncrease[j] = sign > 0 ? v.allowableIncrease : v.allowableDecrease;
-    out.costDecrease[j] = sign > 0 ? v.allowableDecrease : v.allowableIncrease;
+    double increase = data.variables[j].allowableIncrease;
+    double decrease = data.variables[j].allowableDecrease;
+    if (split.any && split.freePart[split.tableau->variableColumns[j]]) {
+      freeCostRange(split, static_cast<unsigned>(j), split.tableau->sense,
+                    increase, decrease);
+    }
+    out.costIncrease[j] = sign > 0 ? increase : decrease;
+    out.costDecrease[j] = sign > 0 ? decrease : increase;
   }
 }
 

@@ -454,17 +454,9 @@ void expectSameRanges(const Model& m, const std::string& label, int& compared) {
     if (a >= 1e29 || b == kInf) return a >= 1e29 && b == kInf;
     return std::fabs(a - b) <= 1e-7 * (1 + std::fabs(b));
   };
-  // Two conventions differ, and those cells are left out: a free column is
-  // split in two in the tableau, so ranges stop where it would cross 0 (its
-  // own cost range, and every row's limits when the model has one); and a
-  // ranged row's binding limit stops where its other limit would bind,
-  // where GLPK moves the active bound alone.
-  std::vector<bool> freeColumn(m.cols, false);
-  bool anyFree = false;
-  for (unsigned j = 0; j < m.cols; ++j) {
-    freeColumn[j] = m.colLower[j] == -kInf && m.colUpper[j] == kInf;
-    anyFree = anyFree || freeColumn[j];
-  }
+  // One convention differs, and those cells are left out: a ranged row's
+  // binding limit stops where its other limit would bind, where GLPK moves
+  // the active bound alone.
   for (Door door : {Door::Dense, Door::Overlay}) {
     const std::string where = label + ", " + doorName(door);
     std::vector<double> cols, rows;
@@ -481,7 +473,6 @@ void expectSameRanges(const Model& m, const std::string& label, int& compared) {
     for (unsigned j = 0; j < m.cols; ++j) {
       EXPECT_PRED2(same, cols[4 * j + 1], g.d[j])
           << where << ": reduced cost of column " << j;
-      if (freeColumn[j]) continue;
       EXPECT_PRED2(same, cols[4 * j + 2], g.costInc[j])
           << where << ": cost increase of column " << j;
       EXPECT_PRED2(same, cols[4 * j + 3], g.costDec[j])
@@ -492,7 +483,7 @@ void expectSameRanges(const Model& m, const std::string& label, int& compared) {
           << where << ": price of row " << i;
       const bool ranged = m.rowLower[i] != -kInf && m.rowUpper[i] != kInf &&
                           m.rowLower[i] != m.rowUpper[i];
-      if (g.rowBasic[i] || anyFree || ranged) continue;
+      if (g.rowBasic[i] || ranged) continue;
       EXPECT_PRED2(same, rows[4 * i + 2], g.limInc[i])
           << where << ": limit increase of row " << i;
       EXPECT_PRED2(same, rows[4 * i + 3], g.limDec[i])
