@@ -417,7 +417,8 @@ ZSolverModelValues(ZSolverHandle h, uint32_t columnCapacity, double* columns,
  * the direction that keeps it there; a fixed column's coefficient may move
  * without limit either way. A row the tableau held negated (a negative
  * right-hand side) is given as written. A ranged row is one item (the
- * binding side's ranges). An allowance beyond 1e9 times the size of what
+ * binding side's ranges, the other limit left out, as GLPK ranges an
+ * active bound). An allowance beyond 1e9 times the size of what
  * it ranges (a ratio over rounding noise) is shown as unlimited. Unless the
  * last result is an optimum:
  * ZSOLVER_REPORT_NO_OPTIMUM. For an integer model (integers not ignored)

@@ -239,7 +239,10 @@ SplitRanging splitRanging(ZSolverSystem& system, std::size_t variables) {
   auto* engine = dynamic_cast<ZLinearEngine*>(ZSolverEngineOf(system));
   if (engine == nullptr || engine->tableau == nullptr) return out;
   const SimplexTableau& t = *engine->tableau;
-  if (t.variableColumns.size() < variables || t.rowCount <= 0) return out;
+  if (t.variableColumns.size() < variables || t.rowCount <= 0 ||
+      t.basis.size() != static_cast<std::size_t>(t.rowCount)) {
+    return out;
+  }
   out.freePart.assign(t.columnKinds.size(), 0);
   for (std::size_t k = 0; k < variables; ++k) {
     const unsigned col = t.variableColumns[k];
@@ -254,12 +257,13 @@ SplitRanging splitRanging(ZSolverSystem& system, std::size_t variables) {
 }
 
 // The right-hand-side ranges of tableau row r, free halves kept basic.
+// skip: a tableau row left out besides (-1: none).
 void rhsRange(const SplitRanging& s, const ZMatrix& inverse, unsigned r,
-              SensitivityItem& item) {
+              int skip, SensitivityItem& item) {
   const SimplexTableau& t = *s.tableau;
   double lo = -kNoLimit, hi = kNoLimit;
   for (unsigned i = 0; i < inverse.rowCount(); ++i) {
-    if (s.freePart[t.basis[i]]) continue;
+    if (s.freePart[t.basis[i]] || static_cast<int>(i) == skip) continue;
     const double a = inverse.at(i, r);
     if (nearlyEqual(a, 0)) continue;
     const double ratio = t.matrixB[i] * -1.0 / a;
@@ -311,6 +315,31 @@ bool freeCostRange(const SplitRanging& s, unsigned k, std::int32_t sense,
   return true;
 }
 
+// Each tableau row's slack (or surplus) column, -1 for an equality row:
+// they follow the structural columns in row order, one per <= or >= row.
+std::vector<int> slackColumns(const SimplexTableau& t, std::size_t rows) {
+  unsigned next = 0;
+  while (next < t.columnKinds.size() && t.columnKinds[next] < Slack) ++next;
+  std::vector<int> out(rows, -1);
+  for (std::size_t r = 0; r < t.relations.size() && r < rows; ++r) {
+    const std::int32_t relation = t.relations[r];
+    if (relation != ZSolverSetting::LessEqual &&
+        relation != ZSolverSetting::GreaterEqual) {
+      continue;
+    }
+    out[r] = static_cast<int>(next++);
+  }
+  return out;
+}
+
+// The tableau row in which column `column` is basic, or -1.
+int basicRow(const SimplexTableau& t, int column) {
+  for (std::size_t i = 0; column >= 0 && i < t.basis.size(); ++i) {
+    if (t.basis[i] == static_cast<unsigned>(column)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void foldTableau(ZSolverSystem& system, ModelAnswers& out) {
   valuesAndActivities(system, out);
   const BaseModel& model = ZSolverProblemStore(system);
@@ -347,11 +376,40 @@ void foldTableau(ZSolverSystem& system, ModelAnswers& out) {
   // Each engine row as written: the tableau holds a row with a negative
   // right-hand side times -1 and reports that row.
   const SplitRanging split = splitRanging(system, n);
-  const ZMatrix inverse = split.any ? split.tableau->inverseBasis() : ZMatrix();
+  // A ranged row's two sides: the binding one is ranged as GLPK ranges an
+  // active bound, with the other side's limit left out.
+  std::vector<int> firstSide(m, -1), secondSide(m, -1);
+  bool ranged = false;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].target || rows[r].binary || rows[r].source >= m) continue;
+    if (rows[r].kind == ViewRowKind::Model) {
+      firstSide[rows[r].source] = static_cast<int>(r);
+    }
+    if (rows[r].kind == ViewRowKind::RangeUpper) {
+      secondSide[rows[r].source] = static_cast<int>(r);
+      ranged = true;
+    }
+  }
+  const bool redo =
+      split.tableau != nullptr &&
+      static_cast<std::size_t>(split.tableau->rowCount) == rows.size() &&
+      (split.any || ranged);
+  const ZMatrix inverse = redo ? split.tableau->inverseBasis() : ZMatrix();
+  std::vector<int> skip(rows.size(), -1);
+  if (redo && ranged) {
+    const std::vector<int> slack = slackColumns(*split.tableau, rows.size());
+    for (std::size_t i = 0; i < m; ++i) {
+      if (firstSide[i] < 0 || secondSide[i] < 0) continue;
+      skip[firstSide[i]] = basicRow(*split.tableau, slack[secondSide[i]]);
+      skip[secondSide[i]] = basicRow(*split.tableau, slack[firstSide[i]]);
+    }
+  }
   std::vector<SensitivityItem> items(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SensitivityItem item = data.constraints[r];
-    if (split.any) rhsRange(split, inverse, static_cast<unsigned>(r), item);
+    if (redo && (split.any || skip[r] >= 0)) {
+      rhsRange(split, inverse, static_cast<unsigned>(r), skip[r], item);
+    }
     if (rows[r].rhs < 0) {
       item.value = -item.value;
       std::swap(item.allowableIncrease, item.allowableDecrease);

@@ -454,9 +454,6 @@ void expectSameRanges(const Model& m, const std::string& label, int& compared) {
     if (a >= 1e29 || b == kInf) return a >= 1e29 && b == kInf;
     return std::fabs(a - b) <= 1e-7 * (1 + std::fabs(b));
   };
-  // One convention differs, and those cells are left out: a ranged row's
-  // binding limit stops where its other limit would bind, where GLPK moves
-  // the active bound alone.
   for (Door door : {Door::Dense, Door::Overlay}) {
     const std::string where = label + ", " + doorName(door);
     std::vector<double> cols, rows;
@@ -481,9 +478,7 @@ void expectSameRanges(const Model& m, const std::string& label, int& compared) {
     for (unsigned i = 0; i < m.rows; ++i) {
       EXPECT_PRED2(same, rows[4 * i + 1], g.pi[i])
           << where << ": price of row " << i;
-      const bool ranged = m.rowLower[i] != -kInf && m.rowUpper[i] != kInf &&
-                          m.rowLower[i] != m.rowUpper[i];
-      if (g.rowBasic[i] || ranged) continue;
+      if (g.rowBasic[i]) continue;
       EXPECT_PRED2(same, rows[4 * i + 2], g.limInc[i])
           << where << ": limit increase of row " << i;
       EXPECT_PRED2(same, rows[4 * i + 3], g.limDec[i])
