@@ -4,7 +4,10 @@
 // library's optimum must be GLPK's, the report of the model functions must
 // answer, and whether the optimum is unique must be what GLPK finds on the
 // optimal face built from its own duals (columns with a reduced cost and
-// rows with a price held, a generic objective maximised and minimised). By
+// rows with a price held, a generic objective maximised and minimised);
+// where the library's basis is GLPK's, every reduced cost, price and range
+// of the model functions must be GLPK's (glp_analyze_coef,
+// glp_analyze_bound). By
 // that oracle 12 of the 26 optima are unique; recipe and brandy are not:
 // their optimal faces are unbounded (a point 10,000 units from the optimum
 // meets every row and bound with the same objective).
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,11 @@ struct Loaded {
   ZSolverHandle h = nullptr;
   double glpkOptimum = 0.0;
   bool glpkUnique = false;
+  // GLPK's basis, prices and ranges at its optimum (4 doubles per column:
+  // status, reduced cost, cost increase, cost decrease; per row: status,
+  // price, limit increase, limit decrease; ranges of basic columns and
+  // non-basic rows only, else NaN).
+  std::vector<double> glpkColumns, glpkRows;
   unsigned rows = 0, cols = 0;
 };
 
@@ -78,6 +87,48 @@ double bound(glp_prob* lp, int type, bool lower, double value) {
   return value;
 }
 
+// GLPK's +-DBL_MAX for no limit as +-infinity.
+double unlimited(double v) {
+  if (v >= 1e300) return HUGE_VAL;
+  return v <= -1e300 ? -HUGE_VAL : v;
+}
+
+void glpkRanges(glp_prob* lp, const std::vector<double>& cost,
+                const std::vector<double>& rowLower,
+                const std::vector<double>& rowUpper,
+                std::vector<double>& columns, std::vector<double>& rows) {
+  const int m = glp_get_num_rows(lp), n = glp_get_num_cols(lp);
+  const double nan = std::nan("");
+  glp_factorize(lp);
+  for (int j = 1; j <= n; ++j) {
+    const int stat = glp_get_col_stat(lp, j);
+    double inc = nan, dec = nan;
+    if (stat == GLP_BS) {
+      double coef1, value1, coef2, value2;
+      int var1, var2;
+      glp_analyze_coef(lp, m + j, &coef1, &var1, &value1, &coef2, &var2,
+                       &value2);
+      inc = unlimited(coef2) == HUGE_VAL ? HUGE_VAL : coef2 - cost[j - 1];
+      dec = unlimited(coef1) == -HUGE_VAL ? HUGE_VAL : cost[j - 1] - coef1;
+    }
+    columns.insert(columns.end(),
+                   {double(stat), glp_get_col_dual(lp, j), inc, dec});
+  }
+  for (int i = 1; i <= m; ++i) {
+    const int stat = glp_get_row_stat(lp, i);
+    double inc = nan, dec = nan;
+    if (stat != GLP_BS) {
+      double value1, value2;
+      int var1, var2;
+      glp_analyze_bound(lp, i, &value1, &var1, &value2, &var2);
+      const double limit = stat == GLP_NU ? rowUpper[i - 1] : rowLower[i - 1];
+      dec = unlimited(value1) == -HUGE_VAL ? HUGE_VAL : limit - value1;
+      inc = unlimited(value2) == HUGE_VAL ? HUGE_VAL : value2 - limit;
+    }
+    rows.insert(rows.end(), {double(stat), glp_get_row_dual(lp, i), inc, dec});
+  }
+}
+
 // Reads the file with GLPK, solves it there, and loads it into a new
 // instance through ZSolverLoadSparseModel (CSC).
 Loaded load(const std::string& name) {
@@ -116,6 +167,7 @@ Loaded load(const std::string& name) {
   EXPECT_EQ(glp_get_status(lp), GLP_OPT) << name;
   out.glpkOptimum = glp_get_obj_val(lp);
   out.glpkUnique = glpkFaceIsAPoint(lp, cost, colLower, colUpper);
+  glpkRanges(lp, cost, rowLower, rowUpper, out.glpkColumns, out.glpkRows);
   const int sense =
       glp_get_obj_dir(lp) == GLP_MAX ? ZSOLVER_MAXIMIZE : ZSOLVER_MINIMIZE;
   const double offset = glp_get_obj_coef(lp, 0);
@@ -143,7 +195,8 @@ TEST(PublicLps, SolvedThroughTheModelFunctions) {
       "share1b", "vtpbase", "sc205",  "beaconfd", "grow7",    "lotfi",
       "brandy",  "e226",    "bore3d", "capri",    "bandm",    "sctap1",
       "boeing2", "forplan"};
-  int unique = 0;
+  int unique = 0, sameBases = 0;
+  std::string sameNames;
   for (const char* name : names) {
     Loaded l = load(name);
     int32_t r = SetupProblem(l.h);
@@ -177,6 +230,36 @@ TEST(PublicLps, SolvedThroughTheModelFunctions) {
       const std::vector<double>& items = z.row ? rows : cols;
       EXPECT_EQ(items[4 * z.index + z.field], ZSOLVER_NO_LIMIT) << name;
     }
+    // Where the library's basis is GLPK's, every price and range is too.
+    std::vector<int32_t> colStat(l.cols), rowStat(l.rows);
+    uint32_t bc = 0, br = 0;
+    ASSERT_EQ(ZSolverModelBasis(l.h, l.cols, colStat.data(), l.rows,
+                                rowStat.data(), &bc, &br),
+              ZSOLVER_REPORT_OK);
+    bool sameBasis = true;
+    for (unsigned j = 0; j < l.cols; ++j)
+      sameBasis = sameBasis && colStat[j] == l.glpkColumns[4 * j];
+    for (unsigned i = 0; i < l.rows; ++i)
+      sameBasis = sameBasis && rowStat[i] == l.glpkRows[4 * i];
+    if (sameBasis) {
+      ++sameBases;
+      sameNames += std::string(" ") + name;
+      auto same = [](double a, double b) {
+        if (std::isnan(b)) return true;  // GLPK ranges no such cell
+        if (a >= 1e29 || b == HUGE_VAL) return a >= 1e29 && b == HUGE_VAL;
+        return std::fabs(a - b) <= 1e-6 * (1 + std::fabs(b));
+      };
+      for (unsigned k = 0; k < 4 * l.cols; ++k) {
+        if (k % 4 == 0) continue;
+        EXPECT_PRED2(same, cols[k], l.glpkColumns[k])
+            << name << ": column " << k / 4 << " field " << k % 4;
+      }
+      for (unsigned k = 0; k < 4 * l.rows; ++k) {
+        if (k % 4 == 0) continue;
+        EXPECT_PRED2(same, rows[k], l.glpkRows[k])
+            << name << ": row " << k / 4 << " field " << k % 4;
+      }
+    }
     const int32_t status = ZSolverOptimumStatus(l.h);
     EXPECT_EQ(status, l.glpkUnique ? ZSOLVER_OPTIMUM_UNIQUE
                                    : ZSOLVER_OPTIMUM_NOT_UNIQUE)
@@ -185,6 +268,8 @@ TEST(PublicLps, SolvedThroughTheModelFunctions) {
     ReleaseInstance(l.h);
   }
   EXPECT_EQ(unique, 12);
+  std::printf("the library's basis is GLPK's on %d of 26 public LPs:%s\n",
+              sameBases, sameNames.c_str());
 }
 
 // Where the optimal face is a segment, the check says so; where it is a
