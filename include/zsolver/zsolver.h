@@ -17,7 +17,10 @@
  * in its comment. No C++ exception ever leaves one of these functions: where
  * the class member would throw, the function gives its null-handle answer
  * instead (SetupProblem answers 10 for exhausted memory and 9 for any other
- * failure; CreateInstance answers null).
+ * failure; CreateInstance answers null). Calls on one instance must not
+ * overlap; one that finds another running (from another thread) is refused
+ * without touching the instance: it gives its null-handle answer (9 for
+ * the calls with a result, which SolverGetFailureReason then explains).
  *
  * Calling conventions (32-bit Windows): all functions are __stdcall except
  * SetObjectiveConstaint and GetOptimalValue, which are __cdecl. */
@@ -227,8 +230,11 @@ ZSOLVER_API void ZSOLVER_CDECL SetObjectiveConstaint(ZSolverHandle h,
  * lower <= A[row] . x <= upper; -HUGE_VAL and +HUGE_VAL stand for no limit.
  * (SolverSetUpperBound and SolverSetLowerBound only give the engine bound
  * entries, which never limit the solution by themselves.) SetupProblem
- * writes them onto the engine's rows: bound rows for the columns, a ranged
- * row as a >= and a <= row, a row without limits left out. A column's
+ * writes them onto the engine's contract once: a column shifted onto
+ * x' >= 0 by its lower bound (reflected by its upper one when it has no
+ * lower), a finite upper bound as a bound row, a ranged row as a >= and a
+ * <= row, a row without limits left out; the solution, the incumbent and
+ * the limits report come back in the model's columns. A column's
  * binding bounds replace its domain (x >= 0 under assumeNonNegative) and
  * the bound entries given for it; a row's replace its relation and
  * right-hand side. A later call for the same column or row replaces the
@@ -238,7 +244,7 @@ ZSOLVER_API void ZSOLVER_CDECL SetObjectiveConstaint(ZSolverHandle h,
  * changed: a NaN, a lower limit of +infinity or an upper one of -infinity,
  * lower above upper, or an index past the columns (C's length, or A's
  * columns before C is set) or the rows as set now. Memory exhausted: 10.
- * Null: 9. */
+ * Another call running on the instance: 9. Null: 9. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSetColumnBounds(ZSolverHandle h,
                                                            uint32_t column,
                                                            double lower,
