@@ -25,7 +25,8 @@ struct Afiro {
   Afiro() {
     glp_term_out(GLP_OFF);
     lp = glp_create_prob();
-    const std::string path = std::string(ZSOLVER_TEST_DATA_DIR) + "/lp/afiro.mps";
+    const std::string path =
+        std::string(ZSOLVER_TEST_DATA_DIR) + "/lp/afiro.mps";
     if (glp_read_mps(lp, GLP_MPS_DECK, nullptr, path.c_str()) != 0) return;
     const int m = glp_get_num_rows(lp);
     const int n = glp_get_num_cols(lp);
