@@ -343,8 +343,14 @@ void runSeeds(std::uint64_t first, std::uint64_t end, Counts& counts) {
       }
     }
     if (a.limitSeen) ++counts.limits;
+    const int inexact = counts.glpkInexact;
     const std::string wrong =
         wrongClaim(w, truth, a, counts.beyondGlpk, counts.glpkInexact);
+    if (counts.glpkInexact != inexact &&
+        std::getenv("ZSOLVER_WIDE_MIPS") != nullptr) {
+      std::printf("seed %llu: GLPK's optimum holds only to its tolerances\n",
+                  static_cast<unsigned long long>(seed));
+    }
     if (!wrong.empty()) {
       ++counts.wrong;
       ADD_FAILURE() << "seed " << seed << ": " << wrong;
