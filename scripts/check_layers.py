@@ -25,7 +25,8 @@ import re
 import sys
 
 RANK = {
-    "interface": 6,
+    "interface": 7,
+    "revised": 6,
     "engine": 5,
     "branch": 4,
     "reports": 4,

@@ -24,6 +24,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "revised/lu_factors.h"
+#include "revised/markowitz.h"
+
 namespace revised {
 
 // A read-only view of a column-wise sparse m x n matrix; the arrays must
@@ -88,6 +91,17 @@ class BasisFactor {
   std::int32_t updates_ = 0;
   std::vector<std::int32_t> replaced_;
   // The factors' storage is the implementation's own.
+
+  // B = B0 E_1 ... E_t: the factors of B0, and one eta per update in the
+  // product form (E = I + (alpha - e_p) e_p^T for the entering column's
+  // alpha = B^-1 a_q at position p). Ftran applies E_1^-1 ... E_t^-1 after
+  // the factors, Btran E_t^-T ... E_1^-T before them.
+  LuFactors lu_;
+  MarkowitzLu markowitz_;  // work arrays kept between factorizations
+  std::vector<std::int32_t> replacementRows_;
+  std::vector<std::int32_t> etaPos_, etaStart_{0}, etaIndex_;
+  std::vector<double> etaPivot_, etaValue_;
+  mutable std::vector<double> work_;
 };
 
 }  // namespace revised
