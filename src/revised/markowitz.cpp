@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -101,6 +102,7 @@ void MarkowitzLu::Load(const ColumnMatrixView& a, const std::int32_t* basis) {
   uIdx_.clear();
   uVal_.clear();
   dependent_.clear();
+  activeEntries_ = 0;
 
   for (std::int32_t p = 0; p < m; ++p) {
     const std::int32_t col = basis[p];
@@ -118,6 +120,7 @@ void MarkowitzLu::Load(const ColumnMatrixView& a, const std::int32_t* basis) {
       }
     }
     for (std::int32_t i : colRows_[p]) rowCols_[i].push_back(p);
+    activeEntries_ += static_cast<std::int64_t>(colRows_[p].size());
   }
   // Linked by descending index, so that each list reads ascending.
   for (std::int32_t p = m - 1; p >= 0; --p) ColLink(p);
@@ -144,6 +147,7 @@ void MarkowitzLu::DropColumn(std::int32_t col) {
   ColUnlink(col);
   colActive_[col] = 0;
   dependent_.push_back(col);
+  activeEntries_ -= static_cast<std::int64_t>(colRows_[col].size());
   for (std::int32_t i : colRows_[col]) {
     RowUnlink(i);
     RemoveValue(rowCols_[i], col);
@@ -242,6 +246,8 @@ void MarkowitzLu::Eliminate(std::int32_t row, std::int32_t col) {
     RemoveValue(rowCols_[i], col);
   }
   lStart_.push_back(static_cast<std::int32_t>(lIdx_.size()));
+  activeEntries_ -=
+      static_cast<std::int64_t>(pcRows.size() + rowCols_[row].size() - 1);
   pcRows.clear();
   pcVals.clear();
 
@@ -275,6 +281,7 @@ void MarkowitzLu::Eliminate(std::int32_t row, std::int32_t col) {
             kCancelTolerance * std::max(std::fabs(old), std::fabs(prod))) {
           RemoveAt(rows, vals, t);
           RemoveValue(rowCols_[i], j);
+          --activeEntries_;
           continue;
         }
         vals[t] = v;
@@ -287,6 +294,7 @@ void MarkowitzLu::Eliminate(std::int32_t row, std::int32_t col) {
         rows.push_back(i);
         vals.push_back(v);
         rowCols_[i].push_back(j);
+        ++activeEntries_;
       }
     }
     if (rows.empty()) {
@@ -299,6 +307,154 @@ void MarkowitzLu::Eliminate(std::int32_t row, std::int32_t col) {
   uStart_.push_back(static_cast<std::int32_t>(uIdx_.size()));
   rowCols_[row].clear();
   for (std::int32_t i : lRows_) RowLink(i);
+}
+
+bool MarkowitzLu::DenseEnough() const {
+  const std::int64_t rows = m_ - static_cast<std::int64_t>(pivRow_.size());
+  const std::int64_t cols = rows - static_cast<std::int64_t>(dependent_.size());
+  return cols >= kDenseMinimum && static_cast<double>(activeEntries_) >=
+                                      kDenseShare * static_cast<double>(rows) *
+                                          static_cast<double>(cols);
+}
+
+namespace {
+
+// y[i] -= x[i] * a for i in [0, n): each entry one multiply and one
+// subtract, so every lane width gives the scalar loop's bits.
+typedef double Lanes2 __attribute__((vector_size(16)));
+
+inline void SubtractMultipleBase(double* y, const double* x, double a,
+                                 std::int32_t n) {
+  std::int32_t i = 0;
+  const Lanes2 a2 = {a, a};
+  for (; i + 2 <= n; i += 2) {
+    Lanes2 xv, yv;
+    std::memcpy(&xv, x + i, sizeof xv);
+    std::memcpy(&yv, y + i, sizeof yv);
+    yv -= xv * a2;
+    std::memcpy(y + i, &yv, sizeof yv);
+  }
+  for (; i < n; ++i) y[i] -= x[i] * a;
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && \
+    !defined(__EMSCRIPTEN__)
+typedef double Lanes4 __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void SubtractMultipleWide(double* y,
+                                                          const double* x,
+                                                          double a,
+                                                          std::int32_t n) {
+  std::int32_t i = 0;
+  const Lanes4 a4 = {a, a, a, a};
+  for (; i + 8 <= n; i += 8) {
+    Lanes4 x0, x1, y0, y1;
+    std::memcpy(&x0, x + i, sizeof x0);
+    std::memcpy(&x1, x + i + 4, sizeof x1);
+    std::memcpy(&y0, y + i, sizeof y0);
+    std::memcpy(&y1, y + i + 4, sizeof y1);
+    y0 -= x0 * a4;
+    y1 -= x1 * a4;
+    std::memcpy(y + i, &y0, sizeof y0);
+    std::memcpy(y + i + 4, &y1, sizeof y1);
+  }
+  for (; i < n; ++i) y[i] -= x[i] * a;
+}
+
+bool WideLanes() {
+  static const bool supported = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return supported;
+}
+
+void SubtractMultiple(double* y, const double* x, double a, std::int32_t n) {
+  if (WideLanes())
+    SubtractMultipleWide(y, x, a, n);
+  else
+    SubtractMultipleBase(y, x, a, n);
+}
+#else
+void SubtractMultiple(double* y, const double* x, double a, std::int32_t n) {
+  SubtractMultipleBase(y, x, a, n);
+}
+#endif
+
+}  // namespace
+
+void MarkowitzLu::EliminateDense() {
+  // The active rows and columns, ascending.
+  denseRows_.clear();
+  denseCols_.clear();
+  for (std::int32_t i = 0; i < m_; ++i)
+    if (rowActive_[i]) denseRows_.push_back(i);
+  for (std::int32_t p = 0; p < m_; ++p)
+    if (colActive_[p]) denseCols_.push_back(p);
+  const std::int32_t nr = static_cast<std::int32_t>(denseRows_.size());
+  const std::int32_t nc = static_cast<std::int32_t>(denseCols_.size());
+  const std::size_t ld = static_cast<std::size_t>(nr);
+  dense_.assign(ld * static_cast<std::size_t>(nc), 0.0);
+  denseAt_.resize(m_);
+  for (std::int32_t i = 0; i < nr; ++i) denseAt_[denseRows_[i]] = i;
+  for (std::int32_t t = 0; t < nc; ++t) {
+    const std::int32_t p = denseCols_[t];
+    double* d = dense_.data() + ld * t;
+    for (std::size_t q = 0; q < colRows_[p].size(); ++q)
+      d[denseAt_[colRows_[p][q]]] = colVals_[p][q];
+    colRows_[p].clear();
+    colVals_[p].clear();
+    colActive_[p] = 0;
+  }
+  for (std::int32_t i : denseRows_) rowCols_[i].clear();
+
+  // Row s of the array is the s-th pivot row once chosen; rows below it
+  // are the ones still active.
+  std::int32_t s = 0;
+  for (std::int32_t t = 0; t < nc; ++t) {
+    double* d = dense_.data() + ld * t;
+    std::int32_t r = -1;
+    double big = 0.0;
+    for (std::int32_t i = s; i < nr; ++i) {
+      if (std::fabs(d[i]) > big) {
+        big = std::fabs(d[i]);
+        r = i;
+      }
+    }
+    const std::int32_t p = denseCols_[t];
+    if (r < 0 || big <= kDependentTolerance * colNorm_[p]) {
+      dependent_.push_back(p);
+      continue;
+    }
+    if (r != s) {
+      for (std::int32_t u = t; u < nc; ++u)
+        std::swap(dense_[ld * u + r], dense_[ld * u + s]);
+      std::swap(denseRows_[r], denseRows_[s]);
+    }
+    const double piv = d[s];
+    pivRow_.push_back(denseRows_[s]);
+    pivCol_.push_back(p);
+    pivVal_.push_back(piv);
+    rowActive_[denseRows_[s]] = 0;
+    for (std::int32_t i = s + 1; i < nr; ++i) {
+      if (d[i] == 0.0) continue;
+      d[i] /= piv;
+      lIdx_.push_back(denseRows_[i]);
+      lVal_.push_back(d[i]);
+    }
+    lStart_.push_back(static_cast<std::int32_t>(lIdx_.size()));
+    const std::int32_t below = nr - s - 1;
+    for (std::int32_t u = t + 1; u < nc; ++u) {
+      double* e = dense_.data() + ld * u;
+      const double v = e[s];
+      if (v == 0.0) continue;
+      uIdx_.push_back(denseCols_[u]);
+      uVal_.push_back(v);
+      SubtractMultiple(e + s + 1, d + s + 1, v, below);
+    }
+    uStart_.push_back(static_cast<std::int32_t>(uIdx_.size()));
+    ++s;
+  }
 }
 
 void MarkowitzLu::Run(const ColumnMatrixView& a, const std::int32_t* basis,
@@ -324,8 +480,12 @@ void MarkowitzLu::Run(const ColumnMatrixView& a, const std::int32_t* basis,
     }
   }
   std::int32_t row = -1, col = -1;
-  while (static_cast<std::int32_t>(pivRow_.size() + dependent_.size()) < m_ &&
-         FindPivot(row, col)) {
+  while (static_cast<std::int32_t>(pivRow_.size() + dependent_.size()) < m_) {
+    if (DenseEnough()) {
+      EliminateDense();
+      break;
+    }
+    if (!FindPivot(row, col)) break;
     Eliminate(row, col);
   }
   Finalize(out, replacedPositions, replacementRows);

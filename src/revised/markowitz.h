@@ -17,6 +17,13 @@
 // ascending position, takes the slack of an uncovered row, by ascending
 // row.
 //
+// Once the active submatrix is dense enough (kDenseShare of its area, at
+// least kDenseMinimum columns), the rest is eliminated as a dense
+// column-major array: columns by ascending position, each pivoting on its
+// largest entry (the first of equal ones), the update column by column as
+// one multiply and one subtract per entry, vectorised lane by lane (the
+// same bits as the scalar loop).
+//
 // The active submatrix is held column-wise with values and row-wise as a
 // pattern; each elimination step updates the columns of the pivot row by
 // the multipliers of the pivot column. Every operation runs in an order
@@ -40,6 +47,8 @@ class MarkowitzLu {
   // A result of an update below this share of its larger operand is
   // rounding left from a cancellation, and is dropped.
   static constexpr double kCancelTolerance = 1e-14;
+  static constexpr double kDenseShare = 0.3;
+  static constexpr std::int32_t kDenseMinimum = 24;
 
   // Factorizes the columns basis[0..m) of [A | I] into `out`. On return
   // `replacedPositions` (ascending) lists the dependent positions and
@@ -57,6 +66,9 @@ class MarkowitzLu {
   void DropColumn(std::int32_t col);
   double ColumnMax(std::int32_t col);
   bool Eligible(std::int32_t col, double v);
+  // True when the elimination should go on in dense form.
+  bool DenseEnough() const;
+  void EliminateDense();
   void Finalize(LuFactors& out, std::vector<std::int32_t>& replacedPositions,
                 std::vector<std::int32_t>& replacementRows);
 
@@ -83,6 +95,9 @@ class MarkowitzLu {
   std::int32_t stamp_ = 0;
   std::vector<double> rowMult_;
   std::vector<std::int32_t> lRows_;  // rows of the current pivot column
+  std::int64_t activeEntries_ = 0;
+  std::vector<double> dense_;  // the dense phase's column-major array
+  std::vector<std::int32_t> denseRows_, denseCols_, denseAt_;
   // Staged results.
   std::vector<std::int32_t> pivRow_, pivCol_;
   std::vector<double> pivVal_;
