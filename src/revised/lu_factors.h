@@ -1,4 +1,4 @@
-// The stored factors of P B Q = L U, and the two triangular solves.
+// The stored factors of P B Q = L U as the elimination leaves them.
 //
 // Pivot k (k = 0..m-1, in elimination order) sits at row pivotRow[k] and
 // basis position pivotPos[k] with value pivotValue[k]. Rows and positions
@@ -10,16 +10,11 @@
 //   U is kept twice, because each solve wants it one way: by row (pivot k's
 //     entries are (position, value) of the positions pivoted after k) for
 //     the transposed solve, and by column (pivot k's entries are (row,
-//     value) of the rows pivoted before k) for the forward one.
+//     value) of the rows pivoted before k) for the forward one. Entry q of
+//     the row form is entry urToUc[q] of the column form.
 //
-// Solve order, fixed for bit-identical results:
-//   forward  (B z = x):   the L etas in order; then pivots m-1 down to 0:
-//            z[pos_k] = x[row_k] / d_k, and x[r] -= u * z[pos_k] over U's
-//            column k in stored order.
-//   backward (B^T w = y): pivots 0 up to m-1: w[row_k] = y[pos_k] / d_k, and
-//            y[p] -= u * w[row_k] over U's row k in stored order; then the L
-//            etas last to first: w[row_e] -= sum of l * w[i] in stored order.
-// Entries that are exactly zero are skipped, which changes no bit.
+// BasisFactor owns one of these and changes it in place on each update
+// (see BasisFactor.h).
 #ifndef ZSOLVER_REVISED_LU_FACTORS_H
 #define ZSOLVER_REVISED_LU_FACTORS_H
 
@@ -41,22 +36,10 @@ struct LuFactors {
   std::vector<std::int32_t> urStart;  // m + 1, by pivot
   std::vector<std::int32_t> urIndex;  // positions
   std::vector<double> urValue;
+  std::vector<std::int32_t> urToUc;
   std::vector<std::int32_t> ucStart;  // m + 1, by pivot
   std::vector<std::int32_t> ucIndex;  // rows
   std::vector<double> ucValue;
-
-  // z := B^-1 x; x (row-indexed) is used as work space and left undefined,
-  // z (position-indexed) has m entries.
-  void Forward(double* x, double* z) const;
-  // w := B^-T y; y (position-indexed) is used as work space and left
-  // undefined, w (row-indexed) has m entries.
-  void Backward(double* y, double* w) const;
-
-  // Entries of L and U together (the pivots not counted).
-  std::int64_t Entries() const {
-    return static_cast<std::int64_t>(lIndex.size()) +
-           static_cast<std::int64_t>(urIndex.size());
-  }
 };
 
 }  // namespace revised

@@ -558,12 +558,14 @@ void MarkowitzLu::Finalize(LuFactors& out,
   for (std::int32_t k = 0; k < m; ++k) count[k + 1] += count[k];
   out.ucIndex.resize(out.urIndex.size());
   out.ucValue.resize(out.urIndex.size());
+  out.urToUc.resize(out.urIndex.size());
   // Fill by ascending pivot row; lStart_ is reused as the cursor.
   std::vector<std::int32_t>& cursor = lStart_;
   cursor.assign(count.begin(), count.end() - 1);
   for (std::int32_t k = 0; k < eliminated; ++k) {
     for (std::int32_t q = out.urStart[k]; q < out.urStart[k + 1]; ++q) {
       const std::int32_t t = cursor[pivotOfPos_[out.urIndex[q]]]++;
+      out.urToUc[q] = t;
       out.ucIndex[t] = pivRow_[k];
       out.ucValue[t] = out.urValue[q];
     }

@@ -407,7 +407,9 @@ TEST(BasisFactor, RandomSingularBasesKeepAMaximalIndependentSet) {
 // ---------------------------------------------------------------- updates
 
 // Replaces basis positions one at a time, as the simplex method does: a
-// column outside the basis enters where its Ftran has a good pivot.
+// column outside the basis enters where its Ftran has a good pivot. The
+// residuals are checked along the way, and the last factors against a
+// fresh factorization of the final basis.
 TEST(BasisFactor, UpdatesFollowTheBasisAndMatchAFreshFactorization) {
   const BasisCase cases[] = {{"sparse", 60, 40, 3, 0},
                              {"dense", 30, 0, 30, 0},
@@ -431,9 +433,11 @@ TEST(BasisFactor, UpdatesFollowTheBasisAndMatchAFreshFactorization) {
         f.Ftran(alpha);
         double big = 0.0;
         for (double v : alpha) big = std::max(big, std::fabs(v));
+        // Half the time one of the first three positions, so that pivots
+        // an update put in are replaced again.
         std::int32_t p;
         do {
-          p = rng.range(0, a.rows - 1);
+          p = rng.range(0, rng.chance(50) ? 2 : a.rows - 1);
         } while (std::fabs(alpha[p]) < 0.01 * big);
         ASSERT_EQ(f.Update(p, alpha), UpdateStatus::Ok);
         basis[p] = q;
