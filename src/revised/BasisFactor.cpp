@@ -33,15 +33,31 @@ FactorStatus BasisFactor::Factorize(const ColumnMatrixView& a,
   markowitz_.Run(a, basis.data(), threshold_, lu_, replaced_, replacementRows_);
   for (std::size_t t = 0; t < replaced_.size(); ++t)
     basis[replaced_[t]] = a.cols + replacementRows_[t];
-  order_.resize(m);
   pivotOfPos_.resize(m);
-  for (std::int32_t k = 0; k < m; ++k) {
-    order_[k] = k;
-    pivotOfPos_[lu_.pivotPos[k]] = k;
+  for (std::int32_t k = 0; k < m; ++k) pivotOfPos_[lu_.pivotPos[k]] = k;
+  lrStart_.assign(m + 1, 0);
+  for (std::int32_t i : lu_.lIndex) ++lrStart_[i + 1];
+  for (std::int32_t i = 0; i < m; ++i) lrStart_[i + 1] += lrStart_[i];
+  lrIndex_.resize(lu_.lIndex.size());
+  lrValue_.resize(lu_.lIndex.size());
+  std::vector<std::int32_t>& cursor = order_;  // filled below
+  cursor.assign(lrStart_.begin(), lrStart_.end() - 1);
+  for (std::size_t e = 0; e + 1 < lu_.lStart.size(); ++e) {
+    for (std::int32_t q = lu_.lStart[e]; q < lu_.lStart[e + 1]; ++q) {
+      const std::int32_t t = cursor[lu_.lIndex[q]]++;
+      lrIndex_[t] = lu_.lRow[e];
+      lrValue_[t] = lu_.lValue[q];
+    }
   }
   ucToUr_.resize(lu_.urToUc.size());
   for (std::size_t q = 0; q < lu_.urToUc.size(); ++q)
     ucToUr_[lu_.urToUc[q]] = static_cast<std::int32_t>(q);
+  order_.resize(m);
+  for (std::int32_t k = 0; k < m; ++k) order_[k] = k;
+  appBase_ = static_cast<std::int32_t>(lu_.ucIndex.size());
+  appHead_.assign(m, -1);
+  appNext_.clear();
+  appCol_.clear();
   return replaced_.empty() ? FactorStatus::Ok : FactorStatus::Singular;
 }
 
@@ -112,12 +128,12 @@ void BasisFactor::Btran(std::vector<double>& y) const {
     for (std::int32_t q = etaStart_[t]; q < etaStart_[t + 1]; ++q)
       w[etaIndex_[q]] -= etaValue_[q] * a;
   }
-  for (std::int32_t e = static_cast<std::int32_t>(lu_.lRow.size()) - 1; e >= 0;
-       --e) {
-    double s = w[lu_.lRow[e]];
-    for (std::int32_t q = lu_.lStart[e]; q < lu_.lStart[e + 1]; ++q)
-      s -= lu_.lValue[q] * w[lu_.lIndex[q]];
-    w[lu_.lRow[e]] = s;
+  for (std::int32_t k = lu_.m - 1; k >= 0; --k) {
+    const std::int32_t i = lu_.pivotRow[k];
+    const double a = w[i];
+    if (a == 0.0) continue;
+    for (std::int32_t q = lrStart_[i]; q < lrStart_[i + 1]; ++q)
+      w[lrIndex_[q]] -= lrValue_[q] * a;
   }
   std::copy(work_.begin(), work_.end(), y.begin());
 }
@@ -161,11 +177,10 @@ UpdateStatus BasisFactor::Update(std::int32_t position,
     for (std::int32_t q = lu_.urStart[kp]; q < lu_.urStart[kp + 1]; ++q)
       y[lu_.urIndex[q]] += lu_.urValue[q];
   }
-  for (std::size_t idx = at + 1; idx < order_.size(); ++idx) {
-    const std::int32_t k = order_[idx];
-    if (k < m) continue;
-    for (std::int32_t q = lu_.ucStart[k]; q < lu_.ucStart[k + 1]; ++q)
-      if (lu_.ucIndex[q] == r) y[lu_.pivotPos[k]] += lu_.ucValue[q];
+  for (std::int32_t t = appHead_[r]; t >= 0; t = appNext_[t]) {
+    const std::int32_t k = appCol_[t];
+    if (k > kp && pivotOfPos_[lu_.pivotPos[k]] == k)
+      y[lu_.pivotPos[k]] = lu_.ucValue[appBase_ + t];
   }
   SolveUTransposed(y, w, at + 1);
   double diag = s[r];
@@ -195,6 +210,8 @@ UpdateStatus BasisFactor::Update(std::int32_t position,
       lu_.ucIndex.push_back(row);
       lu_.ucValue.push_back(s[row]);
     }
+    appNext_.reserve(lu_.ucIndex.size() - appBase_);
+    appCol_.reserve(lu_.ucIndex.size() - appBase_);
     etaStart_.reserve(etaStart_.size() + 1);
     etaRow_.reserve(etaRow_.size() + 1);
     lu_.ucStart.reserve(lu_.ucStart.size() + 1);
@@ -225,13 +242,17 @@ UpdateStatus BasisFactor::Update(std::int32_t position,
     for (std::int32_t q = lu_.ucStart[kp]; q < lu_.ucStart[kp + 1]; ++q)
       lu_.urValue[ucToUr_[q]] = 0.0;
   }
-  for (std::size_t idx = at + 1; idx < order_.size(); ++idx) {
-    const std::int32_t k = order_[idx];
-    if (k < m) continue;
-    for (std::int32_t q = lu_.ucStart[k]; q < lu_.ucStart[k + 1]; ++q)
-      if (lu_.ucIndex[q] == r) lu_.ucValue[q] = 0.0;
-  }
+  for (std::int32_t t = appHead_[r]; t >= 0; t = appNext_[t])
+    lu_.ucValue[appBase_ + t] = 0.0;
+  appHead_[r] = -1;  // none of those entries can come alive again
   const std::int32_t id = static_cast<std::int32_t>(lu_.pivotRow.size()) - 1;
+  for (std::int32_t q = static_cast<std::int32_t>(ucEntries);
+       q < lu_.ucStart[id + 1]; ++q) {
+    const std::int32_t row = lu_.ucIndex[q];
+    appNext_.push_back(appHead_[row]);
+    appCol_.push_back(id);
+    appHead_[row] = static_cast<std::int32_t>(appNext_.size()) - 1;
+  }
   order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(at));
   order_.push_back(id);
   pivotOfPos_[position] = id;

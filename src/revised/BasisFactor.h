@@ -107,7 +107,8 @@ class BasisFactor {
   // as a dot product over its column. Entries a replacement retires are
   // set to zero in place.
   //   Ftran: L etas, R_1..R_t, then U over `order_` backwards.
-  //   Btran: U^T over `order_`, then R_t^T..R_1^T, then the L etas backwards.
+  //   Btran: U^T over `order_`, then R_t^T..R_1^T, then L^T by rows in
+  //          the reverse of the factorization's pivot order.
   void SolveUTransposed(double* y, double* w, std::size_t from) const;
 
   LuFactors lu_;
@@ -117,6 +118,14 @@ class BasisFactor {
   std::vector<std::int32_t> pivotOfPos_;  // live pivot id of each position
   std::vector<std::int32_t> ucToUr_;      // row-form entry of each original
                                           // column-form entry
+  // L by row for the transposed solve: row i's entries (pivot row of the
+  // eta, value) in eta order, so that L^-T scatters each final w[i].
+  std::vector<std::int32_t> lrStart_, lrIndex_;
+  std::vector<double> lrValue_;
+  // The spikes' entries by row: a list per row through appNext_, each
+  // entry appBase_ + t of the column form belonging to pivot appCol_[t].
+  std::int32_t appBase_ = 0;
+  std::vector<std::int32_t> appHead_, appNext_, appCol_;
   std::vector<std::int32_t> etaRow_, etaStart_{0}, etaIndex_;
   std::vector<double> etaValue_;
   mutable std::vector<double> work_, work2_;
