@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 
+#include "revised/dense_kernels.h"
+
 namespace revised {
 
 namespace {
@@ -54,6 +56,10 @@ FactorStatus BasisFactor::Factorize(const ColumnMatrixView& a,
     ucToUr_[lu_.urToUc[q]] = static_cast<std::int32_t>(q);
   order_.resize(m);
   for (std::int32_t k = 0; k < m; ++k) order_[k] = k;
+  denseDead_.assign(lu_.denseCount, 0);
+  denseLive_ = lu_.denseCount;
+  denseAt_ = lu_.denseFirst;
+  denseWork_.assign(lu_.denseLd, 0.0);
   appBase_ = static_cast<std::int32_t>(lu_.ucIndex.size());
   appHead_.assign(m, -1);
   appNext_.clear();
@@ -71,6 +77,18 @@ void BasisFactor::Ftran(std::vector<double>& x) const {
     for (std::int32_t q = lu_.lStart[e]; q < lu_.lStart[e + 1]; ++q)
       v[lu_.lIndex[q]] -= lu_.lValue[q] * a;
   }
+  const std::int32_t nd = lu_.denseCount, ld = lu_.denseLd;
+  double* xd = denseWork_.data();
+  double* z = work_.data();
+  if (nd > 0) {
+    for (std::int32_t i = 0; i < ld; ++i) xd[i] = v[lu_.denseRows[i]];
+    for (std::int32_t d = 0; d < nd; ++d) {
+      const double a = xd[d];
+      if (a == 0.0) continue;
+      SubtractMultiple(xd + d + 1, DenseColumn(d) + d + 1, a, ld - d - 1);
+    }
+    for (std::int32_t i = 0; i < ld; ++i) v[lu_.denseRows[i]] = xd[i];
+  }
   const std::int32_t rEtas = static_cast<std::int32_t>(etaRow_.size());
   for (std::int32_t t = 0; t < rEtas; ++t) {
     double s = v[etaRow_[t]];
@@ -78,40 +96,106 @@ void BasisFactor::Ftran(std::vector<double>& x) const {
       s -= etaValue_[q] * v[etaIndex_[q]];
     v[etaRow_[t]] = s;
   }
-  double* z = work_.data();
-  for (std::size_t idx = order_.size(); idx-- > 0;) {
-    const std::int32_t k = order_[idx];
-    double a = v[lu_.pivotRow[k]];
-    if (a != 0.0) {
-      a /= lu_.pivotValue[k];
-      for (std::int32_t q = lu_.ucStart[k]; q < lu_.ucStart[k + 1]; ++q)
-        v[lu_.ucIndex[q]] -= lu_.ucValue[q] * a;
+  // The pivots after the dense run, the run, the pivots before it.
+  const std::size_t runEnd = static_cast<std::size_t>(denseAt_ + denseLive_);
+  UBackward(v, z, runEnd, order_.size());
+  if (denseLive_ > 0) {
+    for (std::int32_t d = 0; d < nd; ++d) xd[d] = v[lu_.denseRows[d]];
+    for (std::int32_t d = nd - 1; d >= 0; --d) {
+      if (denseDead_[d]) continue;
+      const std::int32_t id = lu_.denseFirst + d;
+      double a = xd[d];
+      if (a != 0.0) {
+        a /= lu_.pivotValue[id];
+        SubtractMultiple(xd, DenseColumn(d), a, d);
+        for (std::int32_t q = lu_.ucStart[id]; q < lu_.ucStart[id + 1]; ++q)
+          v[lu_.ucIndex[q]] -= lu_.ucValue[q] * a;
+      }
+      z[lu_.pivotPos[id]] = a;
     }
-    z[lu_.pivotPos[k]] = a;
   }
+  UBackward(v, z, 0, static_cast<std::size_t>(denseAt_));
   std::copy(work_.begin(), work_.end(), x.begin());
+}
+
+// The column-wise U solve over the sparse pivots order_[lo..hi), last
+// first.
+void BasisFactor::UBackward(double* v, double* z, std::size_t lo,
+                            std::size_t hi) const {
+  const std::int32_t* order = order_.data();
+  const std::int32_t* row = lu_.pivotRow.data();
+  const std::int32_t* pos = lu_.pivotPos.data();
+  const double* piv = lu_.pivotValue.data();
+  const std::int32_t* start = lu_.ucStart.data();
+  const std::int32_t* index = lu_.ucIndex.data();
+  const double* value = lu_.ucValue.data();
+  for (std::size_t idx = hi; idx-- > lo;) {
+    const std::int32_t k = order[idx];
+    double a = v[row[k]];
+    if (a != 0.0) {
+      a /= piv[k];
+      for (std::int32_t q = start[k]; q < start[k + 1]; ++q)
+        v[index[q]] -= value[q] * a;
+    }
+    z[pos[k]] = a;
+  }
 }
 
 // w (row-indexed, zero on entry) := the solution of U^T w = y over the
 // pivots order_[from..]; y (position-indexed) is used as work space.
 void BasisFactor::SolveUTransposed(double* y, double* w,
                                    std::size_t from) const {
-  const std::int32_t m = lu_.m;
-  for (std::size_t idx = from; idx < order_.size(); ++idx) {
-    const std::int32_t k = order_[idx];
-    if (k < m) {
-      double a = y[lu_.pivotPos[k]];
-      if (a != 0.0) {
-        a /= lu_.pivotValue[k];
-        for (std::int32_t q = lu_.urStart[k]; q < lu_.urStart[k + 1]; ++q)
-          y[lu_.urIndex[q]] -= lu_.urValue[q] * a;
+  const std::size_t runBegin = static_cast<std::size_t>(denseAt_);
+  const std::size_t runEnd = runBegin + static_cast<std::size_t>(denseLive_);
+  if (from < runBegin) UForward(y, w, from, runBegin);
+  if (denseLive_ > 0 && from < runEnd) {  // the dense part, by dot products
+    double* wd = denseWork_.data();
+    const std::int32_t first =
+        from <= runBegin ? 0 : order_[from] - lu_.denseFirst;
+    std::fill(wd, wd + first, 0.0);
+    for (std::int32_t d = first; d < lu_.denseCount; ++d) {
+      if (denseDead_[d]) {
+        wd[d] = 0.0;
+        continue;
       }
-      w[lu_.pivotRow[k]] = a;
+      const std::int32_t id = lu_.denseFirst + d;
+      const double a = (y[lu_.pivotPos[id]] - Dot(DenseColumn(d), wd, d)) /
+                       lu_.pivotValue[id];
+      wd[d] = a;
+      w[lu_.denseRows[d]] = a;
+    }
+  }
+  UForward(y, w, std::max(from, runEnd), order_.size());
+}
+
+// The transposed U solve over the sparse pivots order_[lo..hi), first
+// first: a factorization's pivot scatters its row, a spike's pivot takes a
+// dot product over its column.
+void BasisFactor::UForward(double* y, double* w, std::size_t lo,
+                           std::size_t hi) const {
+  const std::int32_t m = lu_.m;
+  const std::int32_t* order = order_.data();
+  const std::int32_t* row = lu_.pivotRow.data();
+  const std::int32_t* pos = lu_.pivotPos.data();
+  const double* piv = lu_.pivotValue.data();
+  const std::int32_t* rStart = lu_.urStart.data();
+  const std::int32_t* rIndex = lu_.urIndex.data();
+  const double* rValue = lu_.urValue.data();
+  for (std::size_t idx = lo; idx < hi; ++idx) {
+    const std::int32_t k = order[idx];
+    if (k < m) {
+      double a = y[pos[k]];
+      if (a != 0.0) {
+        a /= piv[k];
+        for (std::int32_t q = rStart[k]; q < rStart[k + 1]; ++q)
+          y[rIndex[q]] -= rValue[q] * a;
+      }
+      w[row[k]] = a;
     } else {
-      double s = y[lu_.pivotPos[k]];
+      double s = y[pos[k]];
       for (std::int32_t q = lu_.ucStart[k]; q < lu_.ucStart[k + 1]; ++q)
         s -= lu_.ucValue[q] * w[lu_.ucIndex[q]];
-      w[lu_.pivotRow[k]] = s / lu_.pivotValue[k];
+      w[row[k]] = s / piv[k];
     }
   }
 }
@@ -127,6 +211,14 @@ void BasisFactor::Btran(std::vector<double>& y) const {
     if (a == 0.0) continue;
     for (std::int32_t q = etaStart_[t]; q < etaStart_[t + 1]; ++q)
       w[etaIndex_[q]] -= etaValue_[q] * a;
+  }
+  const std::int32_t nd = lu_.denseCount, ld = lu_.denseLd;
+  if (nd > 0) {
+    double* wd = denseWork_.data();
+    for (std::int32_t i = 0; i < ld; ++i) wd[i] = w[lu_.denseRows[i]];
+    for (std::int32_t d = nd - 1; d >= 0; --d)
+      wd[d] -= Dot(DenseColumn(d) + d + 1, wd + d + 1, ld - d - 1);
+    for (std::int32_t d = 0; d < nd; ++d) w[lu_.denseRows[d]] = wd[d];
   }
   for (std::int32_t k = lu_.m - 1; k >= 0; --k) {
     const std::int32_t i = lu_.pivotRow[k];
@@ -163,6 +255,11 @@ UpdateStatus BasisFactor::Update(std::int32_t position,
     const double a = enteringFtran[lu_.pivotPos[k]];
     if (a == 0.0) continue;
     s[lu_.pivotRow[k]] += lu_.pivotValue[k] * a;
+    if (IsDense(k)) {
+      const std::int32_t d = k - lu_.denseFirst;
+      const double* col = DenseColumn(d);
+      for (std::int32_t i = 0; i < d; ++i) s[lu_.denseRows[i]] += col[i] * a;
+    }
     for (std::int32_t q = lu_.ucStart[k]; q < lu_.ucStart[k + 1]; ++q)
       s[lu_.ucIndex[q]] += lu_.ucValue[q] * a;
   }
@@ -173,7 +270,12 @@ UpdateStatus BasisFactor::Update(std::int32_t position,
   double* w = work2_.data();
   std::fill(work_.begin(), work_.end(), 0.0);
   std::fill(work2_.begin(), work2_.end(), 0.0);
-  if (kp < m) {
+  if (IsDense(kp)) {
+    const std::int32_t d0 = kp - lu_.denseFirst;
+    for (std::int32_t d = d0 + 1; d < lu_.denseCount; ++d)
+      if (!denseDead_[d])
+        y[lu_.pivotPos[lu_.denseFirst + d]] = DenseColumn(d)[d0];
+  } else if (kp < m) {
     for (std::int32_t q = lu_.urStart[kp]; q < lu_.urStart[kp + 1]; ++q)
       y[lu_.urIndex[q]] += lu_.urValue[q];
   }
@@ -242,6 +344,14 @@ UpdateStatus BasisFactor::Update(std::int32_t position,
     for (std::int32_t q = lu_.ucStart[kp]; q < lu_.ucStart[kp + 1]; ++q)
       lu_.urValue[ucToUr_[q]] = 0.0;
   }
+  if (IsDense(kp)) {
+    // Its column is never read again; its row is, by the later columns.
+    const std::int32_t d0 = kp - lu_.denseFirst;
+    for (std::int32_t d = d0 + 1; d < lu_.denseCount; ++d)
+      lu_.dense[static_cast<std::size_t>(lu_.denseLd) * d + d0] = 0.0;
+    denseDead_[d0] = 1;
+    --denseLive_;
+  }
   for (std::int32_t t = appHead_[r]; t >= 0; t = appNext_[t])
     lu_.ucValue[appBase_ + t] = 0.0;
   appHead_[r] = -1;  // none of those entries can come alive again
@@ -254,6 +364,7 @@ UpdateStatus BasisFactor::Update(std::int32_t position,
     appHead_[row] = static_cast<std::int32_t>(appNext_.size()) - 1;
   }
   order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(at));
+  if (static_cast<std::int32_t>(at) < denseAt_) --denseAt_;
   order_.push_back(id);
   pivotOfPos_[position] = id;
   ++updates_;

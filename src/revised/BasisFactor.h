@@ -109,7 +109,19 @@ class BasisFactor {
   //   Ftran: L etas, R_1..R_t, then U over `order_` backwards.
   //   Btran: U^T over `order_`, then R_t^T..R_1^T, then L^T by rows in
   //          the reverse of the factorization's pivot order.
+  // The dense part (lu_.dense*) stays a block through the updates: its
+  // pivots keep their places in `order_` (one run starting at denseAt_,
+  // denseLive_ long); a replaced one is marked dead and its U entries
+  // zeroed, its L column kept.
   void SolveUTransposed(double* y, double* w, std::size_t from) const;
+  void UBackward(double* v, double* z, std::size_t lo, std::size_t hi) const;
+  void UForward(double* y, double* w, std::size_t lo, std::size_t hi) const;
+  bool IsDense(std::int32_t k) const {
+    return k >= lu_.denseFirst && k < lu_.denseFirst + lu_.denseCount;
+  }
+  const double* DenseColumn(std::int32_t d) const {
+    return lu_.dense.data() + static_cast<std::size_t>(lu_.denseLd) * d;
+  }
 
   LuFactors lu_;
   MarkowitzLu markowitz_;  // work arrays kept between factorizations
@@ -128,7 +140,9 @@ class BasisFactor {
   std::vector<std::int32_t> appHead_, appNext_, appCol_;
   std::vector<std::int32_t> etaRow_, etaStart_{0}, etaIndex_;
   std::vector<double> etaValue_;
-  mutable std::vector<double> work_, work2_;
+  std::vector<char> denseDead_;
+  std::int32_t denseLive_ = 0, denseAt_ = 0;
+  mutable std::vector<double> work_, work2_, denseWork_;
   std::vector<double> spike_;
 };
 

@@ -189,11 +189,18 @@ void MakeBasis(const BasisCase& c, std::uint64_t seed, Matrix& a,
   for (std::int32_t i = 0; i < m; ++i) perm[i] = i;
   for (std::int32_t i = m - 1; i > 0; --i)
     std::swap(perm[i], perm[rng.range(0, i)]);
+  // Powers of ten by multiplication and one division, which every target
+  // rounds alike (std::pow need not).
+  auto power = [](int k) {
+    double p = 1.0;
+    for (int t = 0; t < (k < 0 ? -k : k); ++t) p *= 10.0;
+    return k < 0 ? 1.0 / p : p;
+  };
   std::vector<double> rowScale(m), colScale(2 * m);
   for (double& s : rowScale)
-    s = std::pow(10.0, rng.range(-c.scaleSpread, c.scaleSpread));
+    s = power(rng.range(-c.scaleSpread, c.scaleSpread));
   for (double& s : colScale)
-    s = std::pow(10.0, rng.range(-c.scaleSpread, c.scaleSpread));
+    s = power(rng.range(-c.scaleSpread, c.scaleSpread));
   for (std::int32_t j = 0; j < 2 * m; ++j) {
     const std::int32_t count = std::min(m, c.entriesPerCol);
     auto col = RandomColumn(rng, m, count);
@@ -413,6 +420,7 @@ TEST(BasisFactor, RandomSingularBasesKeepAMaximalIndependentSet) {
 TEST(BasisFactor, UpdatesFollowTheBasisAndMatchAFreshFactorization) {
   const BasisCase cases[] = {{"sparse", 60, 40, 3, 0},
                              {"dense", 30, 0, 30, 0},
+                             {"dense_after_slacks", 50, 30, 50, 0},
                              {"scaled", 40, 20, 4, 4}};
   for (const BasisCase& c : cases) {
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
@@ -542,6 +550,55 @@ TEST(BasisFactor, SameInputGivesTheSameBits) {
   ASSERT_EQ(r1.size(), r2.size());
   EXPECT_EQ(std::memcmp(r1.data(), r2.data(), r1.size() * sizeof(double)), 0);
   EXPECT_EQ(std::memcmp(r1.data(), x.data(), r1.size() * sizeof(double)), 0);
+}
+
+// The same bits on every target: a digest of the solves on a sparse, a
+// dense (dense phase), a badly scaled and a singular basis, before and
+// after updates. The unit suite runs on Linux and under Wine for both
+// Windows targets, so each of them checks this one value (WebAssembly is
+// checked through the engine's section of the cross-target program). A change
+// to the elimination or the solves changes it on purpose; then set it anew
+// from the message below, on one target, and let the others agree.
+TEST(BasisFactor, DigestIsTheSameOnEveryTarget) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const std::vector<double>& v) {
+    for (double d : v) {
+      unsigned char b[sizeof d];
+      std::memcpy(b, &d, sizeof d);
+      for (unsigned char c : b) h = (h ^ c) * 1099511628211ull;
+    }
+  };
+  const BasisCase cases[] = {{"sparse", 90, 30, 4, 0},
+                             {"dense", 50, 10, 50, 0},
+                             {"scaled", 60, 20, 6, 5}};
+  for (const BasisCase& c : cases) {
+    Matrix a;
+    std::vector<std::int32_t> basis;
+    MakeBasis(c, 5, a, basis);
+    basis[7] = basis[3];  // singular: one position twice
+    BasisFactor f;
+    f.Factorize(a.View(), basis);
+    Rng rng(5, 123);
+    for (int step = 0; step < 12; ++step) {
+      std::vector<double> x(a.rows), y(a.rows);
+      for (std::int32_t i = 0; i < a.rows; ++i) {
+        x[i] = RandomValue(rng);
+        y[i] = i % 3 == 0 ? RandomValue(rng) : 0.0;
+      }
+      f.Ftran(x);
+      f.Btran(y);
+      mix(x);
+      mix(y);
+      std::vector<double> alpha = a.Dense(step);
+      f.Ftran(alpha);
+      std::int32_t p = 0;
+      for (std::int32_t i = 1; i < a.rows; ++i)
+        if (std::fabs(alpha[i]) > std::fabs(alpha[p])) p = i;
+      if (f.Update(p, alpha) == UpdateStatus::Ok) basis[p] = step;
+      mix(alpha);
+    }
+  }
+  EXPECT_EQ(h, 0xa7374218eb8201c3ull) << std::hex << "digest 0x" << h;
 }
 
 }  // namespace
