@@ -25,6 +25,7 @@ FactorStatus BasisFactor::Factorize(const ColumnMatrixView& a,
   assert(static_cast<std::int32_t>(basis.size()) == a.rows);
   const std::int32_t m = a.rows;
   updates_ = 0;
+  spikeKept_ = false;
   etaRow_.clear();
   etaStart_.assign(1, 0);
   etaIndex_.clear();
@@ -67,7 +68,14 @@ FactorStatus BasisFactor::Factorize(const ColumnMatrixView& a,
   return replaced_.empty() ? FactorStatus::Ok : FactorStatus::Singular;
 }
 
-void BasisFactor::Ftran(std::vector<double>& x) const {
+void BasisFactor::Ftran(std::vector<double>& x) const { Solve(x, nullptr); }
+
+void BasisFactor::FtranEntering(std::vector<double>& x) {
+  Solve(x, spike_.data());
+  spikeKept_ = true;
+}
+
+void BasisFactor::Solve(std::vector<double>& x, double* spike) const {
   assert(static_cast<std::int32_t>(x.size()) == lu_.m);
   double* v = x.data();
   const std::int32_t lEtas = static_cast<std::int32_t>(lu_.lRow.size());
@@ -96,6 +104,7 @@ void BasisFactor::Ftran(std::vector<double>& x) const {
       s -= etaValue_[q] * v[etaIndex_[q]];
     v[etaRow_[t]] = s;
   }
+  if (spike != nullptr) std::copy(x.begin(), x.end(), spike);
   // The pivots after the dense run, the run, the pivots before it.
   const std::size_t runEnd = static_cast<std::size_t>(denseAt_ + denseLive_);
   UBackward(v, z, runEnd, order_.size());
@@ -247,10 +256,11 @@ UpdateStatus BasisFactor::Update(std::int32_t position,
   const std::size_t at = static_cast<std::size_t>(
       std::find(order_.begin(), order_.end(), kp) - order_.begin());
 
-  // The spike s = U z, row-indexed, summed pivot by pivot in order.
+  // The spike: kept by FtranEntering, or s = U z, row-indexed, summed
+  // pivot by pivot in order.
   double* s = spike_.data();
-  std::fill(spike_.begin(), spike_.end(), 0.0);
-  for (std::size_t idx = 0; idx < order_.size(); ++idx) {
+  if (!spikeKept_) std::fill(spike_.begin(), spike_.end(), 0.0);
+  for (std::size_t idx = 0; !spikeKept_ && idx < order_.size(); ++idx) {
     const std::int32_t k = order_[idx];
     const double a = enteringFtran[lu_.pivotPos[k]];
     if (a == 0.0) continue;
@@ -367,6 +377,7 @@ UpdateStatus BasisFactor::Update(std::int32_t position,
   if (static_cast<std::int32_t>(at) < denseAt_) --denseAt_;
   order_.push_back(id);
   pivotOfPos_[position] = id;
+  spikeKept_ = false;
   ++updates_;
   return UpdateStatus::Ok;
 }

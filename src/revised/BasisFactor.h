@@ -70,10 +70,20 @@ class BasisFactor {
   // row-indexed on output).
   void Btran(std::vector<double>& y) const;
 
+  // Ftran that also keeps the entering column's partial transform (L^-1 a
+  // after the update etas) for the next Update, which then skips
+  // recomputing it and checks its new pivot against enteringFtran[position]
+  // as an independent measure of accuracy. The next Update must be for
+  // this same column; any number of Ftran and Btran calls may come
+  // between. Results are those of Ftran, bit for bit.
+  void FtranEntering(std::vector<double>& x);
+
   // Replaces the column at basis position `position` by the entering
   // column whose Ftran is `enteringFtran` (the result of Ftran of that
   // column under the current factors, before this update). Needs the
-  // entering column's pivot enteringFtran[position] to be non-zero.
+  // entering column's pivot enteringFtran[position] to be non-zero. Faster
+  // and a sharper accuracy check when the column went through
+  // FtranEntering since the last Factorize or accepted Update.
   UpdateStatus Update(std::int32_t position,
                       const std::vector<double>& enteringFtran);
 
@@ -96,7 +106,8 @@ class BasisFactor {
   // Forrest-Tomlin: B = L R_1^-1 ... R_t^-1 U, where U is upper triangular
   // in the pivot order `order_` and each update t
   //   - replaces the column of U at the leaving position by the spike
-  //     s = R_t-1 ... R_1 L^-1 a_q (computed as U z from z = B^-1 a_q),
+  //     s = R_t-1 ... R_1 L^-1 a_q (kept by FtranEntering, or computed as
+  //     U z from z = B^-1 a_q),
   //   - moves that pivot to the end of the order, keeping its row r,
   //   - eliminates row r's entries in the pivots after it by the row eta
   //     R_t (x[r] -= sum of mult_j * x[row_j]), which leaves the new
@@ -113,6 +124,7 @@ class BasisFactor {
   // pivots keep their places in `order_` (one run starting at denseAt_,
   // denseLive_ long); a replaced one is marked dead and its U entries
   // zeroed, its L column kept.
+  void Solve(std::vector<double>& x, double* spike) const;
   void SolveUTransposed(double* y, double* w, std::size_t from) const;
   void UBackward(double* v, double* z, std::size_t lo, std::size_t hi) const;
   void UForward(double* y, double* w, std::size_t lo, std::size_t hi) const;
@@ -144,6 +156,7 @@ class BasisFactor {
   std::int32_t denseLive_ = 0, denseAt_ = 0;
   mutable std::vector<double> work_, work2_, denseWork_;
   std::vector<double> spike_;
+  bool spikeKept_ = false;
 };
 
 }  // namespace revised

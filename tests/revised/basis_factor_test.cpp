@@ -437,8 +437,19 @@ TEST(BasisFactor, UpdatesFollowTheBasisAndMatchAFreshFactorization) {
         do {
           q = rng.range(0, total - 1);
         } while (std::count(basis.begin(), basis.end(), q) > 0);
+        // Every other step through FtranEntering, whose result must be
+        // Ftran's, bit for bit.
         std::vector<double> alpha = a.Dense(q);
-        f.Ftran(alpha);
+        if (step % 2 == 0) {
+          std::vector<double> plain = alpha;
+          f.Ftran(plain);
+          f.FtranEntering(alpha);
+          ASSERT_EQ(std::memcmp(plain.data(), alpha.data(),
+                                plain.size() * sizeof(double)),
+                    0);
+        } else {
+          f.Ftran(alpha);
+        }
         double big = 0.0;
         for (double v : alpha) big = std::max(big, std::fabs(v));
         // Half the time one of the first three positions, so that pivots
@@ -508,6 +519,20 @@ TEST(BasisFactor, RefusedUpdatesChangeNothing) {
   EXPECT_EQ(f.Update(7, alpha), UpdateStatus::NeedsRefactor);
   EXPECT_EQ(f.updatesSinceFactorize(), 2);
   EXPECT_EQ(solves(), atLimit);
+
+  // A kept spike makes the pivot an independent check: an entering Ftran
+  // that disagrees with it in the pivot is refused as inaccurate.
+  ASSERT_EQ(f.Factorize(a.View(), basis), FactorStatus::Ok);
+  std::vector<double> col = a.Dense(a.cols - 1);
+  f.FtranEntering(col);
+  std::int32_t p = 0;
+  for (std::int32_t i = 1; i < a.rows; ++i)
+    if (std::fabs(col[i]) > std::fabs(col[p])) p = i;
+  std::vector<double> wrong = col;
+  wrong[p] *= 1.001;
+  EXPECT_EQ(f.Update(p, wrong), UpdateStatus::NeedsRefactor);
+  EXPECT_EQ(solves(), before);
+  EXPECT_EQ(f.Update(p, col), UpdateStatus::Ok);
 
   // A new factorization starts the count again.
   ASSERT_EQ(f.Factorize(a.View(), basis), FactorStatus::Ok);
