@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "revised/dense_kernels.h"
 
@@ -26,6 +27,9 @@ FactorStatus BasisFactor::Factorize(const ColumnMatrixView& a,
   const std::int32_t m = a.rows;
   updates_ = 0;
   spikeKept_ = false;
+  std::fill(recentValid_, recentValid_ + kRecent, 0);
+  recentSpike_.assign(static_cast<std::size_t>(kRecent) * m, 0.0);
+  recentOut_.assign(static_cast<std::size_t>(kRecent) * m, 0.0);
   etaRow_.clear();
   etaStart_.assign(1, 0);
   etaIndex_.clear();
@@ -68,7 +72,15 @@ FactorStatus BasisFactor::Factorize(const ColumnMatrixView& a,
   return replaced_.empty() ? FactorStatus::Ok : FactorStatus::Singular;
 }
 
-void BasisFactor::Ftran(std::vector<double>& x) const { Solve(x, nullptr); }
+void BasisFactor::Ftran(std::vector<double>& x) const {
+  const std::size_t m = static_cast<std::size_t>(lu_.m);
+  const int slot = recentNext_;
+  Solve(x, recentSpike_.data() + m * slot);
+  std::copy(x.begin(), x.end(),
+            recentOut_.begin() + static_cast<std::ptrdiff_t>(m * slot));
+  recentValid_[slot] = 1;
+  recentNext_ = (slot + 1) % kRecent;
+}
 
 void BasisFactor::FtranEntering(std::vector<double>& x) {
   Solve(x, spike_.data());
@@ -256,9 +268,22 @@ UpdateStatus BasisFactor::Update(std::int32_t position,
   const std::size_t at = static_cast<std::size_t>(
       std::find(order_.begin(), order_.end(), kp) - order_.begin());
 
-  // The spike: kept by FtranEntering, or s = U z, row-indexed, summed
-  // pivot by pivot in order.
+  // The spike: kept by FtranEntering or by one of the last few Ftran
+  // calls whose result is this column bit for bit, or else s = U z,
+  // row-indexed, summed pivot by pivot in order.
   double* s = spike_.data();
+  for (int back = 1; back <= kRecent && !spikeKept_; ++back) {
+    const int slot = (recentNext_ + kRecent - back) % kRecent;
+    const std::size_t at0 = static_cast<std::size_t>(m) * slot;
+    if (recentValid_[slot] &&
+        std::memcmp(recentOut_.data() + at0, enteringFtran.data(),
+                    sizeof(double) * static_cast<std::size_t>(m)) == 0) {
+      std::copy(recentSpike_.begin() + static_cast<std::ptrdiff_t>(at0),
+                recentSpike_.begin() + static_cast<std::ptrdiff_t>(at0 + m),
+                spike_.begin());
+      spikeKept_ = true;
+    }
+  }
   if (!spikeKept_) std::fill(spike_.begin(), spike_.end(), 0.0);
   for (std::size_t idx = 0; !spikeKept_ && idx < order_.size(); ++idx) {
     const std::int32_t k = order_[idx];
@@ -378,6 +403,7 @@ UpdateStatus BasisFactor::Update(std::int32_t position,
   order_.push_back(id);
   pivotOfPos_[position] = id;
   spikeKept_ = false;
+  std::fill(recentValid_, recentValid_ + kRecent, 0);
   ++updates_;
   return UpdateStatus::Ok;
 }

@@ -83,7 +83,9 @@ class BasisFactor {
   // column under the current factors, before this update). Needs the
   // entering column's pivot enteringFtran[position] to be non-zero. Faster
   // and a sharper accuracy check when the column went through
-  // FtranEntering since the last Factorize or accepted Update.
+  // FtranEntering since the last Factorize or accepted Update, or when
+  // enteringFtran is bit for bit the result of one of the last four Ftran
+  // calls (then that call's partial transform is used).
   UpdateStatus Update(std::int32_t position,
                       const std::vector<double>& enteringFtran);
 
@@ -157,6 +159,12 @@ class BasisFactor {
   mutable std::vector<double> work_, work2_, denseWork_;
   std::vector<double> spike_;
   bool spikeKept_ = false;
+  // The partial transforms and results of the last kRecent Ftran calls,
+  // so that an Update after a plain Ftran finds its spike too.
+  static constexpr int kRecent = 4;
+  mutable std::vector<double> recentSpike_, recentOut_;
+  mutable char recentValid_[kRecent] = {0, 0, 0, 0};
+  mutable int recentNext_ = 0;
 };
 
 }  // namespace revised

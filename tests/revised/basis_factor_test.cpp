@@ -577,6 +577,60 @@ TEST(BasisFactor, SameInputGivesTheSameBits) {
   EXPECT_EQ(std::memcmp(r1.data(), x.data(), r1.size() * sizeof(double)), 0);
 }
 
+// An Update finds the spike of an entering column that went through a plain
+// Ftran a few calls before (here with two other solves between), and then
+// gives the factors FtranEntering would have given, bit for bit; a column
+// pushed out of what it keeps falls back to recomputing the spike, with
+// other bits but the same basis.
+TEST(BasisFactor, UpdateAfterFtranMatchesUpdateAfterFtranEntering) {
+  Matrix a;
+  std::vector<std::int32_t> basis;
+  MakeBasis({"mixed", 70, 30, 70, 0}, 4, a, basis);
+  BasisFactor entering, plain, recomputed;
+  for (BasisFactor* f : {&entering, &plain, &recomputed}) {
+    std::vector<std::int32_t> b = basis;
+    ASSERT_EQ(f->Factorize(a.View(), b), FactorStatus::Ok);
+  }
+  std::vector<double> probe(a.rows);
+  for (std::int32_t i = 0; i < a.rows; ++i) probe[i] = 1.0 + i % 5;
+  auto solves = [&](const BasisFactor& f) {
+    std::vector<double> x = probe, y = probe;
+    f.Ftran(x);
+    f.Btran(y);
+    x.insert(x.end(), y.begin(), y.end());
+    return x;
+  };
+  for (std::int32_t step = 0; step < 12; ++step) {
+    const std::int32_t q = a.cols - 1 - step;
+    std::vector<double> x1 = a.Dense(q), x2 = x1, x3 = x1;
+    entering.FtranEntering(x1);
+    plain.Ftran(x2);
+    recomputed.Ftran(x3);
+    std::vector<double> other = probe;
+    plain.Ftran(other);
+    plain.Btran(other);
+    std::int32_t p = 0;
+    for (std::int32_t i = 1; i < a.rows; ++i)
+      if (std::fabs(x1[i]) > std::fabs(x1[p])) p = i;
+    // Five more solves push the column out of what `recomputed` keeps.
+    for (int i = 0; i < 5; ++i) {
+      other = probe;
+      recomputed.Ftran(other);
+    }
+    ASSERT_EQ(entering.Update(p, x1), UpdateStatus::Ok);
+    ASSERT_EQ(plain.Update(p, x2), UpdateStatus::Ok);
+    ASSERT_EQ(recomputed.Update(p, x3), UpdateStatus::Ok);
+    basis[p] = q;
+    const std::vector<double> r1 = solves(entering), r2 = solves(plain),
+                              r3 = solves(recomputed);
+    EXPECT_EQ(std::memcmp(r1.data(), r2.data(), r1.size() * sizeof(double)), 0)
+        << "step " << step;
+    for (std::size_t i = 0; i < r1.size(); ++i)
+      EXPECT_NEAR(r3[i], r1[i], 1e-9 * (1 + std::fabs(r1[i])));
+  }
+  ExpectSolves(a, basis, plain, 9, "after updates found in the recent Ftran");
+}
+
 // The same bits on every target: a digest of the solves on a sparse, a
 // dense (dense phase), a badly scaled and a singular basis, before and
 // after updates. The unit suite runs on Linux and under Wine for both
@@ -623,7 +677,7 @@ TEST(BasisFactor, DigestIsTheSameOnEveryTarget) {
       mix(alpha);
     }
   }
-  EXPECT_EQ(h, 0xa7374218eb8201c3ull) << std::hex << "digest 0x" << h;
+  EXPECT_EQ(h, 0x4c50e8a8b6f915b2ull) << std::hex << "digest 0x" << h;
 }
 
 }  // namespace
