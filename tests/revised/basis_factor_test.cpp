@@ -229,13 +229,17 @@ void MakeBasis(const BasisCase& c, std::uint64_t seed, Matrix& a,
 
 class RandomBasis : public testing::TestWithParam<BasisCase> {};
 
+// Seeds 1..5, each at a threshold of its own: 0.1 (the default) for the
+// first three, then 0.01 and 1 (partial pivoting by columns).
 TEST_P(RandomBasis, SolvesHaveSmallResiduals) {
   const BasisCase c = GetParam();
+  const double thresholds[] = {0.1, 0.1, 0.1, 0.01, 1.0};
   for (std::uint64_t seed = 1; seed <= 5; ++seed) {
     Matrix a;
     std::vector<std::int32_t> basis;
     MakeBasis(c, seed, a, basis);
     BasisFactor f;
+    f.setPivotThreshold(thresholds[seed - 1]);
     std::vector<std::int32_t> kept = basis;
     ASSERT_EQ(f.Factorize(a.View(), basis), FactorStatus::Ok)
         << c.name << " seed " << seed;
@@ -538,6 +542,38 @@ TEST(BasisFactor, RefusedUpdatesChangeNothing) {
   ASSERT_EQ(f.Factorize(a.View(), basis), FactorStatus::Ok);
   EXPECT_EQ(f.updatesSinceFactorize(), 0);
   EXPECT_EQ(solves(), before);
+}
+
+// A copy is a factorization of its own: updating the original leaves the
+// copy's solves as they were, bit for bit.
+TEST(BasisFactor, CopiesAreIndependent) {
+  Matrix a;
+  std::vector<std::int32_t> basis;
+  MakeBasis({"dense_after_slacks", 50, 30, 50, 0}, 2, a, basis);
+  BasisFactor f;
+  ASSERT_EQ(f.Factorize(a.View(), basis), FactorStatus::Ok);
+  std::vector<double> probe(a.rows);
+  for (std::int32_t i = 0; i < a.rows; ++i) probe[i] = 2.0 - i % 3;
+  auto solves = [&](const BasisFactor& g) {
+    std::vector<double> x = probe, y = probe;
+    g.Ftran(x);
+    g.Btran(y);
+    x.insert(x.end(), y.begin(), y.end());
+    return x;
+  };
+  const BasisFactor copy = f;
+  const std::vector<double> before = solves(copy);
+  for (std::int32_t q = 0; q < 5; ++q) {
+    std::vector<double> alpha = a.Dense(a.cols - 1 - q);
+    f.Ftran(alpha);
+    std::int32_t p = 0;
+    for (std::int32_t i = 1; i < a.rows; ++i)
+      if (std::fabs(alpha[i]) > std::fabs(alpha[p])) p = i;
+    ASSERT_EQ(f.Update(p, alpha), UpdateStatus::Ok);
+  }
+  EXPECT_NE(solves(f), before);
+  EXPECT_EQ(solves(copy), before);
+  EXPECT_EQ(copy.updatesSinceFactorize(), 0);
 }
 
 // ------------------------------------------------------------ determinism
