@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "revised/BasisFactor.h"
+#include "revised/dense_kernels.h"
 #include "support/rng.h"
 
 namespace {
@@ -667,6 +668,35 @@ TEST(BasisFactor, UpdateAfterFtranMatchesUpdateAfterFtranEntering) {
   ExpectSolves(a, basis, plain, 9, "after updates found in the recent Ftran");
 }
 
+// The dense kernels give the two-lane version's bits whichever version the
+// processor runs (all lengths 0..40, so every tail occurs), and Dot sums in
+// its documented order.
+TEST(DenseKernels, EveryVersionGivesTheSameBits) {
+  Rng rng(3, 8);
+  for (std::int32_t n = 0; n <= 40; ++n) {
+    std::vector<double> x(n), y(n);
+    for (std::int32_t i = 0; i < n; ++i) {
+      x[i] = RandomValue(rng) / 7.0;
+      y[i] = RandomValue(rng) / 3.0;
+    }
+    const double d = revised::Dot(x.data(), y.data(), n);
+    const double e = revised::DotPortable(x.data(), y.data(), n);
+    EXPECT_EQ(std::memcmp(&d, &e, sizeof d), 0) << "n = " << n;
+    double part[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const std::int32_t blocks = n / 8 * 8;
+    for (std::int32_t i = 0; i < blocks; ++i) part[i % 8] += x[i] * y[i];
+    double s = ((part[0] + part[4]) + (part[1] + part[5])) +
+               ((part[2] + part[6]) + (part[3] + part[7]));
+    for (std::int32_t i = blocks; i < n; ++i) s += x[i] * y[i];
+    EXPECT_EQ(std::memcmp(&d, &s, sizeof d), 0) << "n = " << n;
+
+    std::vector<double> z1 = y, z2 = y;
+    revised::SubtractMultiple(z1.data(), x.data(), 1.0 / 3.0, n);
+    revised::SubtractMultiplePortable(z2.data(), x.data(), 1.0 / 3.0, n);
+    EXPECT_EQ(z1, z2) << "n = " << n;
+  }
+}
+
 // The same bits on every target: a digest of the solves on a sparse, a
 // dense (dense phase), a badly scaled and a singular basis, before and
 // after updates. The unit suite runs on Linux and under Wine for both
@@ -713,7 +743,7 @@ TEST(BasisFactor, DigestIsTheSameOnEveryTarget) {
       mix(alpha);
     }
   }
-  EXPECT_EQ(h, 0x4c50e8a8b6f915b2ull) << std::hex << "digest 0x" << h;
+  EXPECT_EQ(h, 0xea2b88c4510f0efcull) << std::hex << "digest 0x" << h;
 }
 
 }  // namespace
