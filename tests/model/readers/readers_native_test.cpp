@@ -1,0 +1,291 @@
+// The library's model readers against GLPK's (glp_read_mps, glp_read_lp) on
+// every model file of the tree: the same rows and columns in the same order,
+// names, bounds, kinds, coefficients, objective, constant and sense, each
+// number bit for bit. A file GLPK refuses the readers refuse too. Also:
+// gzip output of each block type read back, and damaged gzip refused.
+#include <dirent.h>
+#include <glpk.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/LinearProgram.h"
+#include "model/readers/gzip.h"
+#include "model/readers/read_model.h"
+
+namespace {
+
+using zsolver_readers::ModelFileFormat;
+
+const std::string kTests = ZSOLVER_TESTS_DIR;
+
+// GLPK's ±DBL_MAX for an absent bound, as the model's ±HUGE_VAL.
+double lowerOf(int type, double lb) {
+  return (type == GLP_FR || type == GLP_UP) ? -HUGE_VAL : lb;
+}
+double upperOf(int type, double ub) {
+  return (type == GLP_FR || type == GLP_LO) ? HUGE_VAL : ub;
+}
+
+// The file as GLPK reads it, in the model's terms; false when GLPK refuses.
+bool readWithGlpk(const std::string& path, ModelFileFormat format,
+                  LinearProgram& lp) {
+  glp_term_out(GLP_OFF);
+  glp_prob* p = glp_create_prob();
+  int rc = 1;
+  if (format == ModelFileFormat::CplexLp) {
+    rc = glp_read_lp(p, nullptr, path.c_str());
+  } else {
+    rc = glp_read_mps(
+        p, format == ModelFileFormat::FreeMps ? GLP_MPS_FILE : GLP_MPS_DECK,
+        nullptr, path.c_str());
+  }
+  glp_term_out(GLP_ON);
+  if (rc != 0) {
+    glp_delete_prob(p);
+    return false;
+  }
+  lp = LinearProgram();
+  const char* name = glp_get_prob_name(p);
+  lp.name = name != nullptr ? name : "";
+  const char* obj = glp_get_obj_name(p);
+  lp.objectiveName = obj != nullptr ? obj : "";
+  lp.sense = glp_get_obj_dir(p) == GLP_MAX ? ModelSense::Maximise
+                                           : ModelSense::Minimise;
+  lp.objectiveConstant = glp_get_obj_coef(p, 0);
+  const int m = glp_get_num_rows(p);
+  const int n = glp_get_num_cols(p);
+  for (int i = 1; i <= m; ++i) {
+    const int type = glp_get_row_type(p, i);
+    lp.rowNames.push_back(glp_get_row_name(p, i));
+    lp.rowLower.push_back(lowerOf(type, glp_get_row_lb(p, i)));
+    lp.rowUpper.push_back(upperOf(type, glp_get_row_ub(p, i)));
+  }
+  std::vector<int> ind(static_cast<std::size_t>(m) + 1);
+  std::vector<double> val(static_cast<std::size_t>(m) + 1);
+  for (int j = 1; j <= n; ++j) {
+    const int type = glp_get_col_type(p, j);
+    lp.colNames.push_back(glp_get_col_name(p, j));
+    lp.colLower.push_back(lowerOf(type, glp_get_col_lb(p, j)));
+    lp.colUpper.push_back(upperOf(type, glp_get_col_ub(p, j)));
+    lp.cost.push_back(glp_get_obj_coef(p, j));
+    const int kind = glp_get_col_kind(p, j);
+    lp.kind.push_back(kind == GLP_BV   ? ColumnKind::Binary
+                      : kind == GLP_IV ? ColumnKind::Integer
+                                       : ColumnKind::Continuous);
+    const int len = glp_get_mat_col(p, j, ind.data(), val.data());
+    std::vector<std::pair<int, double>> entries;
+    for (int k = 1; k <= len; ++k)
+      if (val[k] != 0.0) entries.emplace_back(ind[k] - 1, val[k]);
+    std::sort(entries.begin(), entries.end());
+    for (const auto& [i, v] : entries) {
+      lp.index.push_back(i);
+      lp.value.push_back(v);
+    }
+    lp.start.push_back(static_cast<std::int32_t>(lp.value.size()));
+  }
+  glp_delete_prob(p);
+  return true;
+}
+
+std::string bounds(double lo, double up) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "[" << lo << ", " << up << "]";
+  return s.str();
+}
+
+// Row by row and column by column; every difference is a failure that
+// names the file, the row or column and both values.
+void expectSameModel(const LinearProgram& mine, const LinearProgram& glpk,
+                     const std::string& file) {
+  SCOPED_TRACE(file);
+  ASSERT_TRUE(mine.IsConsistent());
+  EXPECT_EQ(mine.name, glpk.name);
+  EXPECT_EQ(mine.objectiveName, glpk.objectiveName);
+  EXPECT_EQ(mine.sense, glpk.sense);
+  EXPECT_EQ(mine.objectiveConstant, glpk.objectiveConstant);
+  ASSERT_EQ(mine.rowCount(), glpk.rowCount());
+  ASSERT_EQ(mine.columnCount(), glpk.columnCount());
+  for (std::size_t i = 0; i < mine.rowCount(); ++i) {
+    EXPECT_EQ(mine.rowNames[i], glpk.rowNames[i]) << "row " << i;
+    EXPECT_EQ(bounds(mine.rowLower[i], mine.rowUpper[i]),
+              bounds(glpk.rowLower[i], glpk.rowUpper[i]))
+        << "row " << glpk.rowNames[i];
+  }
+  for (std::size_t j = 0; j < mine.columnCount(); ++j) {
+    const std::string& name = glpk.colNames[j];
+    EXPECT_EQ(mine.colNames[j], name) << "column " << j;
+    EXPECT_EQ(bounds(mine.colLower[j], mine.colUpper[j]),
+              bounds(glpk.colLower[j], glpk.colUpper[j]))
+        << "column " << name;
+    EXPECT_EQ(mine.kind[j], glpk.kind[j]) << "column " << name;
+    EXPECT_EQ(mine.cost[j], glpk.cost[j]) << "column " << name;
+    ASSERT_EQ(mine.start[j + 1] - mine.start[j],
+              glpk.start[j + 1] - glpk.start[j])
+        << "entries of column " << name;
+    for (std::int32_t k = mine.start[j]; k < mine.start[j + 1]; ++k) {
+      const std::int32_t g = glpk.start[j] + (k - mine.start[j]);
+      EXPECT_EQ(mine.index[k], glpk.index[g]) << "column " << name;
+      EXPECT_EQ(mine.value[k], glpk.value[g])
+          << "column " << name << ", row " << glpk.rowNames[glpk.index[g]];
+    }
+  }
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (zsolver_readers::formatFromName(name) != ModelFileFormat::Unknown)
+        names.push_back(dir + "/" + name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ModelReaders, ReadEveryFileOfTheTreeAsGlpkDoes) {
+  std::vector<std::string> files;
+  for (const char* dir : {"/data/lp", "/data/mip", "/tools/data"}) {
+    const std::vector<std::string> found = filesIn(kTests + dir);
+    files.insert(files.end(), found.begin(), found.end());
+  }
+  ASSERT_GE(files.size(), 50u);  // the 41 instances and the tools' models
+  int read = 0;
+  for (const std::string& path : files) {
+    const ModelFileFormat format = zsolver_readers::formatFromName(path);
+    LinearProgram glpk, mine;
+    const bool glpkRead = readWithGlpk(path, format, glpk);
+    const auto outcome = zsolver_readers::readModelFile(path, format, mine);
+    EXPECT_EQ(outcome.ok, glpkRead) << path << ": " << outcome.message;
+    if (!outcome.ok || !glpkRead) continue;
+    expectSameModel(mine, glpk, path);
+    ++read;
+  }
+  EXPECT_GE(read, 48);
+}
+
+// gzip's own output read back: the first block's type is read off the
+// stream, so each kind is known to be covered.
+std::string runGzip(const std::string& data, const std::string& options) {
+  char name[] = "/tmp/zsolver-gz-XXXXXX";
+  const int fd = mkstemp(name);
+  EXPECT_GE(fd, 0);
+  FILE* f = fdopen(fd, "wb");
+  std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+  const std::string command = "gzip -c " + options + " " + name;
+  FILE* p = popen(command.c_str(), "r");
+  std::string packed;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+    packed.append(buffer, got);
+  pclose(p);
+  std::remove(name);
+  return packed;
+}
+
+// The type (0 stored, 1 fixed, 2 dynamic) of the first block of a member
+// without a file name (gzip -n).
+int firstBlockType(const std::string& packed) {
+  return (static_cast<unsigned char>(packed[10]) >> 1) & 3;
+}
+
+TEST(ModelReaders, GunzipReadsGzipOutputOfEveryBlockType) {
+  std::string text;  // repetitive: dynamic Huffman
+  for (int i = 0; i < 5000; ++i)
+    text += " x" + std::to_string(i % 97) + " c1 1\n";
+  std::string noise;  // incompressible: stored blocks
+  std::uint32_t s = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    s = s * 1103515245u + 12345u;
+    noise += static_cast<char>(s >> 24);
+  }
+  struct Case {
+    std::string data;
+    int blockType;
+  };
+  const std::vector<Case> cases = {
+      {"NAME A\nROWS\n N obj\nCOLUMNS\nENDATA\n", 1},
+      {text, 2},
+      {noise, 0},
+      {std::string(), 1}};
+  for (const Case& c : cases) {
+    const std::string packed = runGzip(c.data, "-n -9");
+    ASSERT_GT(packed.size(), 18u);
+    EXPECT_EQ(firstBlockType(packed), c.blockType);
+    std::string out, reason;
+    EXPECT_TRUE(zsolver_readers::gunzip(packed, out, reason)) << reason;
+    EXPECT_TRUE(out == c.data) << "block type " << c.blockType;
+    // Two members one after the other read as their concatenation.
+    out.clear();
+    EXPECT_TRUE(zsolver_readers::gunzip(packed + packed, out, reason));
+    EXPECT_TRUE(out == c.data + c.data);
+  }
+  // A name in the header (gzip without -n) is skipped.
+  std::string out, reason;
+  EXPECT_TRUE(zsolver_readers::gunzip(runGzip(text, "-1"), out, reason));
+  EXPECT_TRUE(out == text);
+}
+
+TEST(ModelReaders, GunzipRefusesDamagedData) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "row" + std::to_string(i) + "\n";
+  const std::string packed = runGzip(text, "-n -6");
+  std::string crc = packed;
+  crc[crc.size() - 6] ^= 1;  // CRC-32
+  std::string length = packed;
+  length[length.size() - 2] ^= 1;  // ISIZE
+  std::string bad = packed;
+  bad[2] = 9;  // not deflate
+  const struct {
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {packed.substr(0, packed.size() / 2), "the compressed data ends early"},
+      {packed.substr(0, packed.size() - 3), "the compressed data ends early"},
+      {packed.substr(0, 5), "the compressed data ends early"},
+      {crc, "the CRC-32 of the data does not match"},
+      {length, "the length of the data does not match"},
+      {bad, "a compression method other than deflate"},
+      {"plain text", "not gzip data"},
+  };
+  for (const auto& c : cases) {
+    std::string out, reason;
+    EXPECT_FALSE(zsolver_readers::gunzip(c.bytes, out, reason));
+    EXPECT_EQ(reason, c.reason);
+  }
+}
+
+// A compressed model file reads as the plain one.
+TEST(ModelReaders, ReadGzippedFileAsThePlainOne) {
+  const std::string path = kTests + "/data/lp/afiro.mps";
+  std::ifstream in(path, std::ios::binary);
+  const std::string plain((std::istreambuf_iterator<char>(in)),
+                          std::istreambuf_iterator<char>());
+  const std::string gz = "/tmp/zsolver-afiro-test.mps.gz";
+  {
+    std::ofstream out(gz, std::ios::binary);
+    out << runGzip(plain, "-9");
+  }
+  LinearProgram a, b;
+  ASSERT_TRUE(
+      zsolver_readers::readModelFile(path, ModelFileFormat::Unknown, a).ok);
+  const auto outcome =
+      zsolver_readers::readModelFile(gz, ModelFileFormat::Unknown, b);
+  ASSERT_TRUE(outcome.ok) << outcome.message;
+  expectSameModel(b, a, gz);
+  std::remove(gz.c_str());
+}
+
+}  // namespace
