@@ -63,7 +63,9 @@ class MpsReader {
   const std::string& field(std::size_t k) const;
   bool has(std::size_t k) const { return k < f_.size() && !f_[k].empty(); }
   std::int32_t rowIndex(const std::string& name) const;
-  void checkVector(std::string& chosen, bool& seen, const char* what);
+  // The vector name in field k must be the section's first one.
+  void checkVector(std::string& chosen, bool& seen, const char* what,
+                   std::size_t k = 0);
 
   MpsLayout layout_;
   LinearProgram& lp_;
@@ -79,6 +81,7 @@ class MpsReader {
   std::vector<double> range_;
   std::vector<char> hasRhs_;
   std::vector<char> hasRange_;
+  std::vector<std::int32_t> lastColumnIn_;  // the last column with an entry
   bool haveObjective_ = false;
 
   // Columns.
@@ -224,6 +227,7 @@ double MpsReader::number(std::size_t k) const {
   double v = 0.0;
   if (!has(k)) throw Fault{"missing number in field " + std::to_string(k + 1)};
   if (!parseNumber(f_[k], v)) throw Fault{"'" + f_[k] + "' is not a number"};
+  if (std::isinf(v)) throw Fault{"the number '" + f_[k] + "' is out of range"};
   return v;
 }
 
@@ -291,6 +295,7 @@ void MpsReader::rowRecord() {
   range_.push_back(0.0);
   hasRhs_.push_back(0);
   hasRange_.push_back(0);
+  lastColumnIn_.push_back(-1);
   lp_.rowNames.push_back(name);
 }
 
@@ -299,15 +304,10 @@ void MpsReader::endColumn() {
   inColumn_ = false;
   std::sort(entries_.begin(), entries_.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t k = 0; k < entries_.size(); ++k) {
-    if (k > 0 && entries_[k].first == entries_[k - 1].first) {
-      throw Fault{
-          "column '" + lp_.colNames.back() + "' has two coefficients in row '" +
-          lp_.rowNames[static_cast<std::size_t>(entries_[k].first)] + "'"};
-    }
-    if (entries_[k].second == 0.0) continue;
-    lp_.index.push_back(entries_[k].first);
-    lp_.value.push_back(entries_[k].second);
+  for (const auto& [row, v] : entries_) {
+    if (v == 0.0) continue;
+    lp_.index.push_back(row);
+    lp_.value.push_back(v);
   }
   lp_.start.push_back(static_cast<std::int32_t>(lp_.value.size()));
   entries_.clear();
@@ -357,16 +357,24 @@ void MpsReader::columnRecord() {
       objectiveSeen_ = true;
       lp_.cost.back() = v;
     } else if (row >= 0) {
+      const std::int32_t column =
+          static_cast<std::int32_t>(lp_.colNames.size()) - 1;
+      if (lastColumnIn_[row] == column) {
+        throw Fault{"column '" + name + "' has two coefficients in row '" +
+                    field(k) + "'"};
+      }
+      lastColumnIn_[row] = column;
       entries_.emplace_back(row, v);
     }
   }
 }
 
-void MpsReader::checkVector(std::string& chosen, bool& seen, const char* what) {
+void MpsReader::checkVector(std::string& chosen, bool& seen, const char* what,
+                            std::size_t k) {
   if (!seen) {
     seen = true;
-    chosen = field(0);
-  } else if (field(0) != chosen) {
+    chosen = field(k);
+  } else if (field(k) != chosen) {
     throw Fault{std::string("a second ") + what + " vector: only one is read"};
   }
 }
@@ -407,13 +415,11 @@ void MpsReader::rangesRecord() {
 }
 
 void MpsReader::boundsRecord() {
-  // Type, vector name, column, value; the type taken off, the others
-  // move down to 0, 1, 2 as in the other sections.
+  // Type, vector name, column, value.
   const std::string written = field(0);
   const std::string type = upper(written);
-  if (!f_.empty()) f_.erase(f_.begin());
-  checkVector(boundsName_, boundsSeen_, "BOUNDS");
-  const std::string& name = field(1);
+  checkVector(boundsName_, boundsSeen_, "BOUNDS", 1);
+  const std::string& name = field(2);
   if (name.empty()) throw Fault{"missing column name in field 3"};
   const auto it = columns_.find(name);
   if (it == columns_.end()) throw Fault{"column '" + name + "' not found"};
@@ -430,7 +436,7 @@ void MpsReader::boundsRecord() {
                 "' is not one of UP, LO, FX, FR, MI, PL, BV, LI, UI"};
   const bool needsValue = type == "UP" || type == "LO" || type == "FX" ||
                           type == "LI" || type == "UI";
-  const double v = needsValue ? number(2) : 0.0;
+  const double v = needsValue ? number(3) : 0.0;
   if (setsLower && b.lowerSet)
     throw Fault{"column '" + name + "' has two lower bounds"};
   if (setsUpper && b.upperSet)

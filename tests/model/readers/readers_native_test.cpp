@@ -174,6 +174,77 @@ TEST(ModelReaders, ReadEveryFileOfTheTreeAsGlpkDoes) {
   EXPECT_GE(read, 48);
 }
 
+// Small models for the rules the tree's files do not all reach (integer
+// markers' default bounds, every bound type, ranges of every sign, names
+// with blanks in fixed MPS, rows over several lines, unnamed rows, the
+// integer sections over bounds), each read by both readers from a file.
+TEST(ModelReaders, ReadSmallModelsAsGlpkDoes) {
+  const struct {
+    const char* name;
+    ModelFileFormat format;
+    const char* text;
+  } cases[] = {
+      {"ranges.fmps", ModelFileFormat::FreeMps,
+       "NAME T1\nROWS\n N obj\n N extra\n E e1\n E e2\n E e3\n L l1\n"
+       " G g1\nCOLUMNS\n x obj 1 e1 1\n x extra 2 e2 1\n x e3 1 l1 1\n"
+       " x g1 1\n MARKER 'MARKER' 'INTORG'\n i1 obj 1 e1 1\n i2 obj 1 e1 1\n"
+       " i3 obj 1 e1 0\n MARKER 'MARKER' 'INTEND'\n y obj 1 e1 1\n y l1 3\n"
+       "RHS\n rhs obj 7 e1 1\n rhs e2 2 e3 3\n rhs l1 4 g1 5\nRANGES\n"
+       " rng e1 2 e2 -2\n rng e3 0 l1 -3\n rng g1 -3\n rng obj 4\nBOUNDS\n"
+       " UP bnd x -5\n UP bnd i1 -5\n MI bnd y\n UP bnd i2 7.5\nENDATA\n"},
+      {"bounds.fmps", ModelFileFormat::FreeMps,
+       "NAME B\nROWS\n N obj\n L c1\nCOLUMNS\n MARKER 'MARKER' 'INTORG'\n"
+       " i1 obj 1 c1 1\n i2 obj 1 c1 1\n i3 obj 1 c1 1\n i4 obj 1 c1 1\n"
+       " i5 obj 1 c1 1\n i6 obj 1 c1 1\n i7 obj 1 c1 1\n i8 obj 1 c1 1\n"
+       " MARKER 'MARKER' 'INTEND'\n x1 obj 1 c1 1\n x2 obj 1 c1 1\n"
+       " x3 obj 1 c1 1\n x4 obj 1 c1 1\n x5 obj 1 c1 1\n x6 obj 1 c1 1\n"
+       " x7 obj 1 c1 1\n x8 obj 1 c1 1\n x9 obj 1 c1 1\nRHS\n rhs c1 4\n"
+       "BOUNDS\n LO bnd i1 2\n MI bnd i2\n PL bnd i3\n LI bnd i4 -2\n"
+       " UP bnd i5 0\n LI bnd i6 2.5\n UP bnd i7 5\n LI bnd i7 2\n"
+       " UI bnd i8 5\n BV bnd x1\n UI bnd x2 -2.5\n LI bnd x3 2\n"
+       " UI bnd x3 5\n MI bnd x4\n UP bnd x4 -3\n FX bnd x5 -1.5\n"
+       " FR bnd x6\n LO bnd x7 -8\n UP bnd x7 -3\n UP bnd x8 1e30\n"
+       " LO bnd x9 -1e30\nENDATA\n"},
+      {"blanks.mps", ModelFileFormat::FixedMps,
+       "NAME          FIX ME\nROWS\n N  obj\n L  c 1\n G  c2\nCOLUMNS\n"
+       "    x y       obj                  1   c 1                  2\n"
+       "    z         c 1                  3   c2                  -1\n"
+       "RHS\n              c 1                  4   obj              -3.5\n"
+       "RANGES\n              c 1                 -1   c2                1.5\n"
+       "BOUNDS\n UP           x y                  9\n"
+       " MI           z\nENDATA\n"},
+      {"rows.lp", ModelFileFormat::CplexLp,
+       "maximum\n x +\n y\nsuch that\n x + y\n >= 1\n 3 x\n - y\n <= 7\n"
+       " c3: - x - 2.5e-1 y = -1\n x => 0\n x =< 9\n x < 8\n x > -1\n"
+       " x = 2\nend\n"},
+      {"bounds.lp", ModelFileFormat::CplexLp,
+       "min\n obj: x + y + z + w + u + v\ns.t.\n"
+       " c1: x + y + z + w + u + v >= 1e+1\nbounds\n x <= -5\n"
+       " -inf <= y <= 3\n z >= -infinity\n w <= +inf\n u = -2\n v free\n"
+       " t >= 2\n 1.5 <= s\nend\n"},
+      {"integers.lp", ModelFileFormat::CplexLp,
+       "Maximize\n obj: x + y + z + a + b\nSubject To\n c1: x + y + z <= 10.5\n"
+       " c2: a + b >= 1\nBounds\n y <= 1\n -3 <= a <= 5\n b <= 5\n"
+       "General\n x y\nBinary\n z a b\nInteger\n w\nEnd\n"},
+      {"case.lp", ModelFileFormat::CplexLp,
+       "MINIMIZE\n OBJ: X\nSUBJECT TO\n C1: X >= 1\nBOUNDS\n X <= 4\n"
+       " x <= 3\nEND\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = "/tmp/zsolver-reader-" + std::string(c.name);
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << c.text;
+    }
+    LinearProgram glpk, mine;
+    ASSERT_TRUE(readWithGlpk(path, c.format, glpk)) << c.name;
+    const auto outcome = zsolver_readers::readModelFile(path, c.format, mine);
+    ASSERT_TRUE(outcome.ok) << outcome.message;
+    expectSameModel(mine, glpk, c.name);
+    std::remove(path.c_str());
+  }
+}
+
 // gzip's own output read back: the first block's type is read off the
 // stream, so each kind is known to be covered.
 std::string runGzip(const std::string& data, const std::string& options) {
