@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/no_result.h"
+#include "interface/call_guard.h"
 #include "zsolver/ZSolverSystem.h"
 #include "zsolver/version.h"
 #include "zsolver/zsolver.h"
@@ -23,10 +24,12 @@ static_assert(offsetof(ZSolverNonlinearSetting, acceptAnyMethod) ==
                   offsetof(NonlinearSetting, acceptAnyMethod),
               "nonlinear block");
 
+void ZSolverWriteDefaults(PublicSetting* block, NonlinearSetting* options);
+
 namespace {
 
-const ZSolverSystem& instance(ZSolverHandle h) {
-  return *static_cast<const ZSolverSystem*>(h);
+ZSolverSystem& instance(ZSolverHandle h) {
+  return *static_cast<ZSolverSystem*>(h);
 }
 
 void putCount(std::uint32_t* count, std::size_t value) {
@@ -54,6 +57,8 @@ int32_t ZSOLVER_STDCALL ZSolverSensitivityReport(
   putCount(varCount, 0);
   putCount(rowCount, 0);
   if (h == nullptr) return ZSOLVER_REPORT_FAILED;
+  CallGuard guard(instance(h), CallGuard::KeepsMark);
+  if (!guard.entered()) return ZSOLVER_REPORT_FAILED;
   try {
     const SensitivityReportData data = instance(h).GetSensitivityReportData();
     copySensitivity(data.variables, varCapacity, vars);
@@ -72,6 +77,8 @@ int32_t ZSOLVER_STDCALL ZSolverLimitsReport(ZSolverHandle h, uint32_t capacity,
                                             double* out, uint32_t* count) {
   putCount(count, 0);
   if (h == nullptr) return ZSOLVER_REPORT_FAILED;
+  CallGuard guard(instance(h), CallGuard::KeepsMark);
+  if (!guard.entered()) return ZSOLVER_REPORT_FAILED;
   try {
     const LimitReportData data = instance(h).GetLimitReportData();
     const std::size_t n = data.lowerLimit.size();
@@ -90,6 +97,35 @@ int32_t ZSOLVER_STDCALL ZSolverLimitsReport(ZSolverHandle h, uint32_t capacity,
   } catch (...) {
     return ZSOLVER_REPORT_FAILED;
   }
+}
+
+void ZSOLVER_STDCALL ZSolverDefaultPublicSetting(ZSolverPublicSetting* block) {
+  ZSolverWriteDefaults(reinterpret_cast<PublicSetting*>(block), nullptr);
+}
+
+void ZSOLVER_STDCALL
+ZSolverDefaultNonlinearSetting(ZSolverNonlinearSetting* block) {
+  ZSolverWriteDefaults(nullptr, reinterpret_cast<NonlinearSetting*>(block));
+}
+
+const char* ZSOLVER_STDCALL ZSolverResultText(int32_t result) {
+  static const char* const kText[] = {
+      "in progress: the solve has not ended",
+      "optimal: an optimal solution was found",
+      "optimal: an optimal solution was found; another may exist",
+      "infeasible: no feasible solution exists",
+      "unbounded: the objective improves without limit",
+      "stopped at the iteration limit; the next step continues",
+      "stopped at the time limit; the next step continues",
+      "stopped at the subproblem limit; the next step continues",
+      "refused: the model or the settings cannot be solved (see the reason)",
+      "failed: the solve could not run (see the reason)",
+      "failed: memory ran out",
+      "refused: a lower bound entry exceeds its upper bound entry",
+      "refused: a binary variable's bounds leave neither 0 nor 1",
+  };
+  if (result < 0 || result > 12) return "unknown result";
+  return kText[result];
 }
 
 const char* ZSOLVER_STDCALL ZSolverVersion(int32_t* major, int32_t* minor,

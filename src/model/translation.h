@@ -1,0 +1,46 @@
+// The translation of a problem in the model's terms onto the engine's
+// contract, which knows rows with a relation and bound entries that never
+// limit the solution by themselves (a lower-bound entry only frees its
+// variable; an upper-bound entry only takes part in the conflict checks and
+// the branching).
+//
+// The rows of the view, in order:
+//   1. the model's rows, in their order: a row with one finite limit becomes
+//      a <= or >= row, an equal pair one = row, a ranged row a >= row
+//      followed at once by a <= row; a row without limits is left out;
+//   2. the bound rows, column by column: a fixed column gets one = row;
+//      otherwise a finite lower bound gets a >= row (none for 0 when
+//      variables are assumed non-negative) and a finite upper bound a <=
+//      row. A binary column has its rows from the engine; it gets a bound
+//      row only for a lower bound above 0 or an upper bound below 1.
+// Entries: a column whose lower bound is not the assumed 0 gets a
+// lower-bound entry (so it is free and its row, if any, holds it); a
+// finite upper bound gets an upper-bound entry.
+#ifndef ZSOLVER_MODEL_TRANSLATION_H
+#define ZSOLVER_MODEL_TRANSLATION_H
+
+#include <map>
+#include <string>
+
+#include "model/BaseModel.h"
+#include "model/LinearProgram.h"
+#include "model/ModelLayer.h"
+
+// The spreadsheet interface's arrays in `base` (which passed IsValid and has
+// one relation per row) with binding bounds over them. Columns and rows
+// without a binding entry keep what the host gave (a column's bound entries
+// included). False, with a reason, when an entry names a column or row
+// the arrays no longer have, or the view would not fit the engine's 32-bit
+// element count. Allocation failures pass to the caller.
+bool translateOverlay(const BaseModel& base,
+                      const std::map<unsigned, Range>& columnBounds,
+                      const std::map<unsigned, Range>& rowBounds,
+                      bool assumeNonNegative, EngineView& out,
+                      std::string& reason);
+
+// A whole model. False, with a reason, when it is not consistent or its view
+// would not fit the engine's 32-bit element count.
+bool translateProgram(const LinearProgram& program, bool assumeNonNegative,
+                      EngineView& out, std::string& reason);
+
+#endif  // ZSOLVER_MODEL_TRANSLATION_H
