@@ -86,7 +86,7 @@ class Huffman {
       first <<= 1;
       code <<= 1;
     }
-    throw Corrupt{"a Huffman code that no symbol has"};
+    throw Corrupt{"a code that no symbol has"};
   }
 
  private:
@@ -205,7 +205,7 @@ void dynamicBlock(BitReader& in, std::string& out, std::size_t memberStart) {
   Huffman lit, dist;
   if (!lit.build(lengths.data(), nlen) ||
       !dist.build(lengths.data() + nlen, ndist))
-    throw Corrupt{"a block whose Huffman code is invalid"};
+    throw Corrupt{"a block whose codes are invalid"};
   inflateCodes(in, lit, dist, out, memberStart);
 }
 
