@@ -13,6 +13,7 @@ namespace zsolver_readers {
 namespace {
 
 constexpr double kInf = HUGE_VAL;
+constexpr double kZeroTolerance = 1e-12;
 
 enum class Section {
   None,
@@ -136,6 +137,11 @@ void MpsReader::line(std::string_view text) {
   if (section_ == Section::None || section_ == Section::Name)
     throw Fault{"a data record before the ROWS section"};
   if (layout_ == MpsLayout::Fixed && section_ != Section::ObjSense) {
+    // A '$' that opens field 3 or 5 starts a comment (GLPK's writer puts
+    // "$ empty column" there).
+    for (std::size_t at : {std::size_t{14}, std::size_t{39}}) {
+      if (text.size() > at && text[at] == '$') text = text.substr(0, at);
+    }
     fixedFields(text);
     // COLUMNS, RHS and RANGES records leave field 1 blank: their name is
     // field 2, as the first word of a free record.
@@ -147,6 +153,13 @@ void MpsReader::line(std::string_view text) {
     }
   } else {
     f_ = splitBlanks(text);
+    // From the third word on, a word that starts with '$' starts a comment.
+    for (std::size_t k = 2; k < f_.size(); ++k) {
+      if (f_[k][0] == '$') {
+        f_.resize(k);
+        break;
+      }
+    }
   }
   record();
 }
@@ -228,6 +241,9 @@ double MpsReader::number(std::size_t k) const {
   if (!has(k)) throw Fault{"missing number in field " + std::to_string(k + 1)};
   if (!parseNumber(f_[k], v)) throw Fault{"'" + f_[k] + "' is not a number"};
   if (std::isinf(v)) throw Fault{"the number '" + f_[k] + "' is out of range"};
+  // GLPK's reader takes a magnitude below its tolerance of 1e-12 as zero,
+  // for coefficients, right-hand sides, ranges and bounds alike.
+  if (std::fabs(v) < kZeroTolerance) v = 0.0;
   return v;
 }
 

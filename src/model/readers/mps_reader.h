@@ -23,6 +23,9 @@
 // - Only one vector of each of RHS, RANGES and BOUNDS; a row or a column
 //   named twice, a coefficient given twice, an unknown name are refused.
 //
+// - Every number of magnitude below 1e-12 is read as 0 (GLPK's tolerance):
+//   coefficients, right-hand sides, ranges and bounds.
+//
 // An integer column whose bounds end as [0, 1] is Binary. Zero coefficients
 // are not stored. On a fault out is unspecified.
 #ifndef ZSOLVER_MODEL_READERS_MPS_READER_H

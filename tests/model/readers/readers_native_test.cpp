@@ -18,6 +18,7 @@
 #include "model/LinearProgram.h"
 #include "model/readers/gzip.h"
 #include "model/readers/read_model.h"
+#include "support/rng.h"
 
 namespace {
 
@@ -176,8 +177,9 @@ TEST(ModelReaders, ReadEveryFileOfTheTreeAsGlpkDoes) {
 
 // Small models for the rules the tree's files do not all reach (integer
 // markers' default bounds, every bound type, ranges of every sign, names
-// with blanks in fixed MPS, rows over several lines, unnamed rows, the
-// integer sections over bounds), each read by both readers from a file.
+// with blanks in fixed MPS, MPS's zero tolerance and '$' comments, rows
+// over several lines, unnamed rows, the integer sections over bounds),
+// each read by both readers from a file.
 TEST(ModelReaders, ReadSmallModelsAsGlpkDoes) {
   const struct {
     const char* name;
@@ -226,6 +228,14 @@ TEST(ModelReaders, ReadSmallModelsAsGlpkDoes) {
        "Maximize\n obj: x + y + z + a + b\nSubject To\n c1: x + y + z <= 10.5\n"
        " c2: a + b >= 1\nBounds\n y <= 1\n -3 <= a <= 5\n b <= 5\n"
        "General\n x y\nBinary\n z a b\nInteger\n w\nEnd\n"},
+      {"tolerance.fmps", ModelFileFormat::FreeMps,
+       "NAME T\nROWS\n N obj\n L c1\n L c2\nCOLUMNS\n x obj 1e-13 c1 9e-13\n"
+       " x c2 1e-12 $ a comment\n y obj 1.1e-12 c1 -5e-13\nRHS\n rhs c1 1e-13 "
+       "obj "
+       "1e-14\nRANGES\n rng c1 1e-13\nBOUNDS\n UP bnd x 1e-13\nENDATA\n"},
+      {"tolerance.lp", ModelFileFormat::CplexLp,
+       "min\n obj: 1e-13 x + y\nst\n c1: 1e-13 x + y >= 1e-13\nbounds\n"
+       " x <= 1e-13\nend\n"},
       {"case.lp", ModelFileFormat::CplexLp,
        "MINIMIZE\n OBJ: X\nSUBJECT TO\n C1: X >= 1\nBOUNDS\n X <= 4\n"
        " x <= 3\nEND\n"},
@@ -243,6 +253,118 @@ TEST(ModelReaders, ReadSmallModelsAsGlpkDoes) {
     expectSameModel(mine, glpk, c.name);
     std::remove(path.c_str());
   }
+}
+
+// A value as a model file may hold it: small integers, tenths, or any
+// double with 17 significant digits (GLPK writes what it has, rounded to
+// its own precision; both readers then read the same text).
+double randomValue(testing_support::Rng& rng) {
+  switch (rng.range(0, 2)) {
+    case 0:
+      return rng.range(-9, 9);
+    case 1:
+      return rng.range(-999, 999) / 10.0;
+    default: {
+      const double mantissa = (rng.next() / 4294967296.0) * 2.0 - 1.0;
+      return std::ldexp(mantissa, rng.range(-40, 40));
+    }
+  }
+}
+
+// A random model as a GLPK problem: every row type but free, every column
+// type, integer columns (binary where [0, 1]), a sparse matrix, a constant.
+glp_prob* randomProblem(std::uint64_t seed) {
+  testing_support::Rng rng(seed, 0x7265616465727321ull);
+  glp_prob* p = glp_create_prob();
+  glp_set_prob_name(p, ("RND" + std::to_string(seed % 1000)).c_str());
+  glp_set_obj_name(p, "OBJ");
+  glp_set_obj_dir(p, rng.chance(50) ? GLP_MIN : GLP_MAX);
+  glp_set_obj_coef(p, 0, rng.chance(50) ? randomValue(rng) : 0.0);
+  const int m = rng.range(1, 8), n = rng.range(1, 8);
+  glp_add_rows(p, m);
+  glp_add_cols(p, n);
+  auto bounds = [&](int allowed, double& lo, double& up) {
+    const int type = allowed == 4 ? rng.range(2, 5) : rng.range(1, 5);
+    lo = randomValue(rng);
+    up = lo + std::fabs(randomValue(rng)) + 0.5;
+    if (type == GLP_FX) up = lo;
+    return type;
+  };
+  for (int i = 1; i <= m; ++i) {
+    glp_set_row_name(p, i, ("R" + std::to_string(i)).c_str());
+    double lo, up;
+    const int type = bounds(4, lo, up);
+    glp_set_row_bnds(p, i, type, lo, up);
+  }
+  for (int j = 1; j <= n; ++j) {
+    glp_set_col_name(p, j, ("X" + std::to_string(j)).c_str());
+    double lo, up;
+    const int type = bounds(5, lo, up);
+    if (rng.chance(30)) {
+      glp_set_col_kind(p, j, GLP_IV);
+      if (rng.chance(50)) {
+        glp_set_col_bnds(p, j, GLP_DB, 0.0, 1.0);
+      } else {
+        glp_set_col_bnds(p, j, type, std::round(lo),
+                         std::round(lo) + (type == GLP_FX ? 0 : 3));
+      }
+    } else {
+      glp_set_col_bnds(p, j, type, lo, up);
+    }
+    glp_set_obj_coef(p, j, rng.chance(70) ? randomValue(rng) : 0.0);
+    std::vector<int> ind{0};
+    std::vector<double> val{0.0};
+    for (int i = 1; i <= m; ++i) {
+      if (!rng.chance(50)) continue;
+      ind.push_back(i);
+      val.push_back(randomValue(rng));
+    }
+    glp_set_mat_col(p, j, static_cast<int>(ind.size()) - 1, ind.data(),
+                    val.data());
+  }
+  return p;
+}
+
+// What GLPK writes, in each format, both readers read alike. Seeds:
+// ZSOLVER_READER_SEEDS (default 200).
+TEST(ModelReaders, ReadWhatGlpkWritesAsGlpkReadsIt) {
+  const char* env = std::getenv("ZSOLVER_READER_SEEDS");
+  const int seeds = env != nullptr ? std::atoi(env) : 200;
+  const std::string base = "/tmp/zsolver-reader-random";
+  int compared = 0;
+  for (int seed = 0; seed < seeds; ++seed) {
+    glp_prob* p = randomProblem(static_cast<std::uint64_t>(seed));
+    glp_term_out(GLP_OFF);
+    const struct {
+      std::string path;
+      ModelFileFormat format;
+      int written;
+    } files[] = {
+        {base + ".mps", ModelFileFormat::FixedMps,
+         glp_write_mps(p, GLP_MPS_DECK, nullptr, (base + ".mps").c_str())},
+        {base + ".fmps", ModelFileFormat::FreeMps,
+         glp_write_mps(p, GLP_MPS_FILE, nullptr, (base + ".fmps").c_str())},
+        {base + ".lp", ModelFileFormat::CplexLp,
+         glp_write_lp(p, nullptr, (base + ".lp").c_str())},
+    };
+    glp_term_out(GLP_ON);
+    glp_delete_prob(p);
+    for (const auto& f : files) {
+      ASSERT_EQ(f.written, 0) << f.path;
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      LinearProgram glpk, mine;
+      ASSERT_TRUE(readWithGlpk(f.path, f.format, glpk)) << f.path;
+      const auto outcome =
+          zsolver_readers::readModelFile(f.path, f.format, mine);
+      ASSERT_TRUE(outcome.ok) << outcome.message;
+      expectSameModel(mine, glpk, f.path);
+      if (HasFailure()) return;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 3 * seeds);
+  for (const char* ext : {".mps", ".fmps", ".lp"})
+    std::remove((base + ext).c_str());
 }
 
 // gzip's own output read back: the first block's type is read off the
