@@ -257,10 +257,13 @@ void LpReader::linearForm(const char* where) {
         fail(std::string("missing variable name in ") + where);
       return;
     }
-    const std::string& name = next().text;
+    const Token& named = next();
+    const std::string& name = named.text;
     const std::int32_t j = column(name);
-    if (usedIn_[j] == form_)
-      fail("variable '" + name + "' appears twice in " + where);
+    if (usedIn_[j] == form_) {
+      throw Fault{named.line,
+                  "variable '" + name + "' appears twice in " + where};
+    }
     usedIn_[j] = form_;
     terms_.emplace_back(j, sign * coef);
   }

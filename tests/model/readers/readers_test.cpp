@@ -104,7 +104,7 @@ TEST(ModelReaders, RefuseMalformedInputWithTheLineAndWhatIsWrong) {
        "none, write it as two rows"},
       {kLp, "min\n x\nst\n c1: x + 2 >= 1\n",
        "m:4: a constant term in row 'c1' (the LP format has none here)"},
-      {kLp, "min\n x\nst\n c1: x + y\n + x >= 1\n",
+      {kLp, "min\n x\nst\n c1: x + y\n + x\n >= 1\n",
        "m:5: variable 'x' appears twice in row 'c1'"},
       {kLp, "min\n obj: 2 x 3 y\nst\n",
        "m:2: missing '+' or '-' before '3' in the objective"},
