@@ -167,7 +167,8 @@ class ZSOLVER_API ZSolverSystem {
   // The best objective value an integer solution can still have: an upper
   // bound when maximising, a lower bound when minimising, never worse than
   // the incumbent. A search that has run to its end without an integer
-  // solution answers -infinity (maximising) or +infinity (minimising).
+  // solution, or a linear program that ended infeasible, answers -infinity
+  // (maximising) or +infinity (minimising).
   // 0.0 without an engine; throws std::logic_error("no result") like
   // GetOptimalValue when the engine holds no solution yet.
   double GetBestBound() const;

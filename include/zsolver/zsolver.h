@@ -359,6 +359,11 @@ ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetFailureReason(ZSolverHandle h,
 #define ZSOLVER_REPORT_OK 0
 #define ZSOLVER_REPORT_NO_RESULT 1 /* the engine holds no solution yet */
 #define ZSOLVER_REPORT_FAILED 2    /* null handle, or a failure inside */
+/* The last result is not an optimum (1 or 2): no engine, a solve not ended
+ * or stopped at a limit, or one that ended infeasible, unbounded or failed.
+ * SolverGetFailureReason says which ("no optimum: the last result is 3
+ * (infeasible: ...)"). */
+#define ZSOLVER_REPORT_NO_OPTIMUM 3
 
 /* Unlimited allowance in the sensitivity report. */
 #define ZSOLVER_NO_LIMIT 1e30
@@ -371,9 +376,8 @@ ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetFailureReason(ZSolverHandle h,
  * vars and the first min(rowCapacity, *rowCount) row items into rows (a null
  * buffer takes nothing) and writes both full item counts. Call it once with
  * capacities 0 for the counts, then with buffers of 3 * count doubles.
- * Without an engine, or before a tableau was built, the counts are 0 and the
- * answer is ZSOLVER_REPORT_OK. Null handle or a failure: ZSOLVER_REPORT_FAILED.
- */
+ * Unless the last result is an optimum: ZSOLVER_REPORT_NO_OPTIMUM. Null
+ * handle or a failure: ZSOLVER_REPORT_FAILED. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSensitivityReport(
     ZSolverHandle h, uint32_t varCapacity, double* vars, uint32_t rowCapacity,
     double* rows, uint32_t* varCount, uint32_t* rowCount);
@@ -382,9 +386,8 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSensitivityReport(
  * objective at the lower limit, objective at the upper limit) per variable;
  * an unlimited direction is -DBL_MAX or +DBL_MAX. Copies the first
  * min(capacity, *count) items into out and writes the full item count.
- * Without an engine: count 0, ZSOLVER_REPORT_OK. Before the engine holds a
- * solution: ZSOLVER_REPORT_NO_RESULT. Null handle or any other failure:
- * ZSOLVER_REPORT_FAILED. */
+ * Unless the last result is an optimum: ZSOLVER_REPORT_NO_OPTIMUM. Null
+ * handle or any other failure: ZSOLVER_REPORT_FAILED. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverLimitsReport(ZSolverHandle h,
                                                         uint32_t capacity,
                                                         double* out,
@@ -401,6 +404,41 @@ ZSolverDefaultNonlinearSetting(ZSolverNonlinearSetting* block);
  * solution was found", ...; "unknown result" for a value outside 0..12.
  * Static text, never null. */
 ZSOLVER_API const char* ZSOLVER_STDCALL ZSolverResultText(int32_t result);
+
+/* --- Answers in the model's terms: one entry per column and per row of the
+ * model (the rows of a loaded model, or the rows the functions of the
+ * spreadsheet interface set), whatever rows and columns the engine worked
+ * on (bound rows, the two rows of a binary, a ranged row's two sides, a
+ * shifted or reflected column). Both copy the first min(capacity, count)
+ * items into a buffer that is not null and write both full counts; a null
+ * handle answers ZSOLVER_REPORT_FAILED, and so does a call while another
+ * runs on the instance. */
+/* The values of the columns (one double each) and the activities A[i] . x
+ * of the rows (one double each) of the current solution. Before the engine
+ * holds one: ZSOLVER_REPORT_NO_RESULT. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL
+ZSolverModelValues(ZSolverHandle h, uint32_t columnCapacity, double* columns,
+                   uint32_t rowCapacity, double* rows, uint32_t* columnCount,
+                   uint32_t* rowCount);
+/* The sensitivity report in the model's terms, four doubles per item:
+ * per column its value, reduced cost (c[j] - y . A[., j], the model's sign
+ * for either sense: the rate at which the objective changes as the column
+ * moves from its bound), and how far its objective coefficient may rise and
+ * fall with the basis optimal; per row its activity, shadow price (the rate
+ * of the objective per unit of its binding limit; 0 when none binds), and
+ * how far that limit may rise and fall with the basis feasible.
+ * ZSOLVER_NO_LIMIT: without limit. A column held at a bound (a bound or
+ * binary row binds with a price) may move its coefficient without limit in
+ * the direction that keeps it there; a fixed column's coefficient may move
+ * without limit either way. A row the tableau held negated (a negative
+ * right-hand side) is given as written. A ranged row is one item (the
+ * binding side's ranges). Unless the last result is an optimum:
+ * ZSOLVER_REPORT_NO_OPTIMUM. After an integer search the report is the
+ * root relaxation's. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL
+ZSolverModelSensitivity(ZSolverHandle h, uint32_t columnCapacity,
+                        double* columns, uint32_t rowCapacity, double* rows,
+                        uint32_t* columnCount, uint32_t* rowCount);
 
 /* The version of the library that is running, as "MAJOR.MINOR.PATCH"; writes
  * the three numbers through the pointers that are not null. Compare with
@@ -424,7 +462,8 @@ ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetIncumbent(ZSolverHandle h,
                                                         double* out);
 /* The best objective an integer solution can still reach (upper bound when
  * maximising, lower when minimising), never worse than the incumbent;
- * +-infinity once a search has ended without one. Null, no engine or no
+ * -infinity (maximising) or +infinity (minimising) once a search has ended
+ * without one or a linear program ended infeasible. Null, no engine or no
  * solution yet: 0.0. */
 ZSOLVER_API double ZSOLVER_STDCALL GetBestBound(ZSolverHandle h);
 /* (bound - incumbent) / |bound| on the maximised objective without the

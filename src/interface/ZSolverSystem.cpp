@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/ISolverEngine.h"
 #include "engine/ZLinearEngine.h"
@@ -421,11 +423,23 @@ void ZSolverSystem::Stop() {
   if (engine != nullptr) engine->Stop();
 }
 
+namespace {
+
+// The engine's values of a translated problem in the model's terms.
+std::vector<double> inModelTerms(const BaseModel& model, const double* values,
+                                 unsigned n) {
+  std::vector<double> out(values, values + n);
+  const EngineView* view = model.layer.view.get();
+  if (view != nullptr) view->ToModel(values, out.data(), n);
+  return out;
+}
+
+}  // namespace
+
 std::vector<double> ZSolverSystem::GetSolution() const {
   if (engine == nullptr) return {};
   const ColVector solution = engine->GetSolution();
-  const double* values = solution.storage();
-  return std::vector<double>(values, values + solution.rowCount());
+  return inModelTerms(*baseModel, solution.storage(), solution.rowCount());
 }
 
 unsigned ZSolverSystem::GetSolution(unsigned count, double* out) const {
@@ -433,8 +447,9 @@ unsigned ZSolverSystem::GetSolution(unsigned count, double* out) const {
   const ColVector solution = engine->GetSolution();
   const unsigned n = solution.rowCount();
   if (out != nullptr) {
+    const std::vector<double> values =
+        inModelTerms(*baseModel, solution.storage(), n);
     const unsigned copied = n < count ? n : count;
-    const double* values = solution.storage();
     for (unsigned i = 0; i < copied; ++i) out[i] = values[i];
   }
   return n;
@@ -447,7 +462,25 @@ SensitivityReportData ZSolverSystem::GetSensitivityReportData() const {
 
 LimitReportData ZSolverSystem::GetLimitReportData() const {
   if (engine == nullptr) return {};
-  return engine->GetLimitReportData();
+  LimitReportData data = engine->GetLimitReportData();
+  const EngineView* view = baseModel->layer.view.get();
+  if (view == nullptr) return data;
+  // Limits of x' back on x = shift + sign x'; a reflected column's lower
+  // limit is its x' upper one.
+  for (std::size_t j = 0; j < data.lowerLimit.size() && j < view->shift.size();
+       ++j) {
+    const double shift = view->shift[j];
+    if (view->sign[j] > 0) {
+      data.lowerLimit[j] = shift + data.lowerLimit[j];
+      data.upperLimit[j] = shift + data.upperLimit[j];
+    } else {
+      const double lower = shift - data.upperLimit[j];
+      data.upperLimit[j] = shift - data.lowerLimit[j];
+      data.lowerLimit[j] = lower;
+      std::swap(data.objectiveAtLower[j], data.objectiveAtUpper[j]);
+    }
+  }
+  return data;
 }
 
 // The integer search, read through the engine (always a ZLinearEngine).
@@ -473,8 +506,7 @@ std::vector<double> ZSolverSystem::GetIncumbent() const {
   if (engine == nullptr) return {};
   const ColVector* incumbent = linearEngine(engine)->IncumbentSolution();
   if (incumbent == nullptr) return {};
-  const double* values = incumbent->storage();
-  return std::vector<double>(values, values + incumbent->rowCount());
+  return inModelTerms(*baseModel, incumbent->storage(), incumbent->rowCount());
 }
 
 unsigned ZSolverSystem::GetIncumbent(unsigned count, double* out) const {
@@ -483,8 +515,9 @@ unsigned ZSolverSystem::GetIncumbent(unsigned count, double* out) const {
   if (incumbent == nullptr) return 0;
   const unsigned n = incumbent->rowCount();
   if (out != nullptr) {
+    const std::vector<double> values =
+        inModelTerms(*baseModel, incumbent->storage(), n);
     const unsigned copied = n < count ? n : count;
-    const double* values = incumbent->storage();
     for (unsigned i = 0; i < copied; ++i) out[i] = values[i];
   }
   return n;

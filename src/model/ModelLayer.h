@@ -51,11 +51,26 @@ struct ViewRow {
 // The engine's view of a translated problem: the store the engine reads,
 // and where each of its rows comes from (the engine's own target and binary
 // rows follow these).
+//
+// The engine's columns are the model's, each moved onto x' >= 0 where its
+// domain allows: x[j] = shift[j] + sign[j] * x'[j] (a finite lower bound
+// shifts, an upper bound alone reflects; a free column stays as it is, with
+// shift 0 and sign 1). A model row's coefficients are multiplied by the
+// sign and its limits lose A[i] . shift (rowShift[i]).
 struct EngineView {
   std::unique_ptr<BaseModel> store;
   std::vector<ViewRow> rows;
-  unsigned modelRows = 0;     // rows of the model (a ranged row counts once)
-  unsigned modelColumns = 0;  // columns of the model
+  unsigned modelRows = 0;        // rows of the model (a ranged row counts once)
+  unsigned modelColumns = 0;     // columns of the model
+  std::vector<double> shift;     // per column
+  std::vector<double> sign;      // per column, +1 or -1
+  std::vector<double> rowShift;  // per model row
+  // x in the model's terms from the engine's x'.
+  void ToModel(const double* engine, double* model, unsigned count) const {
+    for (unsigned j = 0; j < count && j < shift.size(); ++j) {
+      model[j] = shift[j] + sign[j] * engine[j];
+    }
+  }
   EngineView();
   ~EngineView();
 };

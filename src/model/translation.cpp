@@ -1,5 +1,6 @@
 #include "model/translation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -18,9 +19,11 @@ struct RowSpec {
 bool hasLower(double lower) { return lower != -HUGE_VAL; }
 bool hasUpper(double upper) { return upper != HUGE_VAL; }
 
-// The rows of model row i with limits [lower, upper].
-void addRowSpecs(unsigned i, double lower, double upper,
+// The rows of model row i with limits [lower, upper] less shift.
+void addRowSpecs(unsigned i, double lower, double upper, double shift,
                  std::vector<RowSpec>& specs) {
+  if (hasLower(lower)) lower -= shift;
+  if (hasUpper(upper)) upper -= shift;
   const bool lo = hasLower(lower);
   const bool up = hasUpper(upper);
   if (lo && up && lower == upper) {
@@ -38,42 +41,89 @@ void addRowSpecs(unsigned i, double lower, double upper,
   }
 }
 
-// The bound rows and entries of column j with domain [lower, upper].
-void addColumnSpecs(unsigned j, double lower, double upper, bool binary,
-                    bool assumeNonNegative, BaseModel& store,
-                    std::vector<RowSpec>& specs) {
-  bool lo = hasLower(lower);
-  bool up = hasUpper(upper);
-  if (binary) {
-    // The engine's own rows hold a binary in [0, 1].
-    lo = lo && lower > 0.0;
-    up = up && upper < 1.0;
+// How a column with domain [lower, upper] reaches the engine.
+struct ColumnPlan {
+  double shift = 0.0;
+  double sign = 1.0;
+  double upper = HUGE_VAL;  // of x' (x' >= 0 unless free)
+  bool free = false;        // -infinity to +infinity: a free column
+  bool binary = false;      // the engine's binary, [0, 1]
+  bool integer = false;
+};
+
+ColumnPlan planColumn(double lower, double upper, ColumnKind kind) {
+  ColumnPlan plan;
+  if (kind == ColumnKind::Binary) {
+    lower = std::max(0.0, std::ceil(lower));
+    upper = std::min(1.0, std::floor(upper));
+    if (lower == 0.0 && upper == 1.0) {
+      plan.binary = true;
+      plan.upper = 1.0;
+      return plan;
+    }
+    kind = ColumnKind::Integer;  // fixed, or empty
   }
-  if (lo && up && lower == upper) {
-    if (lower != 0.0 || binary) store.lowerBounds[j] = lower;
-    store.upperBounds[j] = upper;
-    specs.push_back(
-        {{ViewRowKind::ColumnFixed, j}, ZSolverSetting::Equal, lower});
+  if (kind == ColumnKind::Integer) {
+    plan.integer = true;
+    // An integral shift keeps x' integral exactly when x is.
+    if (hasLower(lower)) lower = std::ceil(lower);
+    if (hasUpper(upper)) upper = std::floor(upper);
+  }
+  if (hasLower(lower)) {
+    plan.shift = lower;
+    if (hasUpper(upper)) plan.upper = upper - lower;
+  } else if (hasUpper(upper)) {
+    plan.shift = upper;
+    plan.sign = -1.0;
+  } else {
+    plan.free = true;
+  }
+  return plan;
+}
+
+// The bound rows and entries of column j, planned.
+void addColumnSpecs(unsigned j, const ColumnPlan& plan, bool assumeNonNegative,
+                    BaseModel& store, std::vector<RowSpec>& specs) {
+  if (plan.binary) return;  // the engine's own rows hold it in [0, 1]
+  if (plan.free) {
+    store.lowerBounds[j] = -HUGE_VAL;
     return;
   }
-  if (binary) {
-    if (lo) store.lowerBounds[j] = lower;
-  } else if (!lo) {
-    store.lowerBounds[j] = -HUGE_VAL;  // free
-  } else if (lower != 0.0 || !assumeNonNegative) {
-    store.lowerBounds[j] = lower;  // free, held by its row
-    lo = true;
-  } else {
-    lo = false;  // the engine's non-negativity holds it
-  }
-  if (lo) {
+  // x' >= 0: the engine's non-negativity, or a row of its own.
+  if (!assumeNonNegative) store.lowerBounds[j] = 0.0;
+  if (plan.upper == 0.0) {
+    store.upperBounds[j] = 0.0;
     specs.push_back(
-        {{ViewRowKind::ColumnLower, j}, ZSolverSetting::GreaterEqual, lower});
+        {{ViewRowKind::ColumnFixed, j}, ZSolverSetting::Equal, 0.0});
+    return;
   }
-  if (up) {
-    store.upperBounds[j] = upper;
+  if (!assumeNonNegative) {
     specs.push_back(
-        {{ViewRowKind::ColumnUpper, j}, ZSolverSetting::LessEqual, upper});
+        {{ViewRowKind::ColumnLower, j}, ZSolverSetting::GreaterEqual, 0.0});
+  }
+  if (hasUpper(plan.upper)) {
+    if (plan.upper > 0.0) store.upperBounds[j] = plan.upper;
+    specs.push_back(
+        {{ViewRowKind::ColumnUpper, j}, ZSolverSetting::LessEqual, plan.upper});
+  }
+}
+
+// Writes the plans into the view: shifts, signs, the costs and constant of
+// the engine's columns.
+void applyPlans(const std::vector<ColumnPlan>& plans,
+                const std::vector<double>& cost, double constant,
+                EngineView& out) {
+  const std::size_t n = plans.size();
+  out.shift.resize(n);
+  out.sign.resize(n);
+  BaseModel& store = *out.store;
+  store.originMatrixC.resize(n);
+  store.objectiveConstant = constant;
+  for (std::size_t j = 0; j < n; ++j) {
+    out.shift[j] = plans[j].shift;
+    out.sign[j] = plans[j].sign;
+    store.originMatrixC[j] = cost[j] * plans[j].sign;
+    store.objectiveConstant += cost[j] * plans[j].shift;
   }
 }
 
@@ -133,34 +183,64 @@ bool translateOverlay(const BaseModel& base,
              " rows";
     return false;
   }
+  std::vector<bool> binary(columns, false), integer(columns, false);
+  for (unsigned j : base.binaryVariables) {
+    if (j < columns) binary[j] = true;
+  }
+  for (unsigned j : base.integerVariables) {
+    if (j < columns) integer[j] = true;
+  }
+  // Columns without binding bounds stay as the host gave them.
+  std::vector<ColumnPlan> plans(columns);
+  for (const auto& [j, range] : columnBounds) {
+    const ColumnKind kind = binary[j]    ? ColumnKind::Binary
+                            : integer[j] ? ColumnKind::Integer
+                                         : ColumnKind::Continuous;
+    plans[j] = planColumn(range.lower, range.upper, kind);
+  }
   BaseModel& store = *out.store;
-  store.objectiveConstant = base.objectiveConstant;
-  store.originMatrixC = base.originMatrixC;
-  store.integerVariables = base.integerVariables;
-  store.binaryVariables = base.binaryVariables;
+  applyPlans(plans, base.originMatrixC, base.objectiveConstant, out);
   store.upperBounds = base.upperBounds;
   store.lowerBounds = base.lowerBounds;
+  // A bounded binary that is not [0, 1] any more (fixed, or empty) is an
+  // integer column of the engine.
+  for (unsigned j : base.binaryVariables) {
+    const bool stays =
+        j >= columns || columnBounds.count(j) == 0 || plans[j].binary;
+    (stays ? store.binaryVariables : store.integerVariables).push_back(j);
+  }
+  store.integerVariables.insert(store.integerVariables.begin(),
+                                base.integerVariables.begin(),
+                                base.integerVariables.end());
 
+  out.rowShift.assign(modelRows, 0.0);
+  for (unsigned i = 0; i < modelRows; ++i) {
+    const double* row = base.originMatrixA.data() +
+                        static_cast<std::size_t>(i) * base.columnCount;
+    double sum = 0.0;
+    for (unsigned j = 0; j < base.columnCount; ++j) {
+      if (plans[j].shift != 0.0) sum += row[j] * plans[j].shift;
+    }
+    out.rowShift[i] = sum;
+  }
   std::vector<RowSpec> specs;
   specs.reserve(modelRows);
   for (unsigned i = 0; i < modelRows; ++i) {
     const auto bound = rowBounds.find(i);
     if (bound == rowBounds.end()) {
-      specs.push_back(
-          {{ViewRowKind::Model, i}, base.relations[i], base.originMatrixB[i]});
+      specs.push_back({{ViewRowKind::Model, i},
+                       base.relations[i],
+                       base.originMatrixB[i] - out.rowShift[i]});
     } else {
-      addRowSpecs(i, bound->second.lower, bound->second.upper, specs);
+      addRowSpecs(i, bound->second.lower, bound->second.upper, out.rowShift[i],
+                  specs);
     }
   }
-  std::vector<bool> binary(columns, false);
-  for (unsigned j : base.binaryVariables) {
-    if (j < columns) binary[j] = true;
-  }
-  for (const auto& [j, range] : columnBounds) {
+  for (const auto& entry : columnBounds) {
+    const unsigned j = entry.first;
     store.upperBounds.erase(j);
     store.lowerBounds.erase(j);
-    addColumnSpecs(j, range.lower, range.upper, binary[j], assumeNonNegative,
-                   store, specs);
+    addColumnSpecs(j, plans[j], assumeNonNegative, store, specs);
   }
   if (!fitsEngine(specs.size(), columns, reason)) return false;
   writeSpecs(specs, columns, out);
@@ -172,7 +252,9 @@ bool translateOverlay(const BaseModel& base,
         static_cast<std::size_t>(specs[r].origin.source) * base.columnCount;
     double* target = store.originMatrixA.data() + r * columns;
     // A store with columnCount 0 (A never set) has no rows to copy.
-    for (unsigned j = 0; j < base.columnCount; ++j) target[j] = source[j];
+    for (unsigned j = 0; j < base.columnCount; ++j) {
+      target[j] = source[j] * plans[j].sign;
+    }
   }
   out.modelRows = modelRows;
   out.modelColumns = columns;
@@ -191,27 +273,38 @@ bool translateProgram(const LinearProgram& program, bool assumeNonNegative,
     reason = "the loaded model has no columns";
     return false;
   }
+  std::vector<ColumnPlan> plans(columns);
+  for (unsigned j = 0; j < columns; ++j) {
+    plans[j] =
+        planColumn(program.colLower[j], program.colUpper[j], program.kind[j]);
+  }
   BaseModel& store = *out.store;
-  store.objectiveConstant = program.objectiveConstant;
-  store.originMatrixC = program.cost;
+  applyPlans(plans, program.cost, program.objectiveConstant, out);
   store.integerVariables.clear();
   store.binaryVariables.clear();
   store.upperBounds.clear();
   store.lowerBounds.clear();
+  for (unsigned j = 0; j < columns; ++j) {
+    if (plans[j].binary) store.binaryVariables.push_back(j);
+    if (plans[j].integer) store.integerVariables.push_back(j);
+  }
+  out.rowShift.assign(modelRows, 0.0);
+  for (unsigned j = 0; j < columns; ++j) {
+    if (plans[j].shift == 0.0) continue;
+    for (std::int32_t k = program.start[j]; k < program.start[j + 1]; ++k) {
+      out.rowShift[static_cast<unsigned>(program.index[k])] +=
+          program.value[k] * plans[j].shift;
+    }
+  }
 
   std::vector<RowSpec> specs;
   specs.reserve(modelRows);
   for (unsigned i = 0; i < modelRows; ++i) {
-    addRowSpecs(i, program.rowLower[i], program.rowUpper[i], specs);
+    addRowSpecs(i, program.rowLower[i], program.rowUpper[i], out.rowShift[i],
+                specs);
   }
   for (unsigned j = 0; j < columns; ++j) {
-    const bool binary = program.kind[j] == ColumnKind::Binary;
-    if (binary) store.binaryVariables.push_back(j);
-    if (program.kind[j] == ColumnKind::Integer) {
-      store.integerVariables.push_back(j);
-    }
-    addColumnSpecs(j, program.colLower[j], program.colUpper[j], binary,
-                   assumeNonNegative, store, specs);
+    addColumnSpecs(j, plans[j], assumeNonNegative, store, specs);
   }
   if (!fitsEngine(specs.size(), columns, reason)) return false;
   writeSpecs(specs, columns, out);
@@ -228,11 +321,12 @@ bool translateProgram(const LinearProgram& program, bool assumeNonNegative,
   for (unsigned j = 0; j < columns; ++j) {
     for (std::int32_t k = program.start[j]; k < program.start[j + 1]; ++k) {
       const unsigned i = static_cast<unsigned>(program.index[k]);
+      const double v = program.value[k] * plans[j].sign;
       if (first[i] != kNone) {
-        a[static_cast<std::size_t>(first[i]) * columns + j] = program.value[k];
+        a[static_cast<std::size_t>(first[i]) * columns + j] = v;
       }
       if (second[i] != kNone) {
-        a[static_cast<std::size_t>(second[i]) * columns + j] = program.value[k];
+        a[static_cast<std::size_t>(second[i]) * columns + j] = v;
       }
     }
   }

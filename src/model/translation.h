@@ -4,18 +4,23 @@
 // variable; an upper-bound entry only takes part in the conflict checks and
 // the branching).
 //
+// Columns: a column with a finite lower bound l is shifted, x = l + x'; one
+// with only an upper bound u is reflected, x = u - x'; either way x' >= 0
+// (the engine's non-negativity under assumeNonNegative, else a row of its
+// own) and a finite upper bound becomes x' <= u - l. A free column stays
+// free (a lower-bound entry of -infinity). An integer column's bounds are
+// rounded inwards first, so that the shift is integral; a binary column
+// bounded to 0 or 1 alone is an integer column of the engine. Costs,
+// coefficients and limits follow (the objective constant gains c . shift,
+// each row's limits lose A[i] . shift).
+//
 // The rows of the view, in order:
 //   1. the model's rows, in their order: a row with one finite limit becomes
 //      a <= or >= row, an equal pair one = row, a ranged row a >= row
 //      followed at once by a <= row; a row without limits is left out;
-//   2. the bound rows, column by column: a fixed column gets one = row;
-//      otherwise a finite lower bound gets a >= row (none for 0 when
-//      variables are assumed non-negative) and a finite upper bound a <=
-//      row. A binary column has its rows from the engine; it gets a bound
-//      row only for a lower bound above 0 or an upper bound below 1.
-// Entries: a column whose lower bound is not the assumed 0 gets a
-// lower-bound entry (so it is free and its row, if any, holds it); a
-// finite upper bound gets an upper-bound entry.
+//   2. the bound rows, column by column: x' = 0 for a fixed column,
+//      otherwise x' >= 0 (only when variables are not assumed non-negative)
+//      and x' <= u - l. A binary column has its rows from the engine.
 #ifndef ZSOLVER_MODEL_TRANSLATION_H
 #define ZSOLVER_MODEL_TRANSLATION_H
 

@@ -163,4 +163,61 @@ TEST(ModelFunctions, AnOverlappingCallIsRefused) {
   EXPECT_EQ(reason(inst.h), "");
 }
 
+// The reports answer only after an optimum; otherwise "no optimum" and the
+// reason. The best bound of an infeasible linear program is the one of a
+// search that found nothing.
+TEST(ModelFunctions, ReportsNeedAnOptimum) {
+  struct Case {
+    const char* name;
+    double rhs;      // of the second row: -1 makes the model infeasible
+    bool unbounded;  // rows x - y <= 24, y - x <= 6
+    int32_t maxIterations;
+    int32_t result;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"infeasible", -1, false, 0, ZSOLVER_INFEASIBLE,
+       "no optimum: the last result is 3 (infeasible: no feasible solution "
+       "exists)"},
+      {"unbounded", 6, true, 0, ZSOLVER_UNBOUNDED,
+       "no optimum: the last result is 4 (unbounded: the objective improves "
+       "without limit)"},
+      {"iteration limit", 6, false, 1, ZSOLVER_ITERATION_LIMIT,
+       "no optimum: the last result is 5 (stopped at the iteration limit; the "
+       "next step continues)"},
+  };
+  for (const Case& c : cases) {
+    Handle inst;
+    storeProductMix(inst.h);
+    const double a[] = {6, 4, 1, 2}, free[] = {1, -1, -1, 1};
+    const double b[] = {24, c.rhs};
+    SolverSetMatrixA(inst.h, 2, 2, c.unbounded ? free : a);
+    SolverSetMatrixB(inst.h, 2, b);
+    static_cast<ZSolverPublicSetting*>(GetPublicSetting(inst.h))
+        ->maxIterations = c.maxIterations;
+    ASSERT_EQ(SetupProblem(inst.h), 0);
+    int32_t r;
+    do {
+      r = SolveNextStep(inst.h);
+    } while (r == ZSOLVER_IN_PROGRESS);
+    ASSERT_EQ(r, c.result) << c.name;
+    uint32_t nv = 9, nr = 9, n = 9;
+    double item[4];
+    EXPECT_EQ(ZSolverSensitivityReport(inst.h, 1, item, 1, item, &nv, &nr),
+              ZSOLVER_REPORT_NO_OPTIMUM)
+        << c.name;
+    EXPECT_EQ(ZSolverLimitsReport(inst.h, 1, item, &n),
+              ZSOLVER_REPORT_NO_OPTIMUM);
+    EXPECT_EQ(nv + nr + n, 0u);
+    EXPECT_EQ(reason(inst.h), c.reason);
+    if (r == ZSOLVER_INFEASIBLE) {
+      EXPECT_EQ(GetBestBound(inst.h), -HUGE_VAL);
+      static_cast<ZSolverPublicSetting*>(GetPublicSetting(inst.h))
+          ->objectiveSense = ZSOLVER_MINIMIZE;
+      EXPECT_EQ(solve(inst.h), ZSOLVER_INFEASIBLE);
+      EXPECT_EQ(GetBestBound(inst.h), HUGE_VAL);
+    }
+  }
+}
+
 }  // namespace

@@ -4,12 +4,15 @@
 // columns, sparse by rows, and the spreadsheet interface's arrays with
 // binding bounds over them), under assumeNonNegative set and clear, must
 // give GLPK's status and optimal value, and a solution within the model's
-// bounds and rows.
+// bounds and rows; and the sensitivity report in the model's terms must
+// give GLPK's reduced costs, shadow prices and ranges (glp_analyze_coef,
+// glp_analyze_bound) cell by cell wherever the optimal basis is unique.
 #include <glpk.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -278,6 +281,206 @@ Model model(unsigned rows, unsigned cols, std::vector<double> a,
   return m;
 }
 
+// GLPK's prices and ranges of an LP with a unique optimal basis (every
+// basic variable strictly inside its bounds, every non-basic one with a
+// reduced cost): false when the basis is not unique or not optimal.
+struct GlpkRanges {
+  std::vector<double> d, costInc, costDec;  // per column
+  std::vector<double> pi, limInc, limDec;   // per row
+  std::vector<bool> rowBasic;
+};
+
+// GLPK's +-DBL_MAX for no limit as +-infinity.
+double finiteOr(double v) {
+  if (v >= 1e300) return kInf;
+  return v <= -1e300 ? -kInf : v;
+}
+
+bool glpkRanges(const Model& m, GlpkRanges& out) {
+  glp_prob* lp = glp_create_prob();
+  glp_set_obj_dir(lp, m.sense == ZSOLVER_MINIMIZE ? GLP_MIN : GLP_MAX);
+  glp_add_rows(lp, static_cast<int>(m.rows));
+  glp_add_cols(lp, static_cast<int>(m.cols));
+  auto type = [](double lo, double up) {
+    if (lo == -kInf && up == kInf) return GLP_FR;
+    if (lo == -kInf) return GLP_UP;
+    if (up == kInf) return GLP_LO;
+    return lo == up ? GLP_FX : GLP_DB;
+  };
+  for (unsigned i = 0; i < m.rows; ++i) {
+    glp_set_row_bnds(lp, static_cast<int>(i) + 1,
+                     type(m.rowLower[i], m.rowUpper[i]), m.rowLower[i],
+                     m.rowUpper[i]);
+  }
+  for (unsigned j = 0; j < m.cols; ++j) {
+    glp_set_obj_coef(lp, static_cast<int>(j) + 1, m.cost[j]);
+    glp_set_col_bnds(lp, static_cast<int>(j) + 1,
+                     type(m.colLower[j], m.colUpper[j]), m.colLower[j],
+                     m.colUpper[j]);
+  }
+  std::vector<int> ia{0}, ja{0};
+  std::vector<double> ar{0.0};
+  for (unsigned i = 0; i < m.rows; ++i) {
+    for (unsigned j = 0; j < m.cols; ++j) {
+      if (m.a[i * m.cols + j] == 0.0) continue;
+      ia.push_back(static_cast<int>(i) + 1);
+      ja.push_back(static_cast<int>(j) + 1);
+      ar.push_back(m.a[i * m.cols + j]);
+    }
+  }
+  glp_load_matrix(lp, static_cast<int>(ar.size()) - 1, ia.data(), ja.data(),
+                  ar.data());
+  glp_smcp sp;
+  glp_init_smcp(&sp);
+  sp.msg_lev = GLP_MSG_OFF;
+  glp_exact(lp, &sp);
+  bool unique = glp_get_status(lp) == GLP_OPT && glp_factorize(lp) == 0;
+  const int rows = static_cast<int>(m.rows);
+  auto inside = [](double v, double lo, double up) {
+    return v > lo + 1e-9 && v < up - 1e-9;
+  };
+  for (int k = 1; unique && k <= rows + static_cast<int>(m.cols); ++k) {
+    const bool row = k <= rows;
+    const int at = row ? k : k - rows;
+    const int stat = row ? glp_get_row_stat(lp, at) : glp_get_col_stat(lp, at);
+    const double v = row ? glp_get_row_prim(lp, at) : glp_get_col_prim(lp, at);
+    const double d = row ? glp_get_row_dual(lp, at) : glp_get_col_dual(lp, at);
+    const double lo = row ? m.rowLower[at - 1] : m.colLower[at - 1];
+    const double up = row ? m.rowUpper[at - 1] : m.colUpper[at - 1];
+    if (stat == GLP_BS) {
+      unique = inside(v, lo, up);
+    } else {
+      unique = std::fabs(d) > 1e-9 && stat != GLP_NF;
+    }
+  }
+  if (unique) {
+    for (unsigned j = 0; j < m.cols; ++j) {
+      const int col = static_cast<int>(j) + 1;
+      const double d = glp_get_col_dual(lp, col);
+      out.d.push_back(d);
+      const int stat = glp_get_col_stat(lp, col);
+      if (stat == GLP_BS) {
+        double coef1, value1, coef2, value2;
+        int var1, var2;
+        glp_analyze_coef(lp, rows + col, &coef1, &var1, &value1, &coef2, &var2,
+                         &value2);
+        out.costInc.push_back(finiteOr(coef2) == kInf ? kInf
+                                                      : coef2 - m.cost[j]);
+        out.costDec.push_back(finiteOr(coef1) == -kInf ? kInf
+                                                       : m.cost[j] - coef1);
+      } else if (stat == GLP_NS) {
+        out.costInc.push_back(kInf);
+        out.costDec.push_back(kInf);
+      } else {
+        out.costInc.push_back(d > 0 ? kInf : std::fabs(d));
+        out.costDec.push_back(d > 0 ? std::fabs(d) : kInf);
+      }
+    }
+    for (int i = 1; i <= rows; ++i) {
+      out.pi.push_back(glp_get_row_dual(lp, i));
+      const int stat = glp_get_row_stat(lp, i);
+      out.rowBasic.push_back(stat == GLP_BS);
+      if (stat == GLP_BS) {
+        out.limInc.push_back(0);
+        out.limDec.push_back(0);
+        continue;
+      }
+      const double bound =
+          stat == GLP_NU ? m.rowUpper[i - 1] : m.rowLower[i - 1];
+      double value1, value2;
+      int var1, var2;
+      glp_analyze_bound(lp, i, &value1, &var1, &value2, &var2);
+      out.limDec.push_back(finiteOr(value1) == -kInf ? kInf : bound - value1);
+      out.limInc.push_back(finiteOr(value2) == kInf ? kInf : value2 - bound);
+    }
+  }
+  glp_delete_prob(lp);
+  return unique;
+}
+
+// The library's report in the model's terms through ZSolverModelSensitivity.
+bool librarySensitivity(const Model& m, Door door, std::vector<double>& cols,
+                        std::vector<double>& rows) {
+  ZSolverHandle h = CreateInstance();
+  ZSolverPublicSetting* s =
+      static_cast<ZSolverPublicSetting*>(GetPublicSetting(h));
+  s->maxIterations = 0;
+  int32_t r = 0;
+  if (door == Door::Overlay) {
+    const std::vector<double> b(m.rows, 0.0);
+    const std::vector<int32_t> rel(m.rows, ZSOLVER_LESS_EQUAL);
+    SolverSetMatrixA(h, m.rows, m.cols, m.a.data());
+    SolverSetMatrixB(h, m.rows, b.data());
+    SolverSetMatrixC(h, m.cols, m.cost.data());
+    SolverSetRelations(h, m.rows, rel.data());
+    s->objectiveSense = m.sense;
+    for (unsigned i = 0; i < m.rows; ++i)
+      ZSolverSetRowBounds(h, i, m.rowLower[i], m.rowUpper[i]);
+    for (unsigned j = 0; j < m.cols; ++j)
+      ZSolverSetColumnBounds(h, j, m.colLower[j], m.colUpper[j]);
+  } else {
+    r = ZSolverLoadDenseModel(h, m.cols, m.rows, m.sense, m.offset,
+                              m.cost.data(), m.colLower.data(),
+                              m.colUpper.data(), m.rowLower.data(),
+                              m.rowUpper.data(), m.a.data(), m.kind.data());
+  }
+  if (r == 0) r = SetupProblem(h);
+  while (r == ZSOLVER_IN_PROGRESS) r = SolveNextStep(h);
+  uint32_t nc = 0, nr = 0;
+  cols.assign(4 * m.cols, 0.0);
+  rows.assign(4 * m.rows, 0.0);
+  const int32_t answer = ZSolverModelSensitivity(h, m.cols, cols.data(), m.rows,
+                                                 rows.data(), &nc, &nr);
+  ReleaseInstance(h);
+  return answer == ZSOLVER_REPORT_OK && nc == m.cols && nr == m.rows;
+}
+
+void expectSameRanges(const Model& m, const std::string& label, int& compared) {
+  GlpkRanges g;
+  if (m.integer() || !glpkRanges(m, g)) return;
+  ++compared;
+  auto same = [](double a, double b) {
+    if (a >= 1e29 || b == kInf) return a >= 1e29 && b == kInf;
+    return std::fabs(a - b) <= 1e-7 * (1 + std::fabs(b));
+  };
+  // Two conventions differ, and those cells are left out: a free column is
+  // split in two in the tableau, so ranges stop where it would cross 0 (its
+  // own cost range, and every row's limits when the model has one); and a
+  // ranged row's binding limit stops where its other limit would bind,
+  // where GLPK moves the active bound alone.
+  std::vector<bool> freeColumn(m.cols, false);
+  bool anyFree = false;
+  for (unsigned j = 0; j < m.cols; ++j) {
+    freeColumn[j] = m.colLower[j] == -kInf && m.colUpper[j] == kInf;
+    anyFree = anyFree || freeColumn[j];
+  }
+  for (Door door : {Door::Dense, Door::Overlay}) {
+    const std::string where = label + ", " + doorName(door);
+    std::vector<double> cols, rows;
+    ASSERT_TRUE(librarySensitivity(m, door, cols, rows)) << where;
+    for (unsigned j = 0; j < m.cols; ++j) {
+      EXPECT_PRED2(same, cols[4 * j + 1], g.d[j])
+          << where << ": reduced cost of column " << j;
+      if (freeColumn[j]) continue;
+      EXPECT_PRED2(same, cols[4 * j + 2], g.costInc[j])
+          << where << ": cost increase of column " << j;
+      EXPECT_PRED2(same, cols[4 * j + 3], g.costDec[j])
+          << where << ": cost decrease of column " << j;
+    }
+    for (unsigned i = 0; i < m.rows; ++i) {
+      EXPECT_PRED2(same, rows[4 * i + 1], g.pi[i])
+          << where << ": price of row " << i;
+      const bool ranged = m.rowLower[i] != -kInf && m.rowUpper[i] != kInf &&
+                          m.rowLower[i] != m.rowUpper[i];
+      if (g.rowBasic[i] || anyFree || ranged) continue;
+      EXPECT_PRED2(same, rows[4 * i + 2], g.limInc[i])
+          << where << ": limit increase of row " << i;
+      EXPECT_PRED2(same, rows[4 * i + 3], g.limDec[i])
+          << where << ": limit decrease of row " << i;
+    }
+  }
+}
+
 TEST(ModelLayer, SmallModelsAgreeWithGlpk) {
   struct Case {
     const char* name;
@@ -320,16 +523,24 @@ TEST(ModelLayer, SmallModelsAgreeWithGlpk) {
        model(3, 2, {1, 1, 1, -1, 1, 0}, {1, 1}, {0, -1}, {2, 2},
              {-kInf, -kInf, -kInf}, {2, 0, 1})},
   };
-  for (const Case& c : cases) expectAgrees(c.m, c.name);
+  int compared = 0;
+  for (const Case& c : cases) {
+    expectAgrees(c.m, c.name);
+    expectSameRanges(c.m, c.name, compared);
+  }
+  std::printf("sensitivity compared with GLPK on %d of %zu models\n", compared,
+              cases.size());
 }
 
-// Seeded random models of every bound and row type. ZSOLVER_MODEL_LAYER_SEEDS
-// runs more of them than the default 150.
+// Seeded random models of every bound and row type, their answers and (for
+// the linear ones with a unique optimal basis) their sensitivity reports.
+// ZSOLVER_MODEL_LAYER_SEEDS runs more of them than the default 150.
 TEST(ModelLayer, RandomModelsAgreeWithGlpk) {
   unsigned seeds = 150;
   if (const char* env = std::getenv("ZSOLVER_MODEL_LAYER_SEEDS")) {
     seeds = static_cast<unsigned>(std::strtoul(env, nullptr, 10));
   }
+  int compared = 0;
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     testing_support::Rng rng(seed, 0x6d6f64656cull);
     Model m;
@@ -400,8 +611,11 @@ TEST(ModelLayer, RandomModelsAgreeWithGlpk) {
       m.rowUpper.push_back(u);
     }
     expectAgrees(m, "seed " + std::to_string(seed));
+    expectSameRanges(m, "seed " + std::to_string(seed), compared);
     if (HasFailure()) return;
   }
+  std::printf("sensitivity compared with GLPK on %d of %u models\n", compared,
+              seeds);
 }
 
 // Every misuse answers 8 with a reason naming the argument, and keeps the
