@@ -236,6 +236,9 @@ TEST(ModelReaders, ReadSmallModelsAsGlpkDoes) {
       {"tolerance.lp", ModelFileFormat::CplexLp,
        "min\n obj: 1e-13 x + y\nst\n c1: 1e-13 x + y >= 1e-13\nbounds\n"
        " x <= 1e-13\nend\n"},
+      {"noindent.lp", ModelFileFormat::CplexLp,
+       "minimize\nobj: 2 x1 + 3 x2\nsubject to\nc1: x1 + x2 >= 2\nc2: x1\n"
+       "- x2 <= 1\nbounds\nx1 <= 4\nend\n"},
       {"case.lp", ModelFileFormat::CplexLp,
        "MINIMIZE\n OBJ: X\nSUBJECT TO\n C1: X >= 1\nBOUNDS\n X <= 4\n"
        " x <= 3\nEND\n"},
