@@ -307,7 +307,8 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverLoadSparseModel(
  * the reason (SolverGetFailureReason: "FILE:LINE: what is wrong" when the
  * file does not parse, "FILE: why" when it cannot be read, is no valid
  * gzip or has a name of no known format) and the old problem kept.
- * Memory exhausted: 10. Null handle: 9. */
+ * Memory exhausted: 10. Null handle, or another call running on the
+ * instance: 9. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverReadModel(ZSolverHandle h,
                                                      const char* path);
 /* The same for a model held in memory, text ending in a zero byte; format

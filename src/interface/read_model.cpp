@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "interface/call_guard.h"
 #include "interface/model_loading.h"
 #include "model/LinearProgram.h"
 #include "zsolver/ZSolverSystem.h"
@@ -15,7 +16,11 @@ namespace {
 
 using zsolver_readers::ModelFileFormat;
 
+// The reason is written under the instance's call guard, as every change
+// of the instance is; another call running answers 9.
 ZSolverResult refuse(ZSolverSystem& system, std::string reason) {
+  CallGuard call(system);
+  if (!call.entered()) return Failed;
   ZSolverSetRefusal(system, std::move(reason));
   return InvalidModel;
 }
