@@ -434,8 +434,10 @@ ZSolverModelValues(ZSolverHandle h, uint32_t columnCapacity, double* columns,
  * without limit either way. A row the tableau held negated (a negative
  * right-hand side) is given as written. A ranged row is one item (the
  * binding side's ranges). Unless the last result is an optimum:
- * ZSOLVER_REPORT_NO_OPTIMUM. After an integer search the report is the
- * root relaxation's. */
+ * ZSOLVER_REPORT_NO_OPTIMUM. For an integer model (integers not ignored)
+ * the report is that of the model with every integer and binary column
+ * held at its value, solved again (those columns' costs then move without
+ * limit); the root relaxation's if that solve does not end optimal. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL
 ZSolverModelSensitivity(ZSolverHandle h, uint32_t columnCapacity,
                         double* columns, uint32_t rowCapacity, double* rows,

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "interface/model_loading.h"
 #include "model/BaseModel.h"
+#include "model/translation.h"
 
 BaseModel& ZSolverProblemStore(ZSolverSystem& system);
 
@@ -88,7 +90,75 @@ void modelValues(ZSolverSystem& system, ModelAnswers& out) {
   valuesAndActivities(system, out);
 }
 
+namespace {
+
+// The integer and binary columns of the problem the engine solved, when
+// they count (integers not ignored).
+std::vector<unsigned> integerColumns(const ZSolverSystem& system,
+                                     const BaseModel& model, std::size_t n) {
+  std::vector<unsigned> columns;
+  if (system.publicSetting.ignoreIntegers != 0) return columns;
+  const EngineView* view = model.layer.view.get();
+  const BaseModel& store = view != nullptr ? *view->store : model;
+  std::vector<bool> seen(n, false);
+  for (const std::vector<unsigned>* list :
+       {&store.integerVariables, &store.binaryVariables}) {
+    for (unsigned j : *list) {
+      if (j < n && !seen[j]) {
+        seen[j] = true;
+        columns.push_back(j);
+      }
+    }
+  }
+  return columns;
+}
+
+// The model as solved, in its own terms.
+LinearProgram solvedProgram(const BaseModel& model, const PublicSetting& s) {
+  const EngineView* view = model.layer.view.get();
+  const LinearProgram* program = model.layer.program.get();
+  if (view != nullptr && program != nullptr &&
+      program->columnCount() == view->modelColumns &&
+      program->rowCount() == view->modelRows) {
+    return *program;
+  }
+  return programOf(model, model.layer.columnBounds, model.layer.rowBounds,
+                   s.assumeNonNegative != 0);
+}
+
+}  // namespace
+
+bool modelSensitivityFixed(ZSolverSystem& system, ModelAnswers& out) {
+  const BaseModel& model = ZSolverProblemStore(system);
+  const std::vector<double> x = system.GetSolution();
+  const std::vector<unsigned> integers =
+      integerColumns(system, model, x.size());
+  if (integers.empty()) return false;
+  // The model with every integer column held at its value, solved again.
+  LinearProgram fixed = solvedProgram(model, system.publicSetting);
+  for (unsigned j : integers) {
+    fixed.kind[j] = ColumnKind::Continuous;
+    fixed.colLower[j] = fixed.colUpper[j] = std::round(x[j]);
+  }
+  ZSolverSystem again;
+  again.publicSetting = system.publicSetting;
+  again.nonlinearSetting = system.nonlinearSetting;
+  if (ZSolverLoadModel(again, std::move(fixed)) != InProgress) return false;
+  PublicSetting& s = again.publicSetting;
+  s.objectiveSense = system.publicSetting.objectiveSense;
+  s.targetValue = system.publicSetting.targetValue;
+  s.maxIterations = 0;
+  s.maxTimeSeconds = 0;
+  s.stepEachPass = 0;
+  ZSolverResult r = again.SetupProblem();
+  while (r == InProgress) r = again.NextStep();
+  if (r != Optimal && r != OptimalAlternative) return false;
+  modelSensitivity(again, out);
+  return true;
+}
+
 void modelSensitivity(ZSolverSystem& system, ModelAnswers& out) {
+  if (modelSensitivityFixed(system, out)) return;
   valuesAndActivities(system, out);
   const BaseModel& model = ZSolverProblemStore(system);
   const EngineView* view = model.layer.view.get();

@@ -29,7 +29,14 @@ struct ModelAnswers {
 void modelValues(ZSolverSystem& system, ModelAnswers& out);
 
 // Values, activities and the folded report of the final tableau; call after
-// an optimum only. Throws what the engine's report throws.
+// an optimum only. For an integer model (integers not ignored), the report
+// of the model with every integer and binary column held at its value,
+// solved again (falls back on the root relaxation's when that solve does
+// not end optimal). Throws what the engine's report throws.
 void modelSensitivity(ZSolverSystem& system, ModelAnswers& out);
+
+// The integer model's report of modelSensitivity; false (out untouched)
+// for a model without integers or when the solve again fails.
+bool modelSensitivityFixed(ZSolverSystem& system, ModelAnswers& out);
 
 #endif  // ZSOLVER_INTERFACE_MODEL_ANSWERS_H

@@ -334,3 +334,65 @@ bool translateProgram(const LinearProgram& program, bool assumeNonNegative,
   out.modelColumns = columns;
   return true;
 }
+
+LinearProgram programOf(const BaseModel& base,
+                        const std::map<unsigned, Range>& columnBounds,
+                        const std::map<unsigned, Range>& rowBounds,
+                        bool assumeNonNegative) {
+  LinearProgram p;
+  const unsigned n = static_cast<unsigned>(base.originMatrixC.size());
+  const unsigned m = base.rowCount;
+  p.objectiveConstant = base.objectiveConstant;
+  p.cost = base.originMatrixC;
+  p.colLower.assign(n, assumeNonNegative ? 0.0 : -HUGE_VAL);
+  p.colUpper.assign(n, HUGE_VAL);
+  p.kind.assign(n, ColumnKind::Continuous);
+  for (const auto& entry : base.lowerBounds) {
+    if (entry.first < n) p.colLower[entry.first] = -HUGE_VAL;
+  }
+  for (unsigned j : base.integerVariables) {
+    if (j < n) p.kind[j] = ColumnKind::Integer;
+  }
+  for (unsigned j : base.binaryVariables) {
+    if (j >= n) continue;
+    p.kind[j] = ColumnKind::Binary;
+    p.colLower[j] = 0.0;
+    p.colUpper[j] = 1.0;
+  }
+  for (const auto& [j, range] : columnBounds) {
+    if (j >= n) continue;
+    p.colLower[j] = range.lower;
+    p.colUpper[j] = range.upper;
+    if (p.kind[j] == ColumnKind::Binary) {
+      p.colLower[j] = std::max(0.0, p.colLower[j]);
+      p.colUpper[j] = std::min(1.0, p.colUpper[j]);
+    }
+  }
+  p.rowLower.resize(m);
+  p.rowUpper.resize(m);
+  for (unsigned i = 0; i < m; ++i) {
+    const auto bound = rowBounds.find(i);
+    if (bound != rowBounds.end()) {
+      p.rowLower[i] = bound->second.lower;
+      p.rowUpper[i] = bound->second.upper;
+      continue;
+    }
+    const double b = base.originMatrixB[i];
+    const ZSolverSetting::RelationType r = base.relations[i];
+    p.rowLower[i] = r == ZSolverSetting::LessEqual ? -HUGE_VAL : b;
+    p.rowUpper[i] = r == ZSolverSetting::GreaterEqual ? HUGE_VAL : b;
+  }
+  p.start.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (unsigned j = 0; j < n; ++j) {
+    for (unsigned i = 0; i < m && j < base.columnCount; ++i) {
+      const double v =
+          base.originMatrixA[static_cast<std::size_t>(i) * base.columnCount +
+                             j];
+      if (v == 0.0) continue;
+      p.index.push_back(static_cast<std::int32_t>(i));
+      p.value.push_back(v);
+    }
+    p.start[j + 1] = static_cast<std::int32_t>(p.value.size());
+  }
+  return p;
+}

@@ -48,4 +48,16 @@ bool translateOverlay(const BaseModel& base,
 bool translateProgram(const LinearProgram& program, bool assumeNonNegative,
                       EngineView& out, std::string& reason);
 
+// The problem of the spreadsheet interface's arrays in `base` (which passed
+// IsValid and has one relation per row), with binding bounds over them, as
+// a model in its own terms with the engine's meaning: a column without
+// binding bounds is free when it has a lower-bound entry or variables are
+// not assumed non-negative, else x >= 0 (its upper-bound entry binds
+// nothing); a relation other than <= and >= is an equality. Binaries are
+// Binary columns in [0, 1], integers Integer columns.
+LinearProgram programOf(const BaseModel& base,
+                        const std::map<unsigned, Range>& columnBounds,
+                        const std::map<unsigned, Range>& rowBounds,
+                        bool assumeNonNegative);
+
 #endif  // ZSOLVER_MODEL_TRANSLATION_H

@@ -220,4 +220,45 @@ TEST(ModelFunctions, ReportsNeedAnOptimum) {
   }
 }
 
+// An integer model's report is that of the model with its integers held at
+// their values: the product mix of zsolve's built-in example (chairs <= 30
+// as a binding bound, tables integer), whose numbers zsolve prints from a
+// solve of its own; the held integer column's cost may move without limit.
+TEST(ModelFunctions, IntegerModelsReportWithTheirIntegersFixed) {
+  const double cost[] = {50, 110, 70}, up[] = {30, HUGE_VAL, HUGE_VAL};
+  const double rowUpper[] = {400, 440, 135};
+  const double a[] = {4, 17, 10, 8, 13, 11, 2, 5, 3};
+  const int32_t kind[] = {0, 1, 0};
+  Handle inst;
+  static_cast<ZSolverPublicSetting*>(GetPublicSetting(inst.h))->maxIterations =
+      0;
+  static_cast<ZSolverPublicSetting*>(GetPublicSetting(inst.h))
+      ->integerTolerance = 0;
+  ASSERT_EQ(ZSolverLoadDenseModel(inst.h, 3, 3, ZSOLVER_MAXIMIZE, 0, cost,
+                                  nullptr, up, nullptr, rowUpper, a, kind),
+            0);
+  const int32_t r = solve(inst.h);
+  ASSERT_TRUE(r == ZSOLVER_OPTIMAL || r == ZSOLVER_OPTIMAL_ALTERNATIVE);
+  EXPECT_DOUBLE_EQ(GetOptimalValue(inst.h), 3155.0);
+  double cols[12], rows[12];
+  uint32_t nc = 0, nr = 0;
+  ASSERT_EQ(ZSolverModelSensitivity(inst.h, 3, cols, 3, rows, &nc, &nr),
+            ZSOLVER_REPORT_OK);
+  ASSERT_EQ(nc, 3u);
+  ASSERT_EQ(nr, 3u);
+  const double none = ZSOLVER_NO_LIMIT;
+  const double expectColumns[12] = {29.5, 0,  10.0 / 11, 10.0 / 3,  //
+                                    14,   20, none,      none,      //
+                                    2,    0,  5,         1.25};
+  const double expectRows[12] = {376, 0, none,    24,  //
+                                 440, 5, 1.0 / 3, 6,   //
+                                 135, 5, 4.0 / 3, 1.0 / 11};
+  for (int k = 0; k < 12; ++k) {
+    EXPECT_NEAR(cols[k], expectColumns[k], 1e-9 * (1 + expectColumns[k]))
+        << "column " << k / 4 << " field " << k % 4;
+    EXPECT_NEAR(rows[k], expectRows[k], 1e-9 * (1 + expectRows[k]))
+        << "row " << k / 4 << " field " << k % 4;
+  }
+}
+
 }  // namespace

@@ -50,5 +50,6 @@ test('a parse error is 8 with the line', () => {
   assert.equal(s.failureReason, "model:5: row 'nosuch' not found");
   assert.equal(s.readModel('Minimize\n obj: x\n', 'mathprog'), Result.InvalidModel);
   assert.match(s.failureReason, /not mps, fixed-mps, free-mps or lp/);
+  assert.throws(() => s.readModel(null, 'lp'), TypeError);
   s.release();
 });
