@@ -4,6 +4,7 @@
 // is missing, a directory, no valid gzip or of no known name is 8 with the
 // reason naming the file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,10 @@
 namespace {
 
 const std::string kTests = ZSOLVER_TESTS_DIR;
+
+std::string scratch(const std::string& name) {
+  return "/tmp/zsolver-" + std::to_string(getpid()) + "-" + name;
+}
 
 struct Handle {
   ZSolverHandle h = CreateInstance();
@@ -63,7 +68,7 @@ TEST(ReadModelFiles, ThePublicLpsReachTheirPublishedOptima) {
 
 TEST(ReadModelFiles, ACompressedFileReadsAsThePlainOne) {
   const std::string plain = kTests + "/data/lp/afiro.mps";
-  const std::string packed = "/tmp/zsolver-read-model-afiro.MPS.gz";
+  const std::string packed = scratch("afiro.MPS.gz");
   ASSERT_EQ(std::system(("gzip -c " + plain + " > " + packed).c_str()), 0);
   Handle a, b;
   ASSERT_EQ(ZSolverReadModel(a.h, plain.c_str()), 0) << reason(a.h);
@@ -75,7 +80,7 @@ TEST(ReadModelFiles, ACompressedFileReadsAsThePlainOne) {
 }
 
 TEST(ReadModelFiles, FilesThatCannotBeReadAreRefusedWithTheReason) {
-  const std::string notGzip = "/tmp/zsolver-read-model-plain.lp.gz";
+  const std::string notGzip = scratch("plain.lp.gz");
   { std::ofstream(notGzip) << "Minimize\n obj: x\nSubject To\nEnd\n"; }
   const struct {
     std::string path;
@@ -98,7 +103,7 @@ TEST(ReadModelFiles, FilesThatCannotBeReadAreRefusedWithTheReason) {
   }
   std::remove(notGzip.c_str());
   // A directory that has a model's name.
-  const std::string dir = "/tmp/zsolver-read-model-dir.lp";
+  const std::string dir = scratch("dir.lp");
   ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
   EXPECT_EQ(ZSolverReadModel(h.h, dir.c_str()), ZSOLVER_INVALID_MODEL);
   EXPECT_EQ(reason(h.h).rfind(dir + ": ", 0), 0u) << reason(h.h);

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <glpk.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,12 @@ namespace {
 using zsolver_readers::ModelFileFormat;
 
 const std::string kTests = ZSOLVER_TESTS_DIR;
+
+// A name in /tmp of this process's own, so that builds testing at once do
+// not share files.
+std::string scratch(const std::string& name) {
+  return "/tmp/zsolver-" + std::to_string(getpid()) + "-" + name;
+}
 
 // GLPK's ±DBL_MAX for an absent bound, as the model's ±HUGE_VAL.
 double lowerOf(int type, double lb) {
@@ -244,7 +251,7 @@ TEST(ModelReaders, ReadSmallModelsAsGlpkDoes) {
        " x <= 3\nEND\n"},
   };
   for (const auto& c : cases) {
-    const std::string path = "/tmp/zsolver-reader-" + std::string(c.name);
+    const std::string path = scratch(c.name);
     {
       std::ofstream out(path, std::ios::binary);
       out << c.text;
@@ -333,7 +340,7 @@ glp_prob* randomProblem(std::uint64_t seed) {
 TEST(ModelReaders, ReadWhatGlpkWritesAsGlpkReadsIt) {
   const char* env = std::getenv("ZSOLVER_READER_SEEDS");
   const int seeds = env != nullptr ? std::atoi(env) : 200;
-  const std::string base = "/tmp/zsolver-reader-random";
+  const std::string base = scratch("reader-random");
   int compared = 0;
   for (int seed = 0; seed < seeds; ++seed) {
     glp_prob* p = randomProblem(static_cast<std::uint64_t>(seed));
@@ -469,7 +476,7 @@ TEST(ModelReaders, ReadGzippedFileAsThePlainOne) {
   std::ifstream in(path, std::ios::binary);
   const std::string plain((std::istreambuf_iterator<char>(in)),
                           std::istreambuf_iterator<char>());
-  const std::string gz = "/tmp/zsolver-afiro-test.mps.gz";
+  const std::string gz = scratch("afiro.mps.gz");
   {
     std::ofstream out(gz, std::ios::binary);
     out << runGzip(plain, "-9");
