@@ -190,6 +190,7 @@ class ZSOLVER_API ZSolverSystem {
   void ResetNonlinearSetting();
   friend void ZSolverResetSettings(ZSolverSystem& system);
   friend BaseModel& ZSolverProblemStore(ZSolverSystem& system);
+  friend ISolverEngine* ZSolverEngineOf(ZSolverSystem& system);
 
   BaseModel* baseModel;
   ISolverEngine* engine;
