@@ -304,6 +304,25 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverLoadSparseModel(
     const double* rowUpper, const int32_t* start, const int32_t* index,
     const double* value, const int32_t* kind);
 
+/* A model file in place of the problem, loaded as ZSolverLoadSparseModel
+ * loads one (the sense into objectiveSense, the constant as the offset).
+ * The format is the name's, case ignored: ".mps" MPS, fixed layout or,
+ * where that fails, free; ".fmps" or ".freemps" free MPS; ".lp" CPLEX LP;
+ * any of them ending ".gz" is decompressed (gzip). The path is opened for
+ * reading only, as given: no shell, nothing expanded. Answers 0, or 8 with
+ * the reason (SolverGetFailureReason: "FILE:LINE: what is wrong" when the
+ * file does not parse, "FILE: why" when it cannot be read, is no valid
+ * gzip or has a name of no known format) and the old problem kept.
+ * Memory exhausted: 10. Null handle, or another call running on the
+ * instance: 9. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverReadModel(ZSolverHandle h,
+                                                     const char* path);
+/* The same for a model held in memory, text ending in a zero byte; format
+ * is "mps" (either layout), "fixed-mps", "free-mps" or "lp". Messages name
+ * the text "model" ("model:3: ..."). */
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverReadModelFromString(
+    ZSolverHandle h, const char* text, const char* format);
+
 /* Checks the problem and creates a fresh engine: 0, or 8 when refused.
  * Null: 9. Memory exhausted: 10; any other failure: 9. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL SetupProblem(ZSolverHandle h);
