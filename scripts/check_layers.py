@@ -4,7 +4,7 @@ the layers or closes a circle between folders.
 
 The layers, top to bottom:
 
-    interface -> engine -> {branch, reports} -> simplex -> model -> matrix
+    interface -> revised -> engine -> {branch, reports} -> simplex -> model -> matrix
     -> zsolver/types.h
 
 A folder may include its own files and those of any folder below it. Sub-
@@ -25,7 +25,8 @@ import re
 import sys
 
 RANK = {
-    "interface": 6,
+    "interface": 7,
+    "revised": 6,
     "engine": 5,
     "branch": 4,
     "reports": 4,

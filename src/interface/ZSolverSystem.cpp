@@ -9,6 +9,7 @@
 #include "engine/ISolverEngine.h"
 #include "engine/ZLinearEngine.h"
 #include "model/BaseModel.h"
+#include "revised/RevisedEngine.h"
 
 ZSolverSystem::ZSolverSystem() : baseModel(nullptr), engine(nullptr) {
   // The settings blocks sit at offsets 0 and 64 on every target; on the
@@ -155,9 +156,21 @@ ZSolverResult ZSolverSystem::SetupProblem() {
   delete engine;
   engine = nullptr;
   activeMethod = publicSetting.method;
-  engine = new ZLinearEngine(&publicSetting, baseModel);
+  if (baseModel->engineChoice == 1) {
+    engine = new RevisedEngine(&publicSetting, baseModel);
+  } else {
+    engine = new ZLinearEngine(&publicSetting, baseModel);
+  }
   return InProgress;
 }
+
+int ZSolverSystem::SetEngine(int choice) {
+  if (choice != 0 && choice != 1) return InvalidModel;
+  baseModel->engineChoice = choice;
+  return 0;
+}
+
+int ZSolverSystem::GetEngine() const { return baseModel->engineChoice; }
 
 ZSolverResult ZSolverSystem::NextStep() {
   if (engine == nullptr) return Failed;
@@ -249,27 +262,35 @@ LimitReportData ZSolverSystem::GetLimitReportData() const {
   return engine->GetLimitReportData();
 }
 
-// The integer search, read through the engine (always a ZLinearEngine).
+// The integer search, read through the tableau engine that runs it: the
+// engine itself, or the one a revised engine handed an integer model to.
+// A revised engine solving a linear program has no search (null here).
 namespace {
 ZLinearEngine* linearEngine(ISolverEngine* engine) {
+  if (auto* revised = dynamic_cast<RevisedEngine*>(engine)) {
+    return revised->IntegerEngine();
+  }
   return static_cast<ZLinearEngine*>(engine);
 }
 }  // namespace
 
 bool ZSolverSystem::HasIncumbent() const {
-  return engine != nullptr && linearEngine(engine)->HasIncumbent();
+  if (engine == nullptr) return false;
+  ZLinearEngine* linear = linearEngine(engine);
+  return linear != nullptr && linear->HasIncumbent();
 }
 
 double ZSolverSystem::GetIncumbentValue() const {
   if (engine == nullptr) return 0.0;
   ZLinearEngine* linear = linearEngine(engine);
+  if (linear == nullptr) return 0.0;
   const ColVector* incumbent = linear->IncumbentSolution();
   if (incumbent == nullptr) return 0.0;
   return linear->HostObjective(linear->matrixC.dot(*incumbent));
 }
 
 std::vector<double> ZSolverSystem::GetIncumbent() const {
-  if (engine == nullptr) return {};
+  if (engine == nullptr || linearEngine(engine) == nullptr) return {};
   const ColVector* incumbent = linearEngine(engine)->IncumbentSolution();
   if (incumbent == nullptr) return {};
   const double* values = incumbent->storage();
@@ -277,7 +298,7 @@ std::vector<double> ZSolverSystem::GetIncumbent() const {
 }
 
 unsigned ZSolverSystem::GetIncumbent(unsigned count, double* out) const {
-  if (engine == nullptr) return 0;
+  if (engine == nullptr || linearEngine(engine) == nullptr) return 0;
   const ColVector* incumbent = linearEngine(engine)->IncumbentSolution();
   if (incumbent == nullptr) return 0;
   const unsigned n = incumbent->rowCount();
@@ -292,13 +313,16 @@ unsigned ZSolverSystem::GetIncumbent(unsigned count, double* out) const {
 double ZSolverSystem::GetBestBound() const {
   if (engine == nullptr) return 0.0;
   ZLinearEngine* linear = linearEngine(engine);
+  if (linear == nullptr) return engine->GetOptimalValue();
   return linear->HostObjective(linear->SearchBound());
 }
 
 double ZSolverSystem::GetRelativeGap() const {
-  return engine != nullptr ? linearEngine(engine)->SearchGap() : HUGE_VAL;
+  if (engine == nullptr || linearEngine(engine) == nullptr) return HUGE_VAL;
+  return linearEngine(engine)->SearchGap();
 }
 
 int ZSolverSystem::GetOpenNodeCount() const {
-  return engine != nullptr ? linearEngine(engine)->OpenNodeCount() : 0;
+  if (engine == nullptr || linearEngine(engine) == nullptr) return 0;
+  return linearEngine(engine)->OpenNodeCount();
 }
