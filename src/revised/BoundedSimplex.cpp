@@ -213,9 +213,12 @@ void BoundedSimplex::RemovePerturbation() {
 }
 
 double BoundedSimplex::Infeasibility(std::int32_t j) const {
+  // Each bound's tolerance is relative to the bound's size (at least 1).
   const double v = x_[U(j)];
-  if (v < lp_.lower[U(j)] - tolP_) return lp_.lower[U(j)] - v;
-  if (v > lp_.upper[U(j)] + tolP_) return v - lp_.upper[U(j)];
+  const double lo = lp_.lower[U(j)];
+  const double up = lp_.upper[U(j)];
+  if (v < lo - tolP_ * std::max(1.0, std::fabs(lo))) return lo - v;
+  if (v > up + tolP_ * std::max(1.0, std::fabs(up))) return v - up;
   return 0.0;
 }
 
@@ -457,9 +460,9 @@ SimplexStatus BoundedSimplex::PrimalPass() {
     phaseCost.assign(U(n_ + m_), 0.0);
     for (std::int32_t p = 0; p < m_; ++p) {
       const std::int32_t j = head_[U(p)];
-      const double v = x_[U(j)];
-      if (v < lp_.lower[U(j)] - tolP_) phaseCost[U(j)] = -1.0;
-      if (v > lp_.upper[U(j)] + tolP_) phaseCost[U(j)] = 1.0;
+      if (Infeasibility(j) > 0.0) {
+        phaseCost[U(j)] = x_[U(j)] < lp_.lower[U(j)] ? -1.0 : 1.0;
+      }
     }
   } else {
     RemovePerturbation();

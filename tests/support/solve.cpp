@@ -1,5 +1,8 @@
 #include "support/solve.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -54,9 +57,15 @@ void applySettings(PublicSetting& settings, const TestModel& model) {
   settings.assumeNonNegative = model.assumeNonNegative ? 1 : 0;
 }
 
+int testEngine() {
+  const char* env = std::getenv("ZSOLVER_TEST_ENGINE");
+  return env != nullptr && std::strcmp(env, "revised") == 0 ? 1 : 0;
+}
+
 void load(ZSolverSystem& system, const TestModel& model) {
   applySettings(system.publicSetting, model);
   store(system, model);
+  system.SetEngine(testEngine());
 }
 
 Outcome solve(const TestModel& model,
