@@ -1,6 +1,7 @@
 #include "revised/RevisedEngine.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstddef>
@@ -801,4 +802,203 @@ bool RevisedEngine::RayHolds() {
   return Fails("the ray gains %.3g only", gain);
 }
 
-void RevisedEngine::ComputeSensitivity() {}
+// --- The sensitivity report, as the tableau engine reads it off its final
+// tableau: the rows normalised to a non-negative right-hand side, a slack
+// (+1 for <=) or surplus (-1 for >=) column per inequality row, a free
+// variable as two columns, and the basis that the tableau holds at the same
+// vertex. A bound row that holds its variable at its bound has the
+// variable basic in the tableau and its own slack non-basic; every other
+// bound row keeps its slack basic.
+void RevisedEngine::ComputeSensitivity() {
+  const RowModel& r = rows_;
+  const std::int32_t m = r.rows;
+  const std::int32_t n = r.cols;
+  std::vector<double> flip(U(m), 1.0);  // row normalisation
+  std::vector<std::int32_t> rel(U(m));
+  for (std::int32_t i = 0; i < m; ++i) {
+    rel[U(i)] = r.rel[U(i)];
+    if (r.b[U(i)] < 0) {
+      flip[U(i)] = -1.0;
+      if (rel[U(i)] == ZSolverSetting::LessEqual) {
+        rel[U(i)] = ZSolverSetting::GreaterEqual;
+      } else if (rel[U(i)] == ZSolverSetting::GreaterEqual) {
+        rel[U(i)] = ZSolverSetting::LessEqual;
+      }
+    }
+  }
+  // The normalised matrix, column-wise.
+  std::vector<std::int32_t> start(U(n) + 1, 0), index;
+  std::vector<double> value;
+  {
+    std::vector<std::int32_t> count(U(n) + 1, 0);
+    for (std::int32_t e = 0; e < r.rowStart[U(m)]; ++e) {
+      ++count[U(r.rowCol[U(e)]) + 1];
+    }
+    for (std::int32_t j = 0; j < n; ++j) {
+      start[U(j) + 1] = start[U(j)] + count[U(j) + 1];
+    }
+    index.resize(U(start[U(n)]));
+    value.resize(U(start[U(n)]));
+    std::vector<std::int32_t> fill(start.begin(), start.end() - 1);
+    for (std::int32_t i = 0; i < m; ++i) {
+      for (std::int32_t e = r.rowStart[U(i)]; e < r.rowStart[U(i) + 1]; ++e) {
+        const std::int32_t j = r.rowCol[U(e)];
+        index[U(fill[U(j)])] = i;
+        value[U(fill[U(j)])] = flip[U(i)] * r.rowVal[U(e)];
+        ++fill[U(j)];
+      }
+    }
+  }
+  // The tableau's basis: a structural j, or n + i for row i's slack,
+  // surplus or artificial; sign[p] is -1 where the tableau's column is the
+  // negative of the one factorized (a surplus, a free variable's negative
+  // part).
+  const std::vector<revised::VarState>& st = core_.states();
+  std::vector<char> basicVar(U(n), 0);
+  std::vector<char> slackBasic(U(m), 1);
+  const std::int32_t mk = static_cast<std::int32_t>(keptRow_.size());
+  for (std::int32_t k = 0; k < mk; ++k) {
+    slackBasic[U(keptRow_[U(k)])] =
+        st[U(n + k)] == revised::VarState::Basic ? 1 : 0;
+  }
+  std::vector<double> y, d;
+  core_.Duals(y, d);
+  for (std::int32_t j = 0; j < n; ++j) {
+    if (st[U(j)] == revised::VarState::Basic) {
+      basicVar[U(j)] = 1;
+      continue;
+    }
+    std::int32_t row = -1;
+    if (st[U(j)] == revised::VarState::AtLower) row = lowerRow_[U(j)];
+    if (st[U(j)] == revised::VarState::AtUpper) row = upperRow_[U(j)];
+    if (st[U(j)] == revised::VarState::Fixed) {
+      row = -d[U(j)] <= 0.0 ? lowerRow_[U(j)] : upperRow_[U(j)];
+    }
+    if (row >= 0) {
+      basicVar[U(j)] = 1;
+      slackBasic[U(row)] = 0;
+    }
+  }
+  std::vector<std::int32_t> basis;
+  std::vector<double> sign;
+  for (std::int32_t j = 0; j < n; ++j) {
+    if (!basicVar[U(j)]) continue;
+    basis.push_back(j);
+    sign.push_back(!r.nonNegative[U(j)] && solution_[U(j)] < 0 ? -1.0 : 1.0);
+  }
+  for (std::int32_t i = 0; i < m; ++i) {
+    if (!slackBasic[U(i)]) continue;
+    basis.push_back(n + i);
+    sign.push_back(rel[U(i)] == ZSolverSetting::GreaterEqual ? -1.0 : 1.0);
+  }
+  if (static_cast<std::int32_t>(basis.size()) != m) return;
+  revised::ColumnMatrixView view;
+  view.rows = m;
+  view.cols = n;
+  view.start = start.data();
+  view.index = index.data();
+  view.value = value.data();
+  revised::DenseFactor factor;
+  std::vector<std::int32_t> factored = basis;
+  factor.Factorize(view, factored);
+  if (!factor.replacedPositions().empty()) return;
+  // Basic values (all >= 0 in the tableau's columns) and prices.
+  std::vector<double> xb(U(m));
+  for (std::int32_t i = 0; i < m; ++i) xb[U(i)] = flip[U(i)] * r.b[U(i)];
+  factor.Ftran(xb);
+  for (std::int32_t p = 0; p < m; ++p) xb[U(p)] *= sign[U(p)];
+  std::vector<double> prices(U(m));
+  for (std::int32_t p = 0; p < m; ++p) {
+    const std::int32_t col = basis[U(p)];
+    const double c = col < n ? r.cmax[U(col)] * sign[U(p)] : 0.0;
+    prices[U(p)] = sign[U(p)] * c;
+  }
+  factor.Btran(prices);
+  // Reduced costs of every tableau column: structurals (and the negative
+  // part of a free one: the negative), slacks and surpluses.
+  auto columnDot = [&](std::int32_t j, const std::vector<double>& v) {
+    double sum = 0.0;
+    for (std::int32_t e = start[U(j)]; e < start[U(j) + 1]; ++e) {
+      sum += value[U(e)] * v[U(index[U(e)])];
+    }
+    return sum;
+  };
+  std::vector<double> sigma(U(n));
+  for (std::int32_t j = 0; j < n; ++j) {
+    sigma[U(j)] = r.cmax[U(j)] - columnDot(j, prices);
+  }
+  auto slackSign = [&](std::int32_t i) {
+    return rel[U(i)] == ZSolverSetting::LessEqual      ? 1.0
+           : rel[U(i)] == ZSolverSetting::GreaterEqual ? -1.0
+                                                       : 0.0;
+  };
+  const bool minimise = sense_ == Minimize;
+  // Right-hand-side ranges: column j of the inverse.
+  for (std::int32_t j = 0; j < m; ++j) {
+    std::vector<double> column(U(m), 0.0);
+    column[U(j)] = 1.0;
+    factor.Ftran(column);
+    double lo = -kNoLimit, hi = kNoLimit;
+    for (std::int32_t i = 0; i < m; ++i) {
+      const double a = sign[U(i)] * column[U(i)];
+      if (std::fabs(a) < 1e-12) continue;
+      const double ratio = xb[U(i)] * -1.0 / a;
+      if (a > 0) {
+        if (ratio > lo) lo = ratio;
+      } else {
+        if (ratio < hi) hi = ratio;
+      }
+    }
+    SensitivityItem item;
+    item.value = minimise ? -prices[U(j)] : prices[U(j)];
+    item.allowableIncrease = hi;
+    item.allowableDecrease = std::fabs(lo);
+    sensitivity_.constraints.push_back(item);
+  }
+  // Cost ranges.
+  std::vector<std::int32_t> positionOf(U(n), -1);
+  for (std::int32_t p = 0; p < m; ++p) {
+    if (basis[U(p)] < n && sign[U(p)] > 0) positionOf[U(basis[U(p)])] = p;
+  }
+  for (std::int32_t k = 0; k < n; ++k) {
+    double inc = 0.0, dec = 0.0;
+    const double rc = sigma[U(k)];
+    const std::int32_t p = positionOf[U(k)];
+    if (p >= 0) {
+      std::vector<double> rho(U(m), 0.0);
+      rho[U(p)] = 1.0;
+      factor.Btran(rho);  // row p of the inverse (its sign is +1)
+      inc = DBL_MAX;
+      dec = -DBL_MAX;
+      auto consider = [&](double a, double s) {
+        if (std::fabs(a) <= 1e-12) return;
+        const double ratio = s / a;
+        if (a < 0) {
+          if (ratio < inc) inc = ratio;
+        } else if (ratio > dec) {
+          dec = ratio;
+        }
+      };
+      for (std::int32_t j = 0; j < n; ++j) {
+        const double a = columnDot(j, rho);
+        if (j != k) consider(a, sigma[U(j)]);
+        if (!r.nonNegative[U(j)]) consider(-a, -sigma[U(j)]);
+      }
+      for (std::int32_t i = 0; i < m; ++i) {
+        const double s = slackSign(i);
+        if (s == 0.0) continue;
+        consider(s * rho[U(i)], -s * prices[U(i)]);
+      }
+      if (dec == -DBL_MAX) dec = -kNoLimit;
+      if (inc == DBL_MAX) inc = kNoLimit;
+    } else {
+      dec = -kNoLimit;
+      inc = -rc;
+    }
+    SensitivityItem item;
+    item.value = minimise ? -rc : rc;
+    item.allowableIncrease = std::fabs(minimise ? dec : inc);
+    item.allowableDecrease = std::fabs(minimise ? inc : dec);
+    sensitivity_.variables.push_back(item);
+  }
+}
