@@ -21,8 +21,12 @@
 #ifndef ZSOLVER_REVISED_BASISFACTOR_H
 #define ZSOLVER_REVISED_BASISFACTOR_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "revised/lu_factors.h"
+#include "revised/markowitz.h"
 
 namespace revised {
 
@@ -88,6 +92,35 @@ class BasisFactor {
   std::int32_t updates_ = 0;
   std::vector<std::int32_t> replaced_;
   // The factors' storage is the implementation's own.
+
+  // Forrest-Tomlin: B = L R_1^-1 ... R_t^-1 U, where U is upper triangular
+  // in the pivot order `order_` and each update t
+  //   - replaces the column of U at the leaving position by the spike
+  //     s = R_t-1 ... R_1 L^-1 a_q (computed as U z from z = B^-1 a_q),
+  //   - moves that pivot to the end of the order, keeping its row r,
+  //   - eliminates row r's entries in the pivots after it by the row eta
+  //     R_t (x[r] -= sum of mult_j * x[row_j]), which leaves the new
+  //     diagonal d = s_r - sum of mult_j * s[row_j] (= alpha_p * d_old).
+  // Pivot ids 0..m-1 are the factorization's; each update appends one.
+  // The column form of U (lu_.uc*) grows by the spikes; the row form is
+  // the factorization's alone, so a spike pivot enters the transposed solve
+  // as a dot product over its column. Entries a replacement retires are
+  // set to zero in place.
+  //   Ftran: L etas, R_1..R_t, then U over `order_` backwards.
+  //   Btran: U^T over `order_`, then R_t^T..R_1^T, then the L etas backwards.
+  void SolveUTransposed(double* y, double* w, std::size_t from) const;
+
+  LuFactors lu_;
+  MarkowitzLu markowitz_;  // work arrays kept between factorizations
+  std::vector<std::int32_t> replacementRows_;
+  std::vector<std::int32_t> order_;       // live pivot ids, in order
+  std::vector<std::int32_t> pivotOfPos_;  // live pivot id of each position
+  std::vector<std::int32_t> ucToUr_;      // row-form entry of each original
+                                          // column-form entry
+  std::vector<std::int32_t> etaRow_, etaStart_{0}, etaIndex_;
+  std::vector<double> etaValue_;
+  mutable std::vector<double> work_, work2_;
+  std::vector<double> spike_;
 };
 
 }  // namespace revised
