@@ -31,7 +31,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "revised/DenseFactor.h"
+#include "revised/BasisFactor.h"
 
 namespace revised {
 
@@ -123,7 +123,7 @@ class BoundedSimplex {
   std::vector<double> dse_;          // dual steepest-edge weights by position
   std::vector<double> farkas_;
   std::vector<double> ray_;
-  DenseFactor factor_;
+  BasisFactor factor_;
   Mode mode_ = Mode::Dual;
   double tolP_ = 1e-9;
   double tolD_ = 1e-9;

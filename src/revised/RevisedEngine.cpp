@@ -898,7 +898,7 @@ void RevisedEngine::ComputeSensitivity() {
   view.start = start.data();
   view.index = index.data();
   view.value = value.data();
-  revised::DenseFactor factor;
+  revised::BasisFactor factor;
   std::vector<std::int32_t> factored = basis;
   factor.Factorize(view, factored);
   if (!factor.replacedPositions().empty()) return;
