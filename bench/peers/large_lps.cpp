@@ -98,12 +98,12 @@ void largeLpTable(const std::vector<Solver>& solvers, std::ostream& md) {
       }
       const ChildResult r = runInChild(s, m);
       char line[200];
-      std::snprintf(line, sizeof line, "| %s | %s | %s | %.10g | %ld MB |\n",
-                    diet ? "diet (min, >=)" : "product mix (max, <=)",
-                    s.name.c_str(),
-                    r.ok ? (std::to_string(r.seconds).substr(0, 6) + " s").c_str()
-                         : "failed",
-                    r.objective, r.peakKb / 1024);
+      std::snprintf(
+          line, sizeof line, "| %s | %s | %s | %.10g | %ld MB |\n",
+          diet ? "diet (min, >=)" : "product mix (max, <=)", s.name.c_str(),
+          r.ok ? (std::to_string(r.seconds).substr(0, 6) + " s").c_str()
+               : "failed",
+          r.objective, r.peakKb / 1024);
       md << line;
       std::cerr << line;
     }

@@ -240,40 +240,41 @@ void writeMarkdown(std::ostream& md, const std::vector<Solver>& solvers,
         "build + solve time.\n\n";
 
   for (std::size_t own = 0; own < kOwnEngines; ++own) {
-  const std::string name = solvers[own].name;
-  if (own > 0) md << "\n" << name << " (the revised engine):\n\n";
-  md << "| class | size | " << name << " | fastest peer | " << name
-     << " ÷ fastest | " << name << " solve | fastest peer, solve | " << name
-     << " ÷ fastest, solve | " << name << " work |\n"
-        "|---|---|---|---|---|---|---|---|---|\n";
-  for (const Row& row : rows) {
-    const Measure& z = row.measures[own];
-    if (!z.ran) continue;
-    if (!z.ok) continue;
-    const int ft = fastestPeer(row, false);
-    const int fs = fastestPeer(row, true);
-    md << "| " << className(row.c.kind) << " | " << sizeLabel(row.c) << " | "
-       << formatTime(z.total) << " | ";
-    if (ft > 0) {
-      md << formatTime(row.measures[ft].total) << " " << solvers[ft].name
-         << " | " << formatRatio(z.total / row.measures[ft].total);
-    } else {
-      md << "– | –";
+    const std::string name = solvers[own].name;
+    if (own > 0) md << "\n" << name << " (the revised engine):\n\n";
+    md << "| class | size | " << name << " | fastest peer | " << name
+       << " ÷ fastest | " << name << " solve | fastest peer, solve | " << name
+       << " ÷ fastest, solve | " << name
+       << " work |\n"
+          "|---|---|---|---|---|---|---|---|---|\n";
+    for (const Row& row : rows) {
+      const Measure& z = row.measures[own];
+      if (!z.ran) continue;
+      if (!z.ok) continue;
+      const int ft = fastestPeer(row, false);
+      const int fs = fastestPeer(row, true);
+      md << "| " << className(row.c.kind) << " | " << sizeLabel(row.c) << " | "
+         << formatTime(z.total) << " | ";
+      if (ft > 0) {
+        md << formatTime(row.measures[ft].total) << " " << solvers[ft].name
+           << " | " << formatRatio(z.total / row.measures[ft].total);
+      } else {
+        md << "– | –";
+      }
+      md << " | " << formatTime(z.solve) << " | ";
+      if (fs > 0) {
+        md << formatTime(row.measures[fs].solve) << " " << solvers[fs].name
+           << " | " << formatRatio(z.solve / row.measures[fs].solve);
+      } else {
+        md << "– | –";
+      }
+      md << " | " << z.passes << " passes";
+      if (isMipClass(row.c.kind)) {
+        md << ", " << z.subproblems << " subproblems ("
+           << fixed3(z.total > 0 ? z.subproblems / z.total : 0.0) << " /s)";
+      }
+      md << " |\n";
     }
-    md << " | " << formatTime(z.solve) << " | ";
-    if (fs > 0) {
-      md << formatTime(row.measures[fs].solve) << " " << solvers[fs].name
-         << " | " << formatRatio(z.solve / row.measures[fs].solve);
-    } else {
-      md << "– | –";
-    }
-    md << " | " << z.passes << " passes";
-    if (isMipClass(row.c.kind)) {
-      md << ", " << z.subproblems << " subproblems ("
-         << fixed3(z.total > 0 ? z.subproblems / z.total : 0.0) << " /s)";
-    }
-    md << " |\n";
-  }
   }
 
   for (bool solveAlone : {false, true}) {
@@ -311,29 +312,29 @@ void writeMarkdown(std::ostream& md, const std::vector<Solver>& solvers,
       {"MIP up to 30 variables, exact gap: at most 1× the fastest peer", 1.0,
        smallMip}};
   for (std::size_t own = 0; own < kOwnEngines; ++own) {
-  md << "\nGoals of " << solvers[own].name << " (build + solve):\n\n";
-  for (const Goal& g : goals) {
-    double worst = -1;
-    std::string where;
-    for (const Row& row : rows) {
-      if (!g.applies(row.c) || !row.measures[own].ok) continue;
-      const int f = fastestPeer(row, false);
-      if (f < 0) continue;
-      const double r = row.measures[own].total / row.measures[f].total;
-      if (r > worst) {
-        worst = r;
-        where = std::string(className(row.c.kind)) + " " + sizeLabel(row.c) +
-                " against " + solvers[f].name;
+    md << "\nGoals of " << solvers[own].name << " (build + solve):\n\n";
+    for (const Goal& g : goals) {
+      double worst = -1;
+      std::string where;
+      for (const Row& row : rows) {
+        if (!g.applies(row.c) || !row.measures[own].ok) continue;
+        const int f = fastestPeer(row, false);
+        if (f < 0) continue;
+        const double r = row.measures[own].total / row.measures[f].total;
+        if (r > worst) {
+          worst = r;
+          where = std::string(className(row.c.kind)) + " " + sizeLabel(row.c) +
+                  " against " + solvers[f].name;
+        }
+      }
+      md << "- " << g.text << ": ";
+      if (worst < 0) {
+        md << "not measured in this run.\n";
+      } else {
+        md << (worst <= g.limit ? "met" : "missed") << "; worst ratio "
+           << formatRatio(worst) << " (" << where << ").\n";
       }
     }
-    md << "- " << g.text << ": ";
-    if (worst < 0) {
-      md << "not measured in this run.\n";
-    } else {
-      md << (worst <= g.limit ? "met" : "missed") << "; worst ratio "
-         << formatRatio(worst) << " (" << where << ").\n";
-    }
-  }
   }
 }
 

@@ -3,6 +3,7 @@
 // time limit. Each row gives the outcome, the time, the passes, the
 // subproblems expanded and the subproblems per second.
 #include <dirent.h>
+#include <glpk.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,8 +15,6 @@
 #include "model.h"
 #include "solvers.h"
 #include "zsolver/ZSolverSystem.h"
-
-#include <glpk.h>
 
 namespace bench {
 
@@ -75,7 +74,8 @@ double solveOnce(const zsolve::HostModel& model, int engine, int& result,
 bool publicLpTable(const std::string& dir, std::ostream& md) {
   const std::vector<std::string> files = mpsFiles(dir);
   if (files.empty()) return false;
-  md << "Public LPs (" << dir << "), one run each: zsolver's two engines on "
+  md << "Public LPs (" << dir
+     << "), one run each: zsolver's two engines on "
         "the model as zsolve hands it over (bound rows included; time of "
         "SetupProblem and the steps), and GLPK's glp_simplex (primal, "
         "its defaults) on the file as GLPK reads it (time of glp_simplex).\n\n"

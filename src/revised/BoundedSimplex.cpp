@@ -135,8 +135,8 @@ void BoundedSimplex::ComputeDuals(const std::vector<double>& costs) {
   for (std::int32_t p = 0; p < m_; ++p) y[U(p)] = costs[U(head_[U(p)])];
   factor_.Btran(y);
   for (std::int32_t j = 0; j < n_ + m_; ++j) {
-    d_[U(j)] = state_[U(j)] == VarState::Basic ? 0.0
-                                               : costs[U(j)] - RowDot(j, y);
+    d_[U(j)] =
+        state_[U(j)] == VarState::Basic ? 0.0 : costs[U(j)] - RowDot(j, y);
   }
 }
 
@@ -146,8 +146,8 @@ void BoundedSimplex::Duals(std::vector<double>& y, std::vector<double>& d) {
   factor_.Btran(y);
   d.assign(U(n_ + m_), 0.0);
   for (std::int32_t j = 0; j < n_ + m_; ++j) {
-    d[U(j)] = state_[U(j)] == VarState::Basic ? 0.0
-                                              : lp_.cost[U(j)] - RowDot(j, y);
+    d[U(j)] =
+        state_[U(j)] == VarState::Basic ? 0.0 : lp_.cost[U(j)] - RowDot(j, y);
   }
 }
 
@@ -403,8 +403,8 @@ SimplexStatus BoundedSimplex::DualPass() {
     std::vector<double> delta(U(m_), 0.0);
     for (std::int32_t j : flips) {
       const double from = x_[U(j)];
-      const double to = state_[U(j)] == VarState::AtLower ? lp_.upper[U(j)]
-                                                          : lp_.lower[U(j)];
+      const double to =
+          state_[U(j)] == VarState::AtLower ? lp_.upper[U(j)] : lp_.lower[U(j)];
       state_[U(j)] = state_[U(j)] == VarState::AtLower ? VarState::AtUpper
                                                        : VarState::AtLower;
       x_[U(j)] = to;
@@ -605,9 +605,9 @@ SimplexStatus BoundedSimplex::PrimalPass() {
   x_[U(leaving)] = rBound;
   const double lo = lp_.lower[U(leaving)];
   const double up = lp_.upper[U(leaving)];
-  state_[U(leaving)] = lo == up           ? VarState::Fixed
+  state_[U(leaving)] = lo == up       ? VarState::Fixed
                        : rBound == lo ? VarState::AtLower
-                                          : VarState::AtUpper;
+                                      : VarState::AtUpper;
   dse_[U(r)] = 1.0;
   Pivot(r, q, col);
   return SimplexStatus::Running;

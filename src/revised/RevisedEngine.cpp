@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr double kCheck = 1e-7;         // the claim checks' relative tolerance
-constexpr double kRayNoise = 1e-13;     // a ray's rounding, per coefficient
-constexpr double kSizeFactor = 100.0;   // certificate slack allowance
-constexpr double kReducedCost = 1e-9;   // reduced-cost tolerance of the check
+constexpr double kCheck = 1e-7;        // the claim checks' relative tolerance
+constexpr double kRayNoise = 1e-13;    // a ray's rounding, per coefficient
+constexpr double kSizeFactor = 100.0;  // certificate slack allowance
+constexpr double kReducedCost = 1e-9;  // reduced-cost tolerance of the check
 inline std::size_t U(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // The nearest power of two to v (> 0).
@@ -131,10 +131,10 @@ bool RevisedEngine::StoreIsConsistent() {
     return false;
   }
   if (store_->relations.size() != store_->rowCount) {
-    failureReason_ =
-        "the problem store changed after SetupProblem: it holds " +
-        std::to_string(store_->relations.size()) + " relations for " +
-        std::to_string(store_->rowCount) + " rows";
+    failureReason_ = "the problem store changed after SetupProblem: it holds " +
+                     std::to_string(store_->relations.size()) +
+                     " relations for " + std::to_string(store_->rowCount) +
+                     " rows";
     return false;
   }
   return true;
@@ -324,8 +324,8 @@ bool RevisedEngine::BuildLp() {
     for (std::int32_t j = 0; j < n; ++j) {
       for (std::int32_t e = lp.start[U(j)]; e < lp.start[U(j) + 1]; ++e) {
         const std::int32_t k = lp.index[U(e)];
-        const double v = std::fabs(lp.value[U(e)]) * rowScale_[U(k)] *
-                         colScale_[U(j)];
+        const double v =
+            std::fabs(lp.value[U(e)]) * rowScale_[U(k)] * colScale_[U(j)];
         rmin[U(k)] = std::min(rmin[U(k)], v);
         rmax[U(k)] = std::max(rmax[U(k)], v);
       }
@@ -469,8 +469,7 @@ ZSolverResult RevisedEngine::Iterate() {
       break;
     }
     if (!timeLimitReported_ && settings_->maxTimeSeconds != 0 &&
-        static_cast<double>(settings_->maxTimeSeconds) <=
-            elapsedMs_ / 1000.0) {
+        static_cast<double>(settings_->maxTimeSeconds) <= elapsedMs_ / 1000.0) {
       r = TimeLimit;
       timeLimitReported_ = true;
       break;
@@ -479,8 +478,7 @@ ZSolverResult RevisedEngine::Iterate() {
     // A long call measures its time as it goes, so that the time limit
     // also stops a solve that never returns between passes.
     if ((iteration_ & 63) == 0 && settings_->maxTimeSeconds != 0) {
-      elapsedMs_ =
-          static_cast<std::int32_t>(millisecondClock() - startClock_);
+      elapsedMs_ = static_cast<std::int32_t>(millisecondClock() - startClock_);
     }
   }
   elapsedMs_ = static_cast<std::int32_t>(millisecondClock() - startClock_);
@@ -549,9 +547,9 @@ ZSolverResult RevisedEngine::Settle(ZSolverResult claim) {
     StartCore(true);
     return InProgress;
   }
-  failureReason_ = std::string("the claim of ") + what +
-                   " failed its check again after recovery and a restart: " +
-                   checkFailure_;
+  failureReason_ =
+      std::string("the claim of ") + what +
+      " failed its check again after recovery and a restart: " + checkFailure_;
   return Failed;
 }
 
@@ -576,9 +574,10 @@ bool RevisedEngine::PrimalHolds() {
     }
     const double gap = lhs - r.b[U(i)];
     const std::int32_t rel = r.rel[U(i)];
-    const double violation = rel == ZSolverSetting::LessEqual      ? gap
-                             : rel == ZSolverSetting::GreaterEqual ? -gap
-                                                           : std::fabs(gap);
+    const double violation = rel == ZSolverSetting::LessEqual ? gap
+                             : rel == ZSolverSetting::GreaterEqual
+                                 ? -gap
+                                 : std::fabs(gap);
     if (!(violation <= kCheck * scale)) {
       return Fails("row %d is violated by %.3g, more than %g of its scale %.3g",
                    i, violation, kCheck, scale);
@@ -645,7 +644,8 @@ bool RevisedEngine::DualHolds() {
   std::vector<double> u, unused;
   RowDuals(u, unused);
   for (std::int32_t i = 0; i < r.rows; ++i) {
-    if (!std::isfinite(u[U(i)])) return Fails("multiplier %d is %g", i, u[U(i)]);
+    if (!std::isfinite(u[U(i)]))
+      return Fails("multiplier %d is %g", i, u[U(i)]);
   }
   // Reduced costs from the rows themselves.
   std::vector<double> g(r.cmax), scale(U(r.cols));
@@ -736,13 +736,15 @@ bool RevisedEngine::FarkasHolds(const std::vector<double>& uIn) {
     }
   }
   double ub = 0.0, size = 0.0, bmax = 0.0;
-  for (std::int32_t i = 0; i < r.rows; ++i) bmax = std::max(bmax, std::fabs(r.b[U(i)]));
+  for (std::int32_t i = 0; i < r.rows; ++i)
+    bmax = std::max(bmax, std::fabs(r.b[U(i)]));
   for (std::int32_t i = 0; i < r.rows; ++i) {
     const std::int32_t rel = r.rel[U(i)];
     if ((rel == ZSolverSetting::LessEqual && !(u[U(i)] >= -kCheck)) ||
         (rel == ZSolverSetting::GreaterEqual && !(u[U(i)] <= kCheck))) {
-      return Fails("the certificate's multiplier of row %d has the wrong sign, %.3g",
-                   i, u[U(i)]);
+      return Fails(
+          "the certificate's multiplier of row %d has the wrong sign, %.3g", i,
+          u[U(i)]);
     }
     if (rel == ZSolverSetting::LessEqual) slack += std::max(0.0, -u[U(i)]);
     if (rel == ZSolverSetting::GreaterEqual) slack += std::max(0.0, u[U(i)]);
@@ -786,9 +788,10 @@ bool RevisedEngine::RayHolds() {
     }
     const double limit = kCheck * scale + kRayNoise * rowMax;
     const std::int32_t rel = r.rel[U(i)];
-    const bool ok = rel == ZSolverSetting::LessEqual      ? ad <= limit
-                    : rel == ZSolverSetting::GreaterEqual ? ad >= -limit
-                                                  : std::fabs(ad) <= limit;
+    const bool ok = rel == ZSolverSetting::LessEqual ? ad <= limit
+                    : rel == ZSolverSetting::GreaterEqual
+                        ? ad >= -limit
+                        : std::fabs(ad) <= limit;
     if (!ok) return Fails("the ray leaves row %d by %.3g", i, ad);
   }
   double gain = 0.0, scale = 0.0, top = 0.0;

@@ -97,8 +97,7 @@ std::vector<std::pair<std::string, TestModel>> smallModels() {
                     {0, 0, 1}, {0.75, -20, 0.5, -6}, {LE, LE, LE}));
   add("equality_and_ge", lp(2, 2, {1, 1, 1, -1}, {4, 1}, {1, 0}, {EQ, GE}));
   add("infeasible", lp(2, 2, {1, 1, 1, 1}, {1, 3}, {1, 1}, {LE, GE}));
-  add("redundant_equalities",
-      lp(2, 2, {1, 1, 2, 2}, {2, 4}, {0, 1}, {EQ, EQ}));
+  add("redundant_equalities", lp(2, 2, {1, 1, 2, 2}, {2, 4}, {0, 1}, {EQ, EQ}));
   add("unbounded", lp(1, 2, {1, -1}, {1}, {1, 0}, {LE}));
   add("no_rows", lp(0, 2, {}, {}, {-1, -2}, {}));
   add("no_rows_unbounded", lp(0, 2, {}, {}, {1, 2}, {}));
@@ -134,14 +133,14 @@ std::vector<std::pair<std::string, TestModel>> smallModels() {
   {
     // Single-entry rows as hosts write bounds: 1 <= x <= 4, -2 y >= -6
     // (y <= 3), 2 z = 5, and a free w with w >= -7 from a row.
-    TestModel t = lp(6, 4,
-                     {1, 0, 0, 0,  //
-                      1, 0, 0, 0,  //
-                      0, -2, 0, 0,  //
-                      0, 0, 2, 0,  //
-                      0, 0, 0, 1,  //
-                      1, 1, 1, 1},
-                     {1, 4, -6, 5, -7, 20}, {2, 3, -1, 1}, {GE, LE, GE, EQ, GE, LE});
+    TestModel t =
+        lp(6, 4, {1, 0,  0, 0,  //
+                  1, 0,  0, 0,  //
+                  0, -2, 0, 0,  //
+                  0, 0,  2, 0,  //
+                  0, 0,  0, 1,  //
+                  1, 1,  1, 1},
+           {1, 4, -6, 5, -7, 20}, {2, 3, -1, 1}, {GE, LE, GE, EQ, GE, LE});
     t.sense = 2;
     t.lower = {{3, 0.0}};
     add("bound_rows", t);
@@ -251,7 +250,8 @@ TestModel mixOrDiet(unsigned seed) {
   }
   for (unsigned j = 0; j < t.cols; ++j) t.c.push_back(uniform(1, 20));
   // A bound row x_j <= u (or x_j >= l for a diet).
-  const unsigned j = static_cast<unsigned>(uniform(0, static_cast<int>(t.cols) - 1));
+  const unsigned j =
+      static_cast<unsigned>(uniform(0, static_cast<int>(t.cols) - 1));
   std::vector<double> row(t.cols, 0.0);
   row[j] = 1.0;
   t.a.insert(t.a.end(), row.begin(), row.end());

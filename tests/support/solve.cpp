@@ -1,10 +1,9 @@
 #include "support/solve.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace testing_support {
