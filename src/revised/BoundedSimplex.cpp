@@ -179,6 +179,23 @@ bool BoundedSimplex::DualFeasibleStart() {
 }
 
 void BoundedSimplex::Resume() {
+  // Nonbasic variables move to their (perhaps changed) bounds.
+  for (std::int32_t j = 0; j < n_ + m_; ++j) {
+    const VarState st = state_[U(j)];
+    if (st == VarState::Basic) continue;
+    const double lo = lp_.lower[U(j)];
+    const double up = lp_.upper[U(j)];
+    if (lo == up) {
+      state_[U(j)] = VarState::Fixed;
+      x_[U(j)] = lo;
+    } else if (st == VarState::AtUpper && std::isfinite(up)) {
+      x_[U(j)] = up;
+    } else if (st == VarState::AtLower && std::isfinite(lo)) {
+      x_[U(j)] = lo;
+    } else {
+      PlaceNonbasic(j);
+    }
+  }
   Refactor();
   ComputeDuals(cost_);
   if (DualFeasibleStart()) {
