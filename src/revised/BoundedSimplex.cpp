@@ -27,6 +27,10 @@ void BoundedSimplex::SetTolerances(double primal, double dual) {
 }
 
 void BoundedSimplex::SetBounds(std::int32_t j, double lower, double upper) {
+  if (boxed_) {
+    trueLower_[U(j)] = lower;
+    trueUpper_[U(j)] = upper;
+  }
   lp_.lower[U(j)] = lower;
   lp_.upper[U(j)] = upper;
 }
@@ -65,6 +69,10 @@ void BoundedSimplex::StartSlackBasis() {
   dse_.assign(U(m_), 1.0);
   cost_ = lp_.cost;
   perturbed_ = false;
+  boxed_ = false;
+  boxTried_ = false;
+  polished_ = false;
+  polishing_ = false;
   Resume();
 }
 
@@ -198,7 +206,21 @@ void BoundedSimplex::Resume() {
   }
   Refactor();
   ComputeDuals(cost_);
-  if (DualFeasibleStart()) {
+  bool dualFeasible = DualFeasibleStart();
+  if (!dualFeasible && boxing_ && !boxTried_ && !boxed_) {
+    // A primal feasible basis goes to the primal simplex as it is; any
+    // other gets the artificial bounds and the dual.
+    ComputePrimal();
+    bool primalFeasible = true;
+    for (std::int32_t p = 0; p < m_ && primalFeasible; ++p) {
+      primalFeasible = Infeasibility(head_[U(p)]) == 0.0;
+    }
+    if (!primalFeasible) {
+      Box();
+      dualFeasible = DualFeasibleStart();
+    }
+  }
+  if (dualFeasible) {
     mode_ = Mode::Dual;
     usedDual_ = true;
     if (perturb_ && !perturbed_) {
@@ -222,6 +244,53 @@ void BoundedSimplex::Resume() {
   ComputePrimal();
 }
 
+void BoundedSimplex::Box() {
+  boxTried_ = true;
+  trueLower_ = lp_.lower;
+  trueUpper_ = lp_.upper;
+  constexpr double kBox = 1e6;
+  for (std::int32_t j = 0; j < n_ + m_; ++j) {
+    const VarState s = state_[U(j)];
+    if (s == VarState::Basic || s == VarState::Fixed) continue;
+    const double dj = d_[U(j)];
+    double& lo = lp_.lower[U(j)];
+    double& up = lp_.upper[U(j)];
+    if (dj < -tolD_ && !std::isfinite(up)) {
+      up = (std::isfinite(lo) ? lo : 0.0) + kBox;
+      if (!std::isfinite(lo)) lo = -kBox;
+      boxed_ = true;
+    } else if (dj > tolD_ && !std::isfinite(lo)) {
+      lo = (std::isfinite(up) ? up : 0.0) - kBox;
+      if (!std::isfinite(up)) up = kBox;
+      boxed_ = true;
+    }
+  }
+}
+
+bool BoundedSimplex::Unbox() {
+  if (!boxed_) return false;
+  boxed_ = false;
+  bool moved = false;
+  for (std::int32_t j = 0; j < n_ + m_; ++j) {
+    const bool changed = lp_.lower[U(j)] != trueLower_[U(j)] ||
+                         lp_.upper[U(j)] != trueUpper_[U(j)];
+    lp_.lower[U(j)] = trueLower_[U(j)];
+    lp_.upper[U(j)] = trueUpper_[U(j)];
+    if (!changed || state_[U(j)] == VarState::Basic) continue;
+    const double v = x_[U(j)];
+    if (v != lp_.lower[U(j)] && v != lp_.upper[U(j)]) {
+      PlaceNonbasic(j);
+      moved = true;
+    }
+  }
+  if (moved) {
+    ComputePrimal();
+    RemovePerturbation();
+    mode_ = Mode::Primal;
+  }
+  return moved;
+}
+
 void BoundedSimplex::RemovePerturbation() {
   if (!perturbed_) return;
   cost_ = lp_.cost;
@@ -234,8 +303,8 @@ double BoundedSimplex::Infeasibility(std::int32_t j) const {
   const double v = x_[U(j)];
   const double lo = lp_.lower[U(j)];
   const double up = lp_.upper[U(j)];
-  if (v < lo - tolP_ * std::max(1.0, std::fabs(lo))) return lo - v;
-  if (v > up + tolP_ * std::max(1.0, std::fabs(up))) return v - up;
+  if (v < lo - BoundTolerance(j, lo)) return lo - v;
+  if (v > up + BoundTolerance(j, up)) return v - up;
   return 0.0;
 }
 
@@ -277,23 +346,56 @@ void BoundedSimplex::Pivot(std::int32_t r, std::int32_t q,
   }
 }
 
+SimplexStatus BoundedSimplex::Optimum() {
+  if (polishing_) {
+    tolP_ = savedTolP_;
+    polishing_ = false;
+  }
+  // Fresh values from the factors, not the passes' running updates.
+  ComputePrimal();
+  if (!polished_) {
+    polished_ = true;
+    bool outside = false;
+    for (std::int32_t p = 0; p < m_ && !outside; ++p) {
+      const std::int32_t j = head_[U(p)];
+      const double v = x_[U(j)];
+      outside = v < lp_.lower[U(j)] || v > lp_.upper[U(j)];
+    }
+    if (outside) {
+      savedTolP_ = tolP_;
+      tolP_ = 1e-12;
+      polishing_ = true;
+      mode_ = Mode::Dual;
+      return SimplexStatus::Running;
+    }
+  }
+  return SimplexStatus::Optimal;
+}
+
 SimplexStatus BoundedSimplex::FinishDual() {
-  // Primal feasible: remove the perturbation; the primal simplex cleans up
-  // any reduced cost of the wrong sign that it leaves.
+  if (polishing_) {
+    tolP_ = savedTolP_;
+    polishing_ = false;
+  }
+  // Primal feasible: the true bounds return, then the perturbation goes;
+  // the primal simplex cleans up any reduced cost of the wrong sign that
+  // either leaves.
+  if (Unbox()) return SimplexStatus::Running;
   RemovePerturbation();
   ComputeDuals(cost_);
+  const double tol = FinalDualTolerance();
   for (std::int32_t j = 0; j < n_ + m_; ++j) {
     const VarState s = state_[U(j)];
     const double dj = d_[U(j)];
-    const bool wrong = (s == VarState::AtLower && dj < -tolD_) ||
-                       (s == VarState::AtUpper && dj > tolD_) ||
-                       (s == VarState::AtZero && std::fabs(dj) > tolD_);
+    const bool wrong = (s == VarState::AtLower && dj < -tol) ||
+                       (s == VarState::AtUpper && dj > tol) ||
+                       (s == VarState::AtZero && std::fabs(dj) > tol);
     if (wrong) {
       mode_ = Mode::Primal;
       return SimplexStatus::Running;
     }
   }
-  return SimplexStatus::Optimal;
+  return Optimum();
 }
 
 SimplexStatus BoundedSimplex::DualPass() {
@@ -311,7 +413,9 @@ SimplexStatus BoundedSimplex::DualPass() {
   }
   if (r < 0) {
     const SimplexStatus s = FinishDual();
-    if (s == SimplexStatus::Running) return PrimalPass();
+    if (s == SimplexStatus::Running) {
+      return mode_ == Mode::Primal ? PrimalPass() : SimplexStatus::Running;
+    }
     return s;
   }
   const std::int32_t leaving = head_[U(r)];
@@ -346,6 +450,12 @@ SimplexStatus BoundedSimplex::DualPass() {
     }
   }
   if (cands.empty()) {
+    if (polishing_) {
+      // The polish found no way inside: the point stands as it is.
+      tolP_ = savedTolP_;
+      polishing_ = false;
+      return SimplexStatus::Optimal;
+    }
     if (factor_.updatesSinceFactorize() > 0 && refactorRetries_ < 1) {
       ++refactorRetries_;
       Refactor();
@@ -354,6 +464,14 @@ SimplexStatus BoundedSimplex::DualPass() {
       return SimplexStatus::Running;
     }
     refactorRetries_ = 0;
+    if (boxed_) {
+      // The proof may rest on an artificial bound: the primal decides.
+      Unbox();
+      ComputePrimal();
+      RemovePerturbation();
+      mode_ = Mode::Primal;
+      return SimplexStatus::Running;
+    }
     // w = -rho when the leaving variable must rise, rho when it must fall.
     farkas_.assign(U(m_), 0.0);
     for (std::int32_t i = 0; i < m_; ++i) farkas_[U(i)] = sign * rho[U(i)];
@@ -486,15 +604,16 @@ SimplexStatus BoundedSimplex::PrimalPass() {
   }
   const std::vector<double>& costs = phaseOne ? phaseCost : cost_;
   ComputeDuals(costs);
+  const double tol = tolD_;
   std::int32_t q = -1;
   double best = 0.0;
   for (std::int32_t j = 0; j < n_ + m_; ++j) {
     const VarState s = state_[U(j)];
     const double dj = d_[U(j)];
     double score = 0.0;
-    if (s == VarState::AtLower && dj < -tolD_) score = -dj;
-    if (s == VarState::AtUpper && dj > tolD_) score = dj;
-    if (s == VarState::AtZero && std::fabs(dj) > tolD_) score = std::fabs(dj);
+    if (s == VarState::AtLower && dj < -tol) score = -dj;
+    if (s == VarState::AtUpper && dj > tol) score = dj;
+    if (s == VarState::AtZero && std::fabs(dj) > tol) score = std::fabs(dj);
     if (score > best) {
       best = score;
       q = j;
@@ -509,6 +628,30 @@ SimplexStatus BoundedSimplex::PrimalPass() {
         return SimplexStatus::Running;
       }
       refactorRetries_ = 0;
+      // Infeasibilities that no pivot can reduce and that are of rounding
+      // size (ten times the tolerance) are no proof: those bounds are widened
+      // to the values, and the claim checks judge the final point in the
+      // model's own terms.
+      bool tiny = true;
+      for (std::int32_t p = 0; p < m_ && tiny; ++p) {
+        const std::int32_t j = head_[U(p)];
+        const double inf = Infeasibility(j);
+        const double bound =
+            x_[U(j)] < lp_.lower[U(j)] ? lp_.lower[U(j)] : lp_.upper[U(j)];
+        tiny = inf <= 10.0 * BoundTolerance(j, bound);
+      }
+      if (tiny) {
+        for (std::int32_t p = 0; p < m_; ++p) {
+          const std::int32_t j = head_[U(p)];
+          if (Infeasibility(j) == 0.0) continue;
+          if (x_[U(j)] < lp_.lower[U(j)]) {
+            lp_.lower[U(j)] = x_[U(j)];
+          } else {
+            lp_.upper[U(j)] = x_[U(j)];
+          }
+        }
+        return SimplexStatus::Running;
+      }
       // y of the first phase: r = [A I]^T y is minus the phase's reduced
       // costs on the nonbasic columns and the phase costs on the basic
       // ones, so its maximum over the box falls short of 0 by the sum of
@@ -517,7 +660,7 @@ SimplexStatus BoundedSimplex::PrimalPass() {
       return SimplexStatus::Infeasible;
     }
     refactorRetries_ = 0;
-    return SimplexStatus::Optimal;
+    return Optimum();
   }
   const double dir = d_[U(q)] < 0 ? 1.0 : -1.0;
   std::vector<double> col;
@@ -535,22 +678,22 @@ SimplexStatus BoundedSimplex::PrimalPass() {
     const double up = lp_.upper[U(j)];
     double limit = kInf;
     if (move > 0) {
-      if (v < lo - tolP_) {
+      if (v < lo - BoundTolerance(j, lo)) {
         limit = lo;
-      } else if (v <= up + tolP_) {
+      } else if (v <= up + BoundTolerance(j, up)) {
         limit = up;
       }
       if (std::isfinite(limit)) {
-        bound = std::min(bound, (limit - v + tolP_) / move);
+        bound = std::min(bound, (limit - v + BoundTolerance(j, limit)) / move);
       }
     } else {
-      if (v > up + tolP_) {
+      if (v > up + BoundTolerance(j, up)) {
         limit = up;
-      } else if (v >= lo - tolP_) {
+      } else if (v >= lo - BoundTolerance(j, lo)) {
         limit = lo;
       }
       if (std::isfinite(limit)) {
-        bound = std::min(bound, (limit - v - tolP_) / move);
+        bound = std::min(bound, (limit - v - BoundTolerance(j, limit)) / move);
       }
     }
   }
@@ -567,15 +710,15 @@ SimplexStatus BoundedSimplex::PrimalPass() {
     const double up = lp_.upper[U(j)];
     double limit = kInf;
     if (move > 0) {
-      if (v < lo - tolP_) {
+      if (v < lo - BoundTolerance(j, lo)) {
         limit = lo;
-      } else if (v <= up + tolP_) {
+      } else if (v <= up + BoundTolerance(j, up)) {
         limit = up;
       }
     } else {
-      if (v > up + tolP_) {
+      if (v > up + BoundTolerance(j, up)) {
         limit = up;
-      } else if (v >= lo - tolP_) {
+      } else if (v >= lo - BoundTolerance(j, lo)) {
         limit = lo;
       }
     }

@@ -12,11 +12,15 @@
 // ratio test with Harris' two passes, a small cost perturbation removed at
 // the end) runs whenever the basis is dual feasible once boxed variables sit
 // at the bound their reduced cost asks for; otherwise the bounded primal
-// simplex (a composite first phase that minimises the sum of
-// infeasibilities, Harris' ratio test) runs, and the primal also cleans up
-// what the dual leaves after the perturbation is removed. The factorization
-// is refactorized on the factor's update limit and when an update or an
-// accuracy test asks for it.
+// simplex would have to start: the variables whose reduced cost asks for a
+// missing bound get an artificial one (1e6 beyond their own bound or 0)
+// and the dual runs; when it ends with a variable at an artificial bound,
+// or proves infeasibility through one, the true bounds return and the
+// bounded primal simplex (a composite first phase that minimises the sum
+// of infeasibilities, Harris' ratio test) goes on from there. The primal
+// also cleans up what the dual leaves after the perturbation is removed. The
+// factorization is refactorized on the factor's update limit and when an update
+// or an accuracy test asks for it.
 //
 // Iterate() makes one pass (a pivot or a bound flip) and says whether the
 // solve goes on or ends; everything is deterministic (fixed loop orders,
@@ -44,6 +48,10 @@ struct SparseLp {
   std::vector<double> cost;   // cols + rows (logicals may have costs too)
   std::vector<double> lower;  // cols + rows
   std::vector<double> upper;  // cols + rows
+  // Optional, cols + rows: each variable's primal tolerance is the loaded
+  // one times max(1, |bound|) times this factor (a variable scaled by c has
+  // 1/c here, so that its tolerance is the same in the model's own units).
+  std::vector<double> toleranceScale;
 };
 
 enum class SimplexStatus : std::int32_t {
@@ -64,6 +72,8 @@ class BoundedSimplex {
   // Tolerances (in the model as loaded): primal, dual.
   void SetTolerances(double primal, double dual);
   void SetPerturbation(bool on) { perturb_ = on; }
+  // Artificial bounds for a dual start (on by default).
+  void SetBoxing(bool on) { boxing_ = on; }
 
   // One pass; Running until a verdict.
   SimplexStatus Iterate();
@@ -107,9 +117,29 @@ class BoundedSimplex {
   SimplexStatus DualPass();
   SimplexStatus PrimalPass();
   SimplexStatus FinishDual();
+  // An optimum: once per solve, basic values that Harris' passes left
+  // outside their bounds within the tolerance are driven inside by dual
+  // passes with a tolerance of 1e-12 first.
+  SimplexStatus Optimum();
   void Pivot(std::int32_t r, std::int32_t q, const std::vector<double>& col);
   void RemovePerturbation();
+  // Dual phase one by artificial bounds: boxes every nonbasic variable
+  // whose reduced cost asks for a bound it does not have; Unbox restores
+  // the true bounds and says whether a variable sat at an artificial one
+  // (it is then moved to a true bound and the primal simplex goes on).
+  void Box();
+  bool Unbox();
   double Infeasibility(std::int32_t j) const;
+  double BoundTolerance(std::int32_t j, double bound) const {
+    const double f = lp_.toleranceScale.empty()
+                         ? 1.0
+                         : lp_.toleranceScale[static_cast<std::size_t>(j)];
+    return tolP_ * f * (bound < -1.0 ? -bound : bound > 1.0 ? bound : 1.0);
+  }
+  // The reduced-cost tolerance of the final optimality test with the true
+  // costs: tighter than the one the passes use, so that what the
+  // perturbation or Harris' tolerance leaves is cleaned up.
+  double FinalDualTolerance() const { return tolD_ * 1e-2; }
 
   std::int32_t m_ = 0;
   std::int32_t n_ = 0;
@@ -129,6 +159,13 @@ class BoundedSimplex {
   double tolD_ = 1e-9;
   bool perturb_ = true;
   bool perturbed_ = false;
+  bool boxing_ = true;
+  bool boxed_ = false;
+  bool polished_ = false;   // the final polish has run in this solve
+  bool polishing_ = false;  // dual passes with the tight tolerance
+  double savedTolP_ = 0.0;
+  bool boxTried_ = false;
+  std::vector<double> trueLower_, trueUpper_;
   bool usedDual_ = false;
   std::int32_t pivots_ = 0;
   std::int32_t refactorRetries_ = 0;

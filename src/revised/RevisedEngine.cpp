@@ -360,6 +360,10 @@ bool RevisedEngine::BuildLp() {
     lp.lower[U(j)] = lower[U(j)] / c;
     lp.upper[U(j)] = upper[U(j)] / c;
   }
+  lp.toleranceScale.assign(U(n + m), 1.0);
+  for (std::int32_t j = 0; j < n; ++j) {
+    lp.toleranceScale[U(j)] = 1.0 / colScale_[U(j)];
+  }
   for (std::int32_t k = 0; k < m; ++k) {
     const std::int32_t i = keptRow_[U(k)];
     const double b = r.b[U(i)] * rowScale_[U(k)];
@@ -374,7 +378,10 @@ bool RevisedEngine::BuildLp() {
 void RevisedEngine::StartCore(bool tight) {
   core_.Load(lp_);
   core_.SetTolerances(tight ? 1e-10 : 1e-9, tight ? 1e-10 : 1e-9);
+  // The restart after a failed check: tighter tolerances, no perturbation
+  // and no artificial bounds (the primal simplex from the slack basis).
   core_.SetPerturbation(!tight);
+  core_.SetBoxing(!tight);
   core_.StartSlackBasis();
   coreLoaded_ = true;
 }
@@ -499,6 +506,7 @@ bool RevisedEngine::Fails(const char* format, ...) {
 }
 
 ZSolverResult RevisedEngine::Settle(ZSolverResult claim) {
+  RefreshSolution();  // the point of this pass, which the claim is about
   bool holds = false;
   const char* what = "optimum";
   std::vector<double> u;
