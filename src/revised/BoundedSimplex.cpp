@@ -422,16 +422,13 @@ SimplexStatus BoundedSimplex::DualPass() {
   const bool toLower = x_[U(leaving)] < lp_.lower[U(leaving)];
   const double target = toLower ? lp_.lower[U(leaving)] : lp_.upper[U(leaving)];
   const double sign = toLower ? -1.0 : 1.0;
-  std::vector<double> rho(U(m_), 0.0);
+  std::vector<double>& rho = rho_;
+  rho.assign(U(m_), 0.0);
   rho[U(r)] = 1.0;
   factor_.Btran(rho);
   // Candidates of the ratio test: (ratio, |alpha|, j).
-  struct Cand {
-    double ratio;
-    double alpha;
-    std::int32_t j;
-  };
-  std::vector<Cand> cands;
+  std::vector<Cand>& cands = cands_;
+  cands.clear();
   row_.assign(U(n_ + m_), 0.0);
   for (std::int32_t j = 0; j < n_ + m_; ++j) {
     const VarState s = state_[U(j)];
@@ -486,7 +483,8 @@ SimplexStatus BoundedSimplex::DualPass() {
   // the dual objective stays positive.
   double slope = std::fabs(x_[U(leaving)] - target);
   std::size_t k = 0;
-  std::vector<std::int32_t> flips;
+  std::vector<std::int32_t>& flips = flips_;
+  flips.clear();
   while (k + 1 < cands.size()) {
     const std::int32_t j = cands[k].j;
     const double range = lp_.upper[U(j)] - lp_.lower[U(j)];
@@ -511,7 +509,7 @@ SimplexStatus BoundedSimplex::DualPass() {
   }
   // Breakpoints passed over by the Harris choice are not flipped.
   const std::int32_t q = cands[pick].j;
-  std::vector<double> col;
+  std::vector<double>& col = col_;
   Column(q, col);
   factor_.Ftran(col);
   const double alphaRow = row_[U(q)];
@@ -535,7 +533,8 @@ SimplexStatus BoundedSimplex::DualPass() {
   d_[U(leaving)] = -thetaD;
   // Flips, then the primal step.
   if (!flips.empty()) {
-    std::vector<double> delta(U(m_), 0.0);
+    std::vector<double>& delta = delta_;
+    delta.assign(U(m_), 0.0);
     for (std::int32_t j : flips) {
       const double from = x_[U(j)];
       const double to =
@@ -566,7 +565,8 @@ SimplexStatus BoundedSimplex::DualPass() {
     state_[U(leaving)] = VarState::Fixed;
   }
   // Dual steepest-edge weights.
-  std::vector<double> tau = rho;
+  std::vector<double>& tau = tau_;
+  tau = rho;
   factor_.Ftran(tau);
   const double wr = dse_[U(r)];
   for (std::int32_t p = 0; p < m_; ++p) {
@@ -583,7 +583,7 @@ SimplexStatus BoundedSimplex::DualPass() {
 SimplexStatus BoundedSimplex::PrimalPass() {
   // Phase costs: the infeasibility gradient while a basic variable is
   // outside its bounds, else the true costs.
-  std::vector<double> phaseCost;
+  std::vector<double>& phaseCost = phaseCost_;
   bool phaseOne = false;
   for (std::int32_t p = 0; p < m_; ++p) {
     if (Infeasibility(head_[U(p)]) > 0.0) {
@@ -663,7 +663,7 @@ SimplexStatus BoundedSimplex::PrimalPass() {
     return Optimum();
   }
   const double dir = d_[U(q)] < 0 ? 1.0 : -1.0;
-  std::vector<double> col;
+  std::vector<double>& col = col_;
   Column(q, col);
   factor_.Ftran(col);
   // Harris' two passes over the basic variables; basic i moves by

@@ -169,7 +169,16 @@ class BoundedSimplex {
   bool usedDual_ = false;
   std::int32_t pivots_ = 0;
   std::int32_t refactorRetries_ = 0;
-  std::vector<double> work_, work2_, row_;
+  // Scratch of the passes, kept between them.
+  struct Cand {
+    double ratio;
+    double alpha;
+    std::int32_t j;
+  };
+  std::vector<double> work_, work2_, row_, rho_, col_, tau_, delta_,
+      phaseCost_;
+  std::vector<Cand> cands_;
+  std::vector<std::int32_t> flips_;
 };
 
 }  // namespace revised
