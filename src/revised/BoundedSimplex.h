@@ -175,8 +175,7 @@ class BoundedSimplex {
     double alpha;
     std::int32_t j;
   };
-  std::vector<double> work_, work2_, row_, rho_, col_, tau_, delta_,
-      phaseCost_;
+  std::vector<double> work_, work2_, row_, rho_, col_, tau_, delta_, phaseCost_;
   std::vector<Cand> cands_;
   std::vector<std::int32_t> flips_;
 };
