@@ -155,6 +155,13 @@ bool RevisedEngine::LoadRows() {
     for (double& c : r.cmax) c = -c;
   }
   relations_.clear();
+  r.rowCol.reserve(model.originMatrixA.size() / 2 +
+                   2 * model.binaryVariables.size());
+  r.rowVal.reserve(r.rowCol.capacity());
+  r.b.reserve(U(m0) + 1 + 2 * model.binaryVariables.size());
+  r.rel.reserve(r.b.capacity());
+  r.rowStart.reserve(r.b.capacity() + 1);
+  relations_.reserve(r.b.capacity());
   auto addEntry = [&](std::int32_t j, double v) {
     if (v != 0.0) {
       r.rowCol.push_back(j);
@@ -316,10 +323,17 @@ bool RevisedEngine::BuildLp() {
       ++fill[U(j)];
     }
   }
-  // Geometric scaling by powers of two, a few passes over rows and columns.
+  // Geometric scaling by powers of two, a few passes over rows and columns;
+  // none when every entry is within a factor of 100 of every other.
   rowScale_.assign(U(m), 1.0);
   colScale_.assign(U(n), 1.0);
-  for (int pass = 0; pass < 4; ++pass) {
+  double smallest = inf, largest = 0.0;
+  for (double v : lp.value) {
+    smallest = std::min(smallest, std::fabs(v));
+    largest = std::max(largest, std::fabs(v));
+  }
+  const int passes = largest <= 100.0 * smallest ? 0 : 4;
+  for (int pass = 0; pass < passes; ++pass) {
     std::vector<double> rmin(U(m), inf), rmax(U(m), 0.0);
     for (std::int32_t j = 0; j < n; ++j) {
       for (std::int32_t e = lp.start[U(j)]; e < lp.start[U(j) + 1]; ++e) {
