@@ -16,6 +16,21 @@ void BoundedSimplex::Load(const SparseLp& lp) {
   lp_ = lp;
   m_ = lp.rows;
   n_ = lp.cols;
+  // A row by row, for pivot rows of a sparse rho.
+  rowStart_.assign(U(m_) + 1, 0);
+  for (std::int32_t idx : lp_.index) ++rowStart_[U(idx) + 1];
+  for (std::int32_t i = 0; i < m_; ++i) rowStart_[U(i) + 1] += rowStart_[U(i)];
+  rowCol_.resize(lp_.index.size());
+  rowVal_.resize(lp_.value.size());
+  std::vector<std::int32_t> fill(rowStart_.begin(), rowStart_.end() - 1);
+  for (std::int32_t j = 0; j < n_; ++j) {
+    for (std::int32_t e = lp_.start[U(j)]; e < lp_.start[U(j) + 1]; ++e) {
+      const std::int32_t i = lp_.index[U(e)];
+      rowCol_[U(fill[U(i)])] = j;
+      rowVal_[U(fill[U(i)])] = lp_.value[U(e)];
+      ++fill[U(i)];
+    }
+  }
   cost_ = lp.cost;
   perturbed_ = false;
   pivots_ = 0;
@@ -430,10 +445,31 @@ SimplexStatus BoundedSimplex::DualPass() {
   std::vector<Cand>& cands = cands_;
   cands.clear();
   row_.assign(U(n_ + m_), 0.0);
+  // The pivot row: through the rows of A where rho is sparse, else column
+  // by column (each a fixed order, chosen by rho's pattern alone).
+  std::int32_t rhoCount = 0;
+  std::int64_t rowWork = 0;
+  for (std::int32_t i = 0; i < m_; ++i) {
+    if (rho[U(i)] != 0.0) {
+      ++rhoCount;
+      rowWork += rowStart_[U(i) + 1] - rowStart_[U(i)];
+    }
+  }
+  const bool byRows = 2 * rowWork < static_cast<std::int64_t>(lp_.value.size());
+  if (byRows) {
+    for (std::int32_t i = 0; i < m_; ++i) {
+      const double ri = rho[U(i)];
+      if (ri == 0.0) continue;
+      for (std::int32_t e = rowStart_[U(i)]; e < rowStart_[U(i) + 1]; ++e) {
+        row_[U(rowCol_[U(e)])] += rowVal_[U(e)] * ri;
+      }
+      row_[U(n_ + i)] = ri;
+    }
+  }
   for (std::int32_t j = 0; j < n_ + m_; ++j) {
     const VarState s = state_[U(j)];
     if (s == VarState::Basic || s == VarState::Fixed) continue;
-    const double a = RowDot(j, rho);
+    const double a = byRows ? row_[U(j)] : RowDot(j, rho);
     row_[U(j)] = a;
     const double ap = sign * a;
     if (std::fabs(ap) < kPivotTolerance) continue;

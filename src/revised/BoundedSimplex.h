@@ -144,6 +144,8 @@ class BoundedSimplex {
   std::int32_t m_ = 0;
   std::int32_t n_ = 0;
   SparseLp lp_;
+  std::vector<std::int32_t> rowStart_, rowCol_;  // A row-wise
+  std::vector<double> rowVal_;
   std::vector<double> cost_;  // working costs (perhaps perturbed)
   std::vector<double> x_;
   std::vector<double> d_;
