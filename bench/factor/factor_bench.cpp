@@ -174,8 +174,8 @@ void Run(Case& c, int reps) {
     tgf.push_back(gfw / solves);
     tgb.push_back(gbw / solves);
   }
-  // Updates: 50 entering columns, each at the position of its largest
-  // Ftran entry; the Update call alone is timed.
+  // Updates: 50 entering columns (FtranEntering), each at the position of
+  // its largest entry; the Update call alone is timed.
   std::vector<std::int32_t> b = c.basis;
   f.Factorize(c.View(), b);
   f.setUpdateLimit(1000);
@@ -194,7 +194,7 @@ void Run(Case& c, int reps) {
         x[c.index[q]] = c.value[q];
     }
     auto t0 = Clock::now();
-    f.Ftran(x);
+    f.FtranEntering(x);
     auto t1 = Clock::now();
     std::int32_t p = 0;
     for (std::int32_t i = 1; i < m; ++i)

@@ -12,6 +12,13 @@
 //     the transposed solve, and by column (pivot k's entries are (row,
 //     value) of the rows pivoted before k) for the forward one. Entry q of
 //     the row form is entry urToUc[q] of the column form.
+//   The pivots denseFirst .. denseFirst + denseCount - 1 came from the
+//     dense phase: they have no L etas and no U entries among themselves in
+//     the lists above. Their part is `dense`, column-major with leading
+//     dimension denseLd (its rows are denseRows, in pivot order, then the
+//     rows no pivot of that part took): column s holds U above the
+//     diagonal (rows 0..s-1), the pivot itself at s and the multipliers of
+//     L below it. The dense pivots' L comes after the etas above.
 //
 // BasisFactor owns one of these and changes it in place on each update
 // (see BasisFactor.h).
@@ -40,6 +47,10 @@ struct LuFactors {
   std::vector<std::int32_t> ucStart;  // m + 1, by pivot
   std::vector<std::int32_t> ucIndex;  // rows
   std::vector<double> ucValue;
+
+  std::int32_t denseFirst = 0, denseCount = 0, denseLd = 0;
+  std::vector<std::int32_t> denseRows;  // denseLd rows
+  std::vector<double> dense;            // denseLd x denseCount
 };
 
 }  // namespace revised

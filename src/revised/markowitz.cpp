@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "revised/BasisFactor.h"
+#include "revised/dense_kernels.h"
 
 namespace revised {
 
@@ -103,6 +104,8 @@ void MarkowitzLu::Load(const ColumnMatrixView& a, const std::int32_t* basis) {
   uVal_.clear();
   dependent_.clear();
   activeEntries_ = 0;
+  denseFirst_ = 0;
+  denseColOf_.clear();
 
   for (std::int32_t p = 0; p < m; ++p) {
     const std::int32_t col = basis[p];
@@ -317,72 +320,6 @@ bool MarkowitzLu::DenseEnough() const {
                                           static_cast<double>(cols);
 }
 
-namespace {
-
-// y[i] -= x[i] * a for i in [0, n): each entry one multiply and one
-// subtract, so every lane width gives the scalar loop's bits.
-typedef double Lanes2 __attribute__((vector_size(16)));
-
-inline void SubtractMultipleBase(double* y, const double* x, double a,
-                                 std::int32_t n) {
-  std::int32_t i = 0;
-  const Lanes2 a2 = {a, a};
-  for (; i + 2 <= n; i += 2) {
-    Lanes2 xv, yv;
-    std::memcpy(&xv, x + i, sizeof xv);
-    std::memcpy(&yv, y + i, sizeof yv);
-    yv -= xv * a2;
-    std::memcpy(y + i, &yv, sizeof yv);
-  }
-  for (; i < n; ++i) y[i] -= x[i] * a;
-}
-
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && \
-    !defined(__EMSCRIPTEN__)
-typedef double Lanes4 __attribute__((vector_size(32)));
-
-__attribute__((target("avx2"))) void SubtractMultipleWide(double* y,
-                                                          const double* x,
-                                                          double a,
-                                                          std::int32_t n) {
-  std::int32_t i = 0;
-  const Lanes4 a4 = {a, a, a, a};
-  for (; i + 8 <= n; i += 8) {
-    Lanes4 x0, x1, y0, y1;
-    std::memcpy(&x0, x + i, sizeof x0);
-    std::memcpy(&x1, x + i + 4, sizeof x1);
-    std::memcpy(&y0, y + i, sizeof y0);
-    std::memcpy(&y1, y + i + 4, sizeof y1);
-    y0 -= x0 * a4;
-    y1 -= x1 * a4;
-    std::memcpy(y + i, &y0, sizeof y0);
-    std::memcpy(y + i + 4, &y1, sizeof y1);
-  }
-  for (; i < n; ++i) y[i] -= x[i] * a;
-}
-
-bool WideLanes() {
-  static const bool supported = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return supported;
-}
-
-void SubtractMultiple(double* y, const double* x, double a, std::int32_t n) {
-  if (WideLanes())
-    SubtractMultipleWide(y, x, a, n);
-  else
-    SubtractMultipleBase(y, x, a, n);
-}
-#else
-void SubtractMultiple(double* y, const double* x, double a, std::int32_t n) {
-  SubtractMultipleBase(y, x, a, n);
-}
-#endif
-
-}  // namespace
-
 void MarkowitzLu::EliminateDense() {
   // The active rows and columns, ascending.
   denseRows_.clear();
@@ -408,8 +345,12 @@ void MarkowitzLu::EliminateDense() {
   }
   for (std::int32_t i : denseRows_) rowCols_[i].clear();
 
-  // Row s of the array is the s-th pivot row once chosen; rows below it
-  // are the ones still active.
+  // Row s of the array is the s-th pivot row once chosen (rows swap whole);
+  // rows below it are the ones still active. The array stays as the
+  // factors of this part: L below the diagonal of each pivot's column, U
+  // above it.
+  denseFirst_ = static_cast<std::int32_t>(pivRow_.size());
+  denseColOf_.clear();
   std::int32_t s = 0;
   for (std::int32_t t = 0; t < nc; ++t) {
     double* d = dense_.data() + ld * t;
@@ -427,7 +368,7 @@ void MarkowitzLu::EliminateDense() {
       continue;
     }
     if (r != s) {
-      for (std::int32_t u = t; u < nc; ++u)
+      for (std::int32_t u = 0; u < nc; ++u)
         std::swap(dense_[ld * u + r], dense_[ld * u + s]);
       std::swap(denseRows_[r], denseRows_[s]);
     }
@@ -435,24 +376,17 @@ void MarkowitzLu::EliminateDense() {
     pivRow_.push_back(denseRows_[s]);
     pivCol_.push_back(p);
     pivVal_.push_back(piv);
-    rowActive_[denseRows_[s]] = 0;
-    for (std::int32_t i = s + 1; i < nr; ++i) {
-      if (d[i] == 0.0) continue;
-      d[i] /= piv;
-      lIdx_.push_back(denseRows_[i]);
-      lVal_.push_back(d[i]);
-    }
     lStart_.push_back(static_cast<std::int32_t>(lIdx_.size()));
+    uStart_.push_back(static_cast<std::int32_t>(uIdx_.size()));
+    denseColOf_.push_back(t);
+    rowActive_[denseRows_[s]] = 0;
+    for (std::int32_t i = s + 1; i < nr; ++i) d[i] /= piv;
     const std::int32_t below = nr - s - 1;
     for (std::int32_t u = t + 1; u < nc; ++u) {
       double* e = dense_.data() + ld * u;
       const double v = e[s];
-      if (v == 0.0) continue;
-      uIdx_.push_back(denseCols_[u]);
-      uVal_.push_back(v);
-      SubtractMultiple(e + s + 1, d + s + 1, v, below);
+      if (v != 0.0) SubtractMultiple(e + s + 1, d + s + 1, v, below);
     }
-    uStart_.push_back(static_cast<std::int32_t>(uIdx_.size()));
     ++s;
   }
 }
@@ -520,6 +454,20 @@ void MarkowitzLu::Finalize(LuFactors& out,
     out.pivotPos.push_back(replacedPositions[t]);
     out.pivotValue.push_back(1.0);
   }
+
+  // The dense part, its pivots' columns only.
+  out.denseFirst = denseFirst_;
+  out.denseCount = static_cast<std::int32_t>(denseColOf_.size());
+  out.denseLd =
+      out.denseCount > 0 ? static_cast<std::int32_t>(denseRows_.size()) : 0;
+  out.denseRows.assign(denseRows_.begin(), denseRows_.begin() + out.denseLd);
+  out.dense.resize(static_cast<std::size_t>(out.denseLd) * out.denseCount);
+  for (std::int32_t s = 0; s < out.denseCount; ++s)
+    std::copy(dense_.begin() +
+                  static_cast<std::ptrdiff_t>(out.denseLd) * denseColOf_[s],
+              dense_.begin() + static_cast<std::ptrdiff_t>(out.denseLd) *
+                                   (denseColOf_[s] + 1),
+              out.dense.begin() + static_cast<std::ptrdiff_t>(out.denseLd) * s);
 
   // L: the non-empty etas.
   out.lRow.clear();

@@ -22,7 +22,8 @@
 // column-major array: columns by ascending position, each pivoting on its
 // largest entry (the first of equal ones), the update column by column as
 // one multiply and one subtract per entry, vectorised lane by lane (the
-// same bits as the scalar loop).
+// same bits as the scalar loop). The array is kept as the factors of that
+// part (LuFactors' dense block).
 //
 // The active submatrix is held column-wise with values and row-wise as a
 // pattern; each elimination step updates the columns of the pivot row by
@@ -47,7 +48,7 @@ class MarkowitzLu {
   // A result of an update below this share of its larger operand is
   // rounding left from a cancellation, and is dropped.
   static constexpr double kCancelTolerance = 1e-14;
-  static constexpr double kDenseShare = 0.3;
+  static constexpr double kDenseShare = 0.6;
   static constexpr std::int32_t kDenseMinimum = 24;
 
   // Factorizes the columns basis[0..m) of [A | I] into `out`. On return
@@ -98,6 +99,8 @@ class MarkowitzLu {
   std::int64_t activeEntries_ = 0;
   std::vector<double> dense_;  // the dense phase's column-major array
   std::vector<std::int32_t> denseRows_, denseCols_, denseAt_;
+  std::int32_t denseFirst_ = 0;           // pivot index of the first
+  std::vector<std::int32_t> denseColOf_;  // array column of each pivot
   // Staged results.
   std::vector<std::int32_t> pivRow_, pivCol_;
   std::vector<double> pivVal_;

@@ -189,11 +189,18 @@ void MakeBasis(const BasisCase& c, std::uint64_t seed, Matrix& a,
   for (std::int32_t i = 0; i < m; ++i) perm[i] = i;
   for (std::int32_t i = m - 1; i > 0; --i)
     std::swap(perm[i], perm[rng.range(0, i)]);
+  // Powers of ten by multiplication and one division, which every target
+  // rounds alike (std::pow need not).
+  auto power = [](int k) {
+    double p = 1.0;
+    for (int t = 0; t < (k < 0 ? -k : k); ++t) p *= 10.0;
+    return k < 0 ? 1.0 / p : p;
+  };
   std::vector<double> rowScale(m), colScale(2 * m);
   for (double& s : rowScale)
-    s = std::pow(10.0, rng.range(-c.scaleSpread, c.scaleSpread));
+    s = power(rng.range(-c.scaleSpread, c.scaleSpread));
   for (double& s : colScale)
-    s = std::pow(10.0, rng.range(-c.scaleSpread, c.scaleSpread));
+    s = power(rng.range(-c.scaleSpread, c.scaleSpread));
   for (std::int32_t j = 0; j < 2 * m; ++j) {
     const std::int32_t count = std::min(m, c.entriesPerCol);
     auto col = RandomColumn(rng, m, count);
@@ -413,6 +420,7 @@ TEST(BasisFactor, RandomSingularBasesKeepAMaximalIndependentSet) {
 TEST(BasisFactor, UpdatesFollowTheBasisAndMatchAFreshFactorization) {
   const BasisCase cases[] = {{"sparse", 60, 40, 3, 0},
                              {"dense", 30, 0, 30, 0},
+                             {"dense_after_slacks", 50, 30, 50, 0},
                              {"scaled", 40, 20, 4, 4}};
   for (const BasisCase& c : cases) {
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
@@ -429,8 +437,19 @@ TEST(BasisFactor, UpdatesFollowTheBasisAndMatchAFreshFactorization) {
         do {
           q = rng.range(0, total - 1);
         } while (std::count(basis.begin(), basis.end(), q) > 0);
+        // Every other step through FtranEntering, whose result must be
+        // Ftran's, bit for bit.
         std::vector<double> alpha = a.Dense(q);
-        f.Ftran(alpha);
+        if (step % 2 == 0) {
+          std::vector<double> plain = alpha;
+          f.Ftran(plain);
+          f.FtranEntering(alpha);
+          ASSERT_EQ(std::memcmp(plain.data(), alpha.data(),
+                                plain.size() * sizeof(double)),
+                    0);
+        } else {
+          f.Ftran(alpha);
+        }
         double big = 0.0;
         for (double v : alpha) big = std::max(big, std::fabs(v));
         // Half the time one of the first three positions, so that pivots
@@ -501,6 +520,20 @@ TEST(BasisFactor, RefusedUpdatesChangeNothing) {
   EXPECT_EQ(f.updatesSinceFactorize(), 2);
   EXPECT_EQ(solves(), atLimit);
 
+  // A kept spike makes the pivot an independent check: an entering Ftran
+  // that disagrees with it in the pivot is refused as inaccurate.
+  ASSERT_EQ(f.Factorize(a.View(), basis), FactorStatus::Ok);
+  std::vector<double> col = a.Dense(a.cols - 1);
+  f.FtranEntering(col);
+  std::int32_t p = 0;
+  for (std::int32_t i = 1; i < a.rows; ++i)
+    if (std::fabs(col[i]) > std::fabs(col[p])) p = i;
+  std::vector<double> wrong = col;
+  wrong[p] *= 1.001;
+  EXPECT_EQ(f.Update(p, wrong), UpdateStatus::NeedsRefactor);
+  EXPECT_EQ(solves(), before);
+  EXPECT_EQ(f.Update(p, col), UpdateStatus::Ok);
+
   // A new factorization starts the count again.
   ASSERT_EQ(f.Factorize(a.View(), basis), FactorStatus::Ok);
   EXPECT_EQ(f.updatesSinceFactorize(), 0);
@@ -542,6 +575,109 @@ TEST(BasisFactor, SameInputGivesTheSameBits) {
   ASSERT_EQ(r1.size(), r2.size());
   EXPECT_EQ(std::memcmp(r1.data(), r2.data(), r1.size() * sizeof(double)), 0);
   EXPECT_EQ(std::memcmp(r1.data(), x.data(), r1.size() * sizeof(double)), 0);
+}
+
+// An Update finds the spike of an entering column that went through a plain
+// Ftran a few calls before (here with two other solves between), and then
+// gives the factors FtranEntering would have given, bit for bit; a column
+// pushed out of what it keeps falls back to recomputing the spike, with
+// other bits but the same basis.
+TEST(BasisFactor, UpdateAfterFtranMatchesUpdateAfterFtranEntering) {
+  Matrix a;
+  std::vector<std::int32_t> basis;
+  MakeBasis({"mixed", 70, 30, 70, 0}, 4, a, basis);
+  BasisFactor entering, plain, recomputed;
+  for (BasisFactor* f : {&entering, &plain, &recomputed}) {
+    std::vector<std::int32_t> b = basis;
+    ASSERT_EQ(f->Factorize(a.View(), b), FactorStatus::Ok);
+  }
+  std::vector<double> probe(a.rows);
+  for (std::int32_t i = 0; i < a.rows; ++i) probe[i] = 1.0 + i % 5;
+  auto solves = [&](const BasisFactor& f) {
+    std::vector<double> x = probe, y = probe;
+    f.Ftran(x);
+    f.Btran(y);
+    x.insert(x.end(), y.begin(), y.end());
+    return x;
+  };
+  for (std::int32_t step = 0; step < 12; ++step) {
+    const std::int32_t q = a.cols - 1 - step;
+    std::vector<double> x1 = a.Dense(q), x2 = x1, x3 = x1;
+    entering.FtranEntering(x1);
+    plain.Ftran(x2);
+    recomputed.Ftran(x3);
+    std::vector<double> other = probe;
+    plain.Ftran(other);
+    plain.Btran(other);
+    std::int32_t p = 0;
+    for (std::int32_t i = 1; i < a.rows; ++i)
+      if (std::fabs(x1[i]) > std::fabs(x1[p])) p = i;
+    // Five more solves push the column out of what `recomputed` keeps.
+    for (int i = 0; i < 5; ++i) {
+      other = probe;
+      recomputed.Ftran(other);
+    }
+    ASSERT_EQ(entering.Update(p, x1), UpdateStatus::Ok);
+    ASSERT_EQ(plain.Update(p, x2), UpdateStatus::Ok);
+    ASSERT_EQ(recomputed.Update(p, x3), UpdateStatus::Ok);
+    basis[p] = q;
+    const std::vector<double> r1 = solves(entering), r2 = solves(plain),
+                              r3 = solves(recomputed);
+    EXPECT_EQ(std::memcmp(r1.data(), r2.data(), r1.size() * sizeof(double)), 0)
+        << "step " << step;
+    for (std::size_t i = 0; i < r1.size(); ++i)
+      EXPECT_NEAR(r3[i], r1[i], 1e-9 * (1 + std::fabs(r1[i])));
+  }
+  ExpectSolves(a, basis, plain, 9, "after updates found in the recent Ftran");
+}
+
+// The same bits on every target: a digest of the solves on a sparse, a
+// dense (dense phase), a badly scaled and a singular basis, before and
+// after updates. The unit suite runs on Linux and under Wine for both
+// Windows targets, so each of them checks this one value (WebAssembly is
+// checked through the engine's section of the cross-target program). A change
+// to the elimination or the solves changes it on purpose; then set it anew
+// from the message below, on one target, and let the others agree.
+TEST(BasisFactor, DigestIsTheSameOnEveryTarget) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const std::vector<double>& v) {
+    for (double d : v) {
+      unsigned char b[sizeof d];
+      std::memcpy(b, &d, sizeof d);
+      for (unsigned char c : b) h = (h ^ c) * 1099511628211ull;
+    }
+  };
+  const BasisCase cases[] = {{"sparse", 90, 30, 4, 0},
+                             {"dense", 50, 10, 50, 0},
+                             {"scaled", 60, 20, 6, 5}};
+  for (const BasisCase& c : cases) {
+    Matrix a;
+    std::vector<std::int32_t> basis;
+    MakeBasis(c, 5, a, basis);
+    basis[7] = basis[3];  // singular: one position twice
+    BasisFactor f;
+    f.Factorize(a.View(), basis);
+    Rng rng(5, 123);
+    for (int step = 0; step < 12; ++step) {
+      std::vector<double> x(a.rows), y(a.rows);
+      for (std::int32_t i = 0; i < a.rows; ++i) {
+        x[i] = RandomValue(rng);
+        y[i] = i % 3 == 0 ? RandomValue(rng) : 0.0;
+      }
+      f.Ftran(x);
+      f.Btran(y);
+      mix(x);
+      mix(y);
+      std::vector<double> alpha = a.Dense(step);
+      f.Ftran(alpha);
+      std::int32_t p = 0;
+      for (std::int32_t i = 1; i < a.rows; ++i)
+        if (std::fabs(alpha[i]) > std::fabs(alpha[p])) p = i;
+      if (f.Update(p, alpha) == UpdateStatus::Ok) basis[p] = step;
+      mix(alpha);
+    }
+  }
+  EXPECT_EQ(h, 0x4c50e8a8b6f915b2ull) << std::hex << "digest 0x" << h;
 }
 
 }  // namespace
