@@ -547,7 +547,7 @@ SimplexStatus BoundedSimplex::DualPass() {
   const std::int32_t q = cands[pick].j;
   std::vector<double>& col = col_;
   Column(q, col);
-  factor_.Ftran(col);
+  factor_.FtranEntering(col);  // kept for the update that follows
   const double alphaRow = row_[U(q)];
   const double alphaCol = col[U(r)];
   if (std::fabs(alphaRow - alphaCol) > 1e-7 * (1.0 + std::fabs(alphaCol)) &&
@@ -701,7 +701,7 @@ SimplexStatus BoundedSimplex::PrimalPass() {
   const double dir = d_[U(q)] < 0 ? 1.0 : -1.0;
   std::vector<double>& col = col_;
   Column(q, col);
-  factor_.Ftran(col);
+  factor_.FtranEntering(col);  // kept for the update that follows
   // Harris' two passes over the basic variables; basic i moves by
   // -dir * col[i] per unit of the step.
   double bound = kInf;
