@@ -152,6 +152,22 @@ void BoundedSimplex::ComputePrimal() {
   for (std::int32_t p = 0; p < m_; ++p) x_[U(head_[U(p)])] = rhs[U(p)];
 }
 
+void BoundedSimplex::RefinePrimal() {
+  // r = -(A x + s) over every variable; B dx_B = r.
+  std::vector<double>& r = work_;
+  r.assign(U(m_), 0.0);
+  for (std::int32_t j = 0; j < n_; ++j) {
+    const double v = x_[U(j)];
+    if (v == 0.0) continue;
+    for (std::int32_t e = lp_.start[U(j)]; e < lp_.start[U(j) + 1]; ++e) {
+      r[U(lp_.index[U(e)])] -= lp_.value[U(e)] * v;
+    }
+  }
+  for (std::int32_t i = 0; i < m_; ++i) r[U(i)] -= x_[U(n_ + i)];
+  factor_.Ftran(r);
+  for (std::int32_t p = 0; p < m_; ++p) x_[U(head_[U(p)])] += r[U(p)];
+}
+
 void BoundedSimplex::ComputeDuals(const std::vector<double>& costs) {
   std::vector<double>& y = work2_;
   y.assign(U(m_), 0.0);
@@ -366,8 +382,11 @@ SimplexStatus BoundedSimplex::Optimum() {
     tolP_ = savedTolP_;
     polishing_ = false;
   }
-  // Fresh values from the factors, not the passes' running updates.
+  // Fresh values from the factors, not the passes' running updates, with
+  // two steps of iterative refinement against the rows themselves.
   ComputePrimal();
+  RefinePrimal();
+  RefinePrimal();
   if (!polished_) {
     polished_ = true;
     bool outside = false;

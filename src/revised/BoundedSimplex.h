@@ -111,6 +111,8 @@ class BoundedSimplex {
   enum class Mode { Dual, Primal };
   void Refactor();
   void ComputePrimal();
+  // One step of iterative refinement of the basic values.
+  void RefinePrimal();
   void ComputeDuals(const std::vector<double>& costs);
   bool DualFeasibleStart();  // flips boxed variables; false when not
   void PlaceNonbasic(std::int32_t j);
