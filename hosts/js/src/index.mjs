@@ -779,9 +779,13 @@ export class Solver {
   }
 
   // The engine for the next setup(): Engine.Tableau (0, the default) or
-  // Engine.Revised (1). Returns 0, or 8 for any other value (nothing
-  // changes).
+  // Engine.Revised (1). Returns 0, or 8 for any other whole number (nothing
+  // changes); anything but a number is a TypeError.
   setEngine(engine) {
+    if (typeof engine !== 'number' || !Number.isInteger(engine)) {
+      throw new TypeError(`engine: expected 0 or 1, got ${shown(engine)}`);
+    }
+    if (engine < -0x80000000 || engine > 0x7fffffff) return Result.InvalidModel;
     return this.core._SolverSetEngine(this.#h, engine);
   }
 

@@ -325,6 +325,7 @@ describe('the engine choice', () => {
     const s = zs.create();
     assert.equal(s.engine, Engine.Tableau);
     assert.equal(s.setEngine(7), Result.InvalidModel);
+    assert.throws(() => s.setEngine('1'), TypeError);
     assert.equal(s.engine, Engine.Tableau);
     assert.equal(s.setEngine(Engine.Revised), 0);
     assert.equal(s.engine, Engine.Revised);
