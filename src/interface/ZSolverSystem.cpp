@@ -610,8 +610,10 @@ bool ZSolverSystem::SetExact(bool on) {
 
 std::string ZSolverSystem::GetExactObjective() const {
   if (engine == nullptr) return std::string();
+  // The revised engine settles nothing exactly yet: an empty text.
   const ZLinearEngine* linear = linearEngine(engine);
-  return linear->exactSolution ? linear->exactObjective : std::string();
+  return linear != nullptr && linear->exactSolution ? linear->exactObjective
+                                                    : std::string();
 }
 
 unsigned ZSolverSystem::GetExactObjective(unsigned count, char* out) const {

@@ -136,6 +136,16 @@ TEST(ExactGlpk, AfiroOptimumIsTheFractionOfGlpkExactsBasis) {
   EXPECT_TRUE(glpk == nearest || glpk == std::nextafter(nearest, 0.0))
       << glpk << " against " << nearest << " (" << fraction << ")";
   EXPECT_NEAR(nearest, -464.7531428571, 1e-9);
+
+  // The revised engine settles nothing exactly yet: no fraction, and the
+  // same optimum to its tolerances.
+  ZSolverSystem revised;
+  revised.SetExact(true);
+  ASSERT_EQ(revised.SetEngine(1), 0);
+  const ZSolverResult rr = testing_support::solveIn(revised, afiro.model);
+  ASSERT_TRUE(rr == Optimal || rr == OptimalAlternative) << rr;
+  EXPECT_EQ(revised.GetExactObjective(), "");
+  EXPECT_NEAR(revised.GetOptimalValue(), nearest, 1e-9);
 }
 
 }  // namespace
