@@ -355,6 +355,8 @@ ZSolverResult ZSolverSystem::SetupProblem() {
   layer.view = std::move(view);
   activeMethod = publicSetting.method;
   BaseModel* store = layer.view ? layer.view->store.get() : baseModel;
+  // The exact settle's switch reaches a translated store too.
+  store->settleExactly = baseModel->settleExactly;
   if (baseModel->engineChoice == 1) {
     engine = new RevisedEngine(&publicSetting, store);
   } else {

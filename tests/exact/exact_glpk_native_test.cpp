@@ -141,8 +141,10 @@ TEST(ExactGlpk, AfiroOptimumIsTheFractionOfGlpkExactsBasis) {
   // same optimum to its tolerances.
   ZSolverSystem revised;
   revised.SetExact(true);
+  testing_support::load(revised, afiro.model);
   ASSERT_EQ(revised.SetEngine(1), 0);
-  const ZSolverResult rr = testing_support::solveIn(revised, afiro.model);
+  ZSolverResult rr = revised.SetupProblem();
+  while (rr == InProgress) rr = revised.NextStep();
   ASSERT_TRUE(rr == Optimal || rr == OptimalAlternative) << rr;
   EXPECT_EQ(revised.GetExactObjective(), "");
   EXPECT_NEAR(revised.GetOptimalValue(), nearest, 1e-9);

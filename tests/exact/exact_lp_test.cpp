@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exact/ExactLp.h"
+#include "zsolver/zsolver.h"
 
 namespace {
 
@@ -224,3 +225,25 @@ TEST(ExactSettle, BudgetsStopTheSettle) {
 }
 
 }  // namespace
+
+// The switch reaches a model loaded in its own terms (the engine solves a
+// translated copy of the store): its optimum as a fraction.
+TEST(ExactSettle, SwitchReachesAModelLoadedWhole) {
+  ZSolverHandle h = CreateInstance();
+  ASSERT_NE(h, nullptr);
+  const double cost[] = {1, 1};
+  const double upper[] = {1, 1};
+  const double matrix[] = {3, 1, 1, 3};
+  ASSERT_EQ(ZSolverLoadDenseModel(h, 2, 2, ZSOLVER_MAXIMIZE, 0.1, cost, nullptr,
+                                  nullptr, nullptr, upper, matrix, nullptr),
+            0);
+  SolverSetExact(h, 1);
+  static_cast<ZSolverPublicSetting*>(GetPublicSetting(h))->maxIterations = 0;
+  int32_t r = SetupProblem(h);
+  while (r == ZSOLVER_IN_PROGRESS) r = SolveNextStep(h);
+  EXPECT_EQ(r, ZSOLVER_OPTIMAL);
+  char text[64] = {};
+  SolverGetExactObjective(h, sizeof text, text);
+  EXPECT_STREQ(text, "21617278211378381/36028797018963968");  // 1/2 + 0.1
+  ReleaseInstance(h);
+}
