@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "branch/BranchNode.h"
@@ -428,21 +429,58 @@ TEST(BranchSearch, SubproblemGetsTheOwnersModelPlusBoundRows) {
   EXPECT_NEAR(target.ObjectiveValue(), 20.0, 1e-9);
 }
 
-TEST(BranchSearch, SubproblemBoundAgainstInheritedBoundIsAConflict) {
+// The model's own bound entries bind nothing by themselves, in the search
+// as in the relaxation: a branching bound that crosses one replaces it in
+// the subproblem's bound map; only the node's own bounds can conflict.
+TEST(BranchSearch, SubproblemBoundReplacesACrossedModelEntry) {
   TestModel t = lp(1, 2, {1, 1}, {10}, {1, 1}, {LE});
   t.lower = {{1, 6.0}};
+  t.upper = {{0, -2.0}};
+  struct Case {
+    const char* name;
+    std::map<unsigned, double> lower, upper;  // the node's branching bounds
+    ZSolverResult result;
+  };
+  const Case cases[] = {
+      {"upper bound below the lower entry", {}, {{1, 4.0}}, Optimal},
+      {"lower bound above the upper entry", {{0, 3.0}}, {}, Optimal},
+      {"both, on two variables", {{0, 3.0}}, {{1, 4.0}}, Optimal},
+      {"the node's own bounds cross", {{1, 5.0}}, {{1, 4.0}}, BoundsConflict},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineHarness h(t);
+    h.engine->LoadModel();
+    ASSERT_TRUE(h.engine->Preprocess());
+    BranchNode node(ColVector(2));
+    node.lowerBounds = c.lower;
+    node.upperBounds = c.upper;
+    ZLinearEngine target(&h.settings, &h.model);
+    h.engine->LoadSubproblem(node, target);
+    ZSolverResult r = target.NextStep();
+    while (r == InProgress) r = target.NextStep();
+    if (c.result == BoundsConflict) {
+      EXPECT_EQ(r, BoundsConflict);
+      continue;
+    }
+    EXPECT_TRUE(r == Optimal || r == OptimalAlternative) << r;
+    EXPECT_NEAR(target.ObjectiveValue(), 10.0, 1e-9);
+    const ColVector x = target.GetSolution();
+    for (const auto& [j, v] : c.lower) EXPECT_GE(x[j], v - 1e-9);
+    for (const auto& [j, v] : c.upper) EXPECT_LE(x[j], v + 1e-9);
+  }
+}
+
+// End to end: max x with x <= -5.5, x integer, and a lower-bound entry of
+// -5 that only frees x. The relaxation ends at -5.5; the child x <= -6
+// crosses the entry and holds the optimum -6 (x >= -5 meets the row).
+TEST(BranchSearch, ModelEntryNeverPrunesAChild) {
+  TestModel t = lp(1, 1, {1}, {-5.5}, {1}, {LE}, {0});
+  t.lower = {{0, -5.0}};
   EngineHarness h(t);
-  h.engine->LoadModel();
-  ASSERT_TRUE(h.engine->Preprocess());
-  BranchNode node(ColVector(2));
-  node.upperBounds = {{1, 4.0}};
-  ZLinearEngine target(&h.settings, &h.model);
-  h.engine->LoadSubproblem(node, target);
-  EXPECT_EQ(target.NextStep(), BoundsConflict);
-  EXPECT_FALSE(target.IsRunning());
-  const ColVector x = target.GetSolution();
-  EXPECT_EQ(x[0], 0.0);
-  EXPECT_EQ(x[1], 0.0);
+  EXPECT_EQ(h.run(), Optimal);
+  EXPECT_EQ(h.solution(), (std::vector<double>{-6}));
+  EXPECT_EQ(h.engine->GetSubproblemCount(), 1);
 }
 
 // Steps with stepEachPass until the search has expanded `expansions` nodes

@@ -1195,20 +1195,16 @@ TEST(Adversarial, UnboundedRelaxationWithoutIntegerPoint) {
 }
 
 // Seed 895 of the first version of this generator: binary x3 with an
-// upper-bound entry of 0.3 and no row for it.
-// The relaxation and the rows let x3 be 1 (the entry binds nothing by
-// itself), and GLPK's optimum -73 has x3 = 1; the search's child x3 >= 1
-// meets the entry in its bound check (lower 1 above upper 0.3), answers 11
-// and is pruned, so the library answers Optimal -67 with x3 = 0, which is
-// the optimum only if the entry binds. Which reading holds is a decision
-// about the bound entries; either way the relaxation and the search should
-// read them alike. Integer variables meet the same: a lower-bound entry of
-// -5 only frees the variable in the relaxation, and then refuses every
-// child with x <= -6 (seed 43529 of the equality family: Optimal -73 where
-// the rows allow -83).
+// upper-bound entry of 0.3 and no row for it. The relaxation and the rows
+// let x3 be 1 (the entry binds nothing by itself), and GLPK's optimum -73
+// has x3 = 1. The search's child x3 >= 1 once met the entry in its bound
+// check (lower 1 above upper 0.3), answered 11 and was pruned, giving -67
+// with x3 = 0. A branching bound that crosses a model entry now replaces
+// it in the child's bound map, so the search reads the entries as the
+// relaxation does. Integer variables meet the same: a lower-bound entry of
+// -5 only frees the variable, and must not refuse a child with x <= -6
+// (seed 43529 of the equality family: Optimal -73 where the rows allow -83).
 TEST(Adversarial, BinaryBoundEntryActsOnlyInTheSearch) {
-  GTEST_SKIP() << "open: Optimal -67 where the rows allow -73 (a binary's "
-                  "bound entry prunes the search but not the relaxation)";
   TestModel t = testing_support::lp(
       8, 6, {1,  0,  0,   0,   0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1,  0,
              0,  0,  0,   0,   0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 98, 7,
