@@ -203,10 +203,17 @@ double BranchTree::GapTolerance(double t) {
   return t;
 }
 
+bool BranchTree::WithinGap(double bound, double incumbent, double t) {
+  // bound - incumbent <= t * |bound|: (1 - t) * bound for a bound of either
+  // sign from 0 up, (1 + t) * bound below it.
+  const double factor = bound < 0.0 ? 1.0 + t : 1.0 - t;
+  return isNegative(factor * bound - incumbent);
+}
+
 bool BranchTree::GapClosed() const {
   if (incumbentValue == -DBL_MAX) return false;  // no incumbent yet
   const double t = GapTolerance(owner->settings->integerTolerance);
-  return isNegative((1.0 - t) * bestBound - incumbentValue);
+  return WithinGap(bestBound, incumbentValue, t);
 }
 
 void BranchTree::SetAsideUnreadable(const BranchNode& child, ZSolverResult& r,
@@ -219,7 +226,7 @@ void BranchTree::SetAsideUnreadable(const BranchNode& child, ZSolverResult& r,
 bool BranchTree::UnresolvedRegionOpen() const {
   if (!(incumbentValue < unresolvedBound)) return false;
   const double t = GapTolerance(owner->settings->integerTolerance);
-  return !isNegative((1.0 - t) * unresolvedBound - incumbentValue);
+  return !WithinGap(unresolvedBound, incumbentValue, t);
 }
 
 bool BranchTree::ShouldPrune(const BranchNode& child, ZSolverResult r,

@@ -72,9 +72,14 @@ class BranchTree {
   void PopNode() { openNodes.pop(); }
   void ClearOpenNodes();
   // The relative-gap test with the integerTolerance read now: true when
-  // (1 - t) * bestBound - incumbentValue < -1e-12, t as GapTolerance reads
-  // it. Never true before an incumbent exists.
+  // WithinGap(bestBound, incumbentValue, t), t as GapTolerance reads it.
+  // Never true before an incumbent exists.
   bool GapClosed() const;
+  // The gap measured on the bound's magnitude: bound - incumbent <=
+  // t * |bound|, as factor * bound - incumbent < -1e-12 with factor 1 - t
+  // for a bound >= 0 (the same bits as the test on the bound alone) and
+  // 1 + t below 0 (a minimisation's positive costs).
+  static bool WithinGap(double bound, double incumbent, double t);
   // The tolerance the gap test uses for a setting t: t itself in [0, 1); 0
   // for a negative t or NaN; 1 - 2^-53 for t >= 1 and +infinity.
   static double GapTolerance(double t);

@@ -190,6 +190,42 @@ TEST(BranchSearch, RelativeGapEndsTheSearchEarly) {
   EXPECT_EQ(exact.engine->GetSubproblemCount(), 4);
 }
 
+// The same search as a minimisation whose costs outweigh its gains:
+// minimise 200 w - x - 3y - 100z with w = 1, so every value the search
+// maximises is 200 below the one above. At the same point the bound is
+// -82.83 and the incumbent -84, a gap of 1.17 / 82.83 = 1.41 % of the
+// bound's magnitude: a 2 % tolerance stops there. The test on the bound
+// alone, (1 - t) * bound - incumbent < 0, moved the threshold the wrong way
+// for a negative bound and never stopped.
+TEST(BranchSearch, RelativeGapOnANegativeBound) {
+  TestModel t =
+      lp(4, 4, {-3, 1, 0, 0, 3, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+         {2.5, 11.5, 1, 1}, {-1, -3, -100, 200}, {LE, LE, LE, EQ}, {0, 1});
+  t.sense = 2;
+  struct Case {
+    double tolerance;
+    int subproblems;
+    std::vector<double> x;
+  };
+  const Case cases[] = {
+      {0.02, 3, {1, 5, 1, 1}}, {0.01, 4, {2, 5, 1, 1}}, {0.0, 4, {2, 5, 1, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tolerance);
+    EngineHarness h(t);
+    h.settings.integerTolerance = c.tolerance;
+    EXPECT_EQ(h.run(), Optimal);
+    EXPECT_EQ(h.solution(), c.x);
+    EXPECT_EQ(h.engine->GetSubproblemCount(), c.subproblems);
+    if (c.subproblems == 3) {
+      EXPECT_TRUE(h.engine->branchTree->gapStopped);
+    }
+  }
+  EXPECT_TRUE(BranchTree::WithinGap(-82.83, -84.0, 0.02));
+  EXPECT_FALSE(BranchTree::WithinGap(-82.83, -84.0, 0.01));
+  EXPECT_TRUE(BranchTree::WithinGap(100.0, 99.0, 0.02));
+  EXPECT_FALSE(BranchTree::WithinGap(100.0, 97.0, 0.02));
+}
+
 TEST(BranchSearch, EqualIntegralChildrenKeepTheDownChild) {
   // max y, -x + y <= 1, x + y <= 4, only x integer: the relaxation's peak
   // is (1.5, 2.5); x <= 1 gives (1, 2) and x >= 2 gives (2, 2), both
