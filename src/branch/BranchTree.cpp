@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <memory>
+#include <string>
 
 #include "branch/BranchNode.h"
 #include "branch/integrality.h"
@@ -122,6 +123,15 @@ ZSolverResult BranchTree::Step() {
 }
 
 ZSolverResult BranchTree::Advance() {
+  if (state == BranchExpand && expansionBudget != 0 &&
+      expandedCount >= expansionBudget) {
+    ClearOpenNodes();
+    state = BranchIdle;
+    owner->failureReason =
+        "the search found no integer point in its budget of " +
+        std::to_string(expansionBudget) + " subproblems";
+    return Failed;
+  }
   if (state == BranchExpand) {
     Expand();
     state = BranchSolveDown;

@@ -51,6 +51,12 @@ class BranchTree {
 
   // Maximum number of expansions; 0 means none.
   void SetSubproblemLimit(int limit) { subproblemLimit = limit; }
+  // The search's own end, independent of the host's limits: once budget
+  // nodes are expanded, the next pass that would expand another ends the
+  // search with Failed and a reason that names the budget (0: none). The
+  // search for an integer point of an unbounded relaxation uses it, whose
+  // branches need never close.
+  void SetExpansionBudget(int budget) { expansionBudget = budget; }
   // One pass: 0 while the search goes on, 5 or 6 passed up from a
   // subproblem engine, 7 once when the limit is reached (the open nodes are
   // kept, so that further passes go on with the whole search), 1 or 3 at the
@@ -93,6 +99,7 @@ class BranchTree {
   ColVector bestSolution;
   ZSolverResult result;
   std::int32_t subproblemLimit = 0;
+  std::int32_t expansionBudget = 0;
   std::int32_t expandedCount = 0;
   bool limitReported = false;
   BranchState state = BranchIdle;

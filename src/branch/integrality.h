@@ -43,4 +43,14 @@ bool pastFixedBound(const ZLinearEngine& engine, const BranchNode& node,
 bool isIntegerFeasible(const ZLinearEngine& engine, const BranchNode* node,
                        const ColVector& values);
 
+// A proof that the engine's working model has no integer point: the index
+// of an equality row (bindingRelation) whose non-zero coefficients all
+// belong to integer variables and which no integers satisfy, or -1 when no
+// row proves it. Each row is scaled by the power of two that makes its
+// coefficients integers (exact in binary floating point); the row has no
+// integer solution when the scaled right-hand side is not an integer or
+// the gcd of the scaled coefficients does not divide it. A row whose
+// scaled coefficients or right-hand side pass 2^62 proves nothing.
+int rowWithoutIntegerPoint(const ZLinearEngine& engine);
+
 #endif  // ZSOLVER_BRANCH_INTEGRALITY_H

@@ -257,14 +257,22 @@ TEST(BranchSearch, UnboundedRelaxationNeedsAnIntegerPoint) {
   };
   const Case cases[] = {
       // 2x = 3 fixes x at 1.5; y is in no row and raises the objective:
-      // there is no integer x at all.
+      // there is no integer x at all, which the row's gcd shows at once.
       {"no integer point", lp(1, 2, {2, 0}, {3}, {0, 1}, {EQ}, {0}), Infeasible,
-       1},
+       0},
       // max x + y, 2x - 2y = 3, x integer: the first phase ends at x = 1.5,
       // y = 0, where y's column has no entry left; (2, 0.5) is an integer
       // point.
       {"fractional ray point", lp(1, 2, {2, -2}, {3}, {1, 1}, {EQ}, {0}),
        Unbounded, -1},
+      // max x + y, 2x - 2y = 1, x and y integer: the row's gcd 2 does not
+      // divide 1, which settles it before any subproblem; so does a row
+      // whose coefficients need a power of two to be integers (0.5x +
+      // 1.5y = 0.25: 2x + 6y = 1).
+      {"gcd of an equality row", lp(1, 2, {2, -2}, {1}, {1, 1}, {EQ}, {0, 1}),
+       Infeasible, 0},
+      {"gcd after scaling", lp(1, 2, {0.5, -1.5}, {0.25}, {1, 1}, {EQ}, {0, 1}),
+       Infeasible, 0},
       // max x + y, x - y <= 1: the ray starts at the integer point (1, 0),
       // so no search is needed.
       {"integer ray point", lp(1, 2, {1, -1}, {1}, {1, 1}, {LE}, {0, 1}),
@@ -292,6 +300,35 @@ TEST(BranchSearch, UnboundedRelaxationNeedsAnIntegerPoint) {
         EXPECT_EQ(h.engine->SearchBound(), HUGE_VAL);
       }
     }
+  }
+}
+
+// max x + y, 2x - 2y - z = 1, z <= 0.5, x and y integer: 2(x - y) would
+// lie in [1, 1.5], so there is no integer point, but z is continuous and no
+// row's gcd shows it; the search branches on x and y without end. Its
+// budget ends it with Failed, whatever the host's limits; the subproblem
+// limit still stops it on the way and the host continues it.
+TEST(BranchSearch, SearchForAnIntegerPointEndsAtItsBudget) {
+  const TestModel t =
+      lp(2, 3, {2, -2, -1, 0, 0, 1}, {1, 0.5}, {1, 1, 0}, {EQ, LE}, {0, 1});
+  for (int limit : {0, 7000}) {
+    SCOPED_TRACE(limit);
+    EngineHarness h(t);
+    h.settings.maxSubproblems = limit;
+    ZSolverResult r = h.engine->NextStep();
+    int stops = 0;
+    while (r == InProgress || r == SubproblemLimit) {
+      if (r == SubproblemLimit) ++stops;
+      r = h.engine->NextStep();
+    }
+    EXPECT_EQ(r, Failed);
+    EXPECT_EQ(stops, limit == 0 ? 0 : 1);
+    EXPECT_EQ(h.engine->GetSubproblemCount(),
+              ZLinearEngine::kFeasibilityBudget);
+    EXPECT_NE(h.engine->GetFailureReason().find("budget of 20000"),
+              std::string::npos)
+        << h.engine->GetFailureReason();
+    EXPECT_FALSE(h.engine->IsRunning());
   }
 }
 

@@ -74,8 +74,8 @@ Answer solve(const Case& c, int32_t relation) {
   SolverSetMatrixB(h, m, b.data());
   SolverSetMatrixC(h, n, obj.data());
   SolverSetRelations(h, m, rel.data());
-  ZSolverPublicSetting* s = static_cast<ZSolverPublicSetting*>(
-      GetPublicSetting(h));
+  ZSolverPublicSetting* s =
+      static_cast<ZSolverPublicSetting*>(GetPublicSetting(h));
   s->objectiveSense = c.sense;
   s->assumeNonNegative = 0;
   s->maxIterations = 0;
@@ -116,10 +116,10 @@ TEST(RelationCodes, EveryOtherValueAnswersAsAnEquality) {
         for (unsigned n : {2u, 3u}) {
           const Case c{claim, sense, sign, n};
           const Answer equal = solve(c, ZSOLVER_EQUAL);
-          const std::string where =
-              "claim " + std::to_string(claim) + ", sense " +
-              std::to_string(sense) + ", rhs sign " + std::to_string(sign) +
-              ", " + std::to_string(n) + " variables";
+          const std::string where = "claim " + std::to_string(claim) +
+                                    ", sense " + std::to_string(sense) +
+                                    ", rhs sign " + std::to_string(sign) +
+                                    ", " + std::to_string(n) + " variables";
           // The reference itself: the equality's own answer.
           if (claim == Optimum) {
             ASSERT_TRUE(equal.result == ZSOLVER_OPTIMAL ||
