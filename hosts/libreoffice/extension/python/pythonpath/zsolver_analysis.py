@@ -57,7 +57,7 @@ def library_rows(model):
     """The tableau's rows as (coefficients, rhs, relation): the model's rows,
     then x >= 0 and x <= 1 per binary, as the library appends them."""
     n = len(model.c)
-    rows = list(zip(model.rows, model.rhs, model.relations))
+    rows = list(zip(model.rows, model.rhs, map(zl.binding_relation, model.relations)))
     for j in model.binaries:
         unit = [0.0] * n
         unit[j] = 1.0
@@ -100,6 +100,7 @@ def alternatives(lib, model, options, outcome):
             free.append(j)
     equal = []
     for i, (row, rhs, rel) in enumerate(zip(model.rows, model.rhs, model.relations)):
+        rel = zl.binding_relation(rel)
         activity = sum(a * v for a, v in zip(row, x))
         scale = max(1.0, abs(rhs))
         if rel == zl.EQUAL or not is_zero(_slack(rel, activity, rhs), scale):

@@ -16,6 +16,12 @@ from dataclasses import dataclass, field
 from typing import List, Optional
 
 LESS_EQUAL, EQUAL, GREATER_EQUAL = 1, 2, 3
+
+
+def binding_relation(relation):
+    """The relation a row's value binds with, as the library reads it: 1
+    (<=) and 3 (>=) as they are, 2 and every other value as an equality."""
+    return relation if relation in (LESS_EQUAL, GREATER_EQUAL) else EQUAL
 MAXIMIZE, MINIMIZE = 1, 2
 
 # Result codes of SetupProblem and SolveNextStep.
