@@ -812,19 +812,13 @@ bool near(double value, double expected, double tolerance) {
 
 // Known kinds of wrong claim, counted apart (each has a named case below):
 // KnownTinyRay, Unbounded where an optimum exists, on a model whose
-// coefficients span 1e9 or more (a ray that entries below 1e-12 end);
-// KnownBound, a wrong claim that is right once the bound entries cannot act
-// (the search obeys an entry that the relaxation ignores).
-enum class Verdict {
-  Right,
-  Failed,
-  Limit,
-  Unchecked,
-  Wrong,
-  KnownTinyRay,
-  KnownBound
-};
-constexpr int kVerdicts = 7;
+// coefficients span 1e9 or more (a ray that entries below 1e-12 end). (A
+// wrong claim that was right once the bound entries could not act, the
+// search obeying an entry that the relaxation ignored, was counted apart
+// too; the search now reads the entries as the relaxation does, so such a
+// claim is wrong like any other.)
+enum class Verdict { Right, Failed, Limit, Unchecked, Wrong, KnownTinyRay };
+constexpr int kVerdicts = 6;
 
 struct Check {
   Verdict verdict = Verdict::Wrong;
@@ -863,18 +857,6 @@ bool rightOptimum(const Case& c, const Answer& a, double optimum,
   detail = text;
   return valueOk && v <= 1e-7 && frac <= 1e-9 &&
          std::fabs(own - a.value) <= 1e-9 * scale;
-}
-
-// The model with bound entries that cannot act: the lower entries of
-// variables that are not binary at -1e30 (they stay free), no upper
-// entries, and no entries on binaries (their rows give them [0, 1]). The
-// relaxation reads both models alike; only a search can tell them apart.
-TestModel withInertEntries(const TestModel& t) {
-  TestModel out = t;
-  out.upper.clear();
-  for (auto& [j, v] : out.lower) v = -1e30;
-  for (unsigned j : t.binaries) out.lower.erase(j);
-  return out;
 }
 
 // GLPK's search missed the optimum: the answer's value beats GLPK's, and
@@ -1001,14 +983,6 @@ Check checkCase(const Case& c) {
     }
   }
   out.verdict = right ? Verdict::Right : Verdict::Wrong;
-  if (!right && (!c.model.upper.empty() || !c.model.lower.empty())) {
-    // Right once the entries cannot act: the search obeyed an entry that
-    // the relaxation and the oracle ignore.
-    Case inert = c;
-    inert.model = withInertEntries(c.model);
-    const Check again = checkCase(inert);
-    if (again.verdict == Verdict::Right) out.verdict = Verdict::KnownBound;
-  }
   return out;
 }
 
@@ -1079,9 +1053,8 @@ void sweep(std::uint64_t first, std::uint64_t end, bool print) {
     const int* n = tally.count[f];
     std::printf(
         "%-10s %6d right, %4d Failed, %4d limit, %4d unchecked, %4d wrong, "
-        "known: %4d tiny ray, %4d bound (%.1f s)\n",
-        kFamilyNames[f], n[0], n[1], n[2], n[3], n[4], n[5], n[6],
-        tally.seconds[f]);
+        "known: %4d tiny ray (%.1f s)\n",
+        kFamilyNames[f], n[0], n[1], n[2], n[3], n[4], n[5], tally.seconds[f]);
   }
 }
 
