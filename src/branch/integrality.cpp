@@ -156,6 +156,7 @@ std::uint64_t gcd(std::uint64_t a, std::uint64_t b) {
 }
 
 constexpr double kScaledLimit = 4611686018427387904.0;  // 2^62
+constexpr double kGcdMargin = 1e-9;
 
 // True when row k proves that no integer point exists, false when it
 // proves nothing.
@@ -178,20 +179,28 @@ bool rowExcludesIntegers(const ZLinearEngine& engine, unsigned k) {
   if (!any) return false;
   const int shift = least < 0 ? -least : 0;
   std::uint64_t g = 0;
+  double largest = 0.0;
   for (unsigned j = 0; j < n; ++j) {
     if (row[j] == 0.0) continue;
     const double scaled = std::ldexp(std::fabs(row[j]), shift);
     if (!(scaled < kScaledLimit)) return false;
     g = gcd(g, static_cast<std::uint64_t>(scaled));
+    largest = std::max(largest, scaled);
   }
   const double rhs = std::ldexp(std::fabs(b), shift);
   if (!std::isfinite(rhs)) return false;
   // Scaling by a power of two is exact (short of overflow, ruled out above
   // for the coefficients and by isfinite for the right-hand side), so the
-  // scaled row has integer coefficients and this right-hand side.
-  if (rhs != std::floor(rhs)) return true;
-  if (!(rhs < kScaledLimit)) return false;
-  return static_cast<std::uint64_t>(rhs) % g != 0;
+  // scaled row has integer coefficients with gcd g, and its left-hand side
+  // takes only multiples of g at integer points; fmod is exact. A distance
+  // from rhs to the nearest multiple of rounding size against the row's own
+  // data (0.1 x + 0.2 y = 0.3, which x = y = 1 meets to 6e-17) proves
+  // nothing a spreadsheet user would accept: the row must miss every
+  // multiple by more than kGcdMargin of its largest value.
+  const double gd = static_cast<double>(g);
+  const double r = std::fmod(rhs, gd);
+  const double distance = std::min(r, gd - r);
+  return distance > kGcdMargin * std::max(rhs, largest);
 }
 
 }  // namespace

@@ -303,6 +303,39 @@ TEST(BranchSearch, UnboundedRelaxationNeedsAnIntegerPoint) {
   }
 }
 
+// The gcd proof on single rows: x and y integer, z continuous.
+TEST(BranchSearch, EqualityRowsWithoutAnIntegerPoint) {
+  struct Case {
+    const char* name;
+    std::vector<double> row;  // over x, y, z
+    double rhs;
+    Rel relation;
+    bool proof;
+  };
+  const Case cases[] = {
+      {"gcd 2 against 1", {2, -2, 0}, 1, EQ, true},
+      {"gcd 2 divides 6", {2, 4, 0}, 6, EQ, false},
+      {"gcd 3 against -7", {3, 6, 0}, -7, EQ, true},
+      {"a power of two: 2x + 6y = 1", {0.5, 1.5, 0}, 0.25, EQ, true},
+      {"a power of two: x + 3y = 3", {0.5, 1.5, 0}, 1.5, EQ, false},
+      {"rhs between integers", {1, 1, 0}, 2.5, EQ, true},
+      // Exactly, no integers meet it (0.1 + 0.2 is not 0.3 in binary), but
+      // x = y = 1 misses it by 6e-17: no proof.
+      {"rounding size", {0.1, 0.2, 0}, 0.3, EQ, false},
+      {"a continuous variable", {2, -2, 1}, 1, EQ, false},
+      {"an inequality", {2, -2, 0}, 1, LE, false},
+      {"a relation outside 1..3 is an equality", {2, -2, 0}, 1, Rel(7), true},
+      {"coefficients 2^1000 apart", {1e-300, 1, 0}, 0.5, EQ, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineHarness h(lp(1, 3, c.row, {c.rhs}, {1, 1, 1}, {c.relation}, {0, 1}));
+    h.engine->LoadModel();
+    ASSERT_TRUE(h.engine->Preprocess());
+    EXPECT_EQ(rowWithoutIntegerPoint(*h.engine), c.proof ? 0 : -1);
+  }
+}
+
 // max x + y, 2x - 2y - z = 1, z <= 0.5, x and y integer: 2(x - y) would
 // lie in [1, 1.5], so there is no integer point, but z is continuous and no
 // row's gcd shows it; the search branches on x and y without end. Its
