@@ -371,6 +371,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, LostRegion,
                              LostRegionCase{354, Optimal, 29913.3},
                              // GLPK: 9134.2 and 12845
                              LostRegionCase{170, Infeasible, 0.0},
-                             LostRegionCase{1776, Infeasible, 0.0}));
+                             LostRegionCase{1776, Infeasible, 0.0}),
+                         [](const ::testing::TestParamInfo<LostRegionCase>& i) {
+                           return "seed_" + std::to_string(i.param.seed);
+                         });
 
 }  // namespace
