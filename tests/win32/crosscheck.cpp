@@ -456,10 +456,10 @@ std::vector<Model> searchRuleModels() {
     t.lower = {{0, -5.0}};
     out.push_back(t);
   }
-  for (double tolerance : {0.02, 0.01}) {
+  for (int percent : {2, 1}) {
     // min 200 w - x - 3y - 100z, w = 1: a negative bound; 2 % stops early.
     Model t;
-    t.name = "gap_negative_bound_" + std::to_string(tolerance);
+    t.name = "gap_negative_bound_" + std::to_string(percent) + "pc";
     t.rows = 4;
     t.cols = 4;
     t.a = {-3, 1, 0, 0, 3, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -468,7 +468,7 @@ std::vector<Model> searchRuleModels() {
     t.relations = {LE, LE, LE, EQ};
     t.integers = {0, 1};
     t.sense = 2;
-    t.integerTolerance = tolerance;
+    t.integerTolerance = percent / 100.0;
     out.push_back(t);
   }
   {
