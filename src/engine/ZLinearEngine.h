@@ -170,7 +170,7 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // data are rational), and that it is infeasible when it has none.
   bool feasibilitySearch = false;
   // Expansions the search for an integer point may make before it answers
-  // Failed (docs/numerics.md): about a tenth of a second on a small model.
+  // Failed (docs/numerics.md): about 0.2 s on a model of two rows.
   static constexpr int kFeasibilityBudget = 20000;
 
  private:
