@@ -7,15 +7,18 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <vector>
 
 #include "branch/BranchNode.h"
 #include "branch/BranchTree.h"
 #include "branch/integrality.h"
 #include "support/engine_harness.h"
+#include "support/rng.h"
 #include "support/solve.h"
 
 namespace {
@@ -334,6 +337,40 @@ TEST(BranchSearch, EqualityRowsWithoutAnIntegerPoint) {
     ASSERT_TRUE(h.engine->Preprocess());
     EXPECT_EQ(rowWithoutIntegerPoint(*h.engine), c.proof ? 0 : -1);
   }
+}
+
+// The gcd proof against integer arithmetic: rows whose coefficients and
+// right-hand side are k * 2^e (|k| small, e in [-8, 8]) become integers
+// when multiplied by 2^8, and an integer point exists exactly when the gcd
+// of the coefficients divides the right-hand side.
+TEST(BranchSearch, GcdProofAgreesWithIntegerArithmetic) {
+  int proofs = 0;
+  for (std::uint64_t seed = 0; seed < 2000; ++seed) {
+    testing_support::Rng rng(seed, 0x6CD);
+    const unsigned n = static_cast<unsigned>(rng.range(1, 4));
+    std::vector<double> row(n);
+    std::int64_t g = 0;
+    for (double& a : row) {
+      const int k = rng.chance(20) ? 0 : rng.range(-30, 30);
+      const int e = rng.range(-8, 8);
+      a = std::ldexp(k, e);
+      g = std::gcd(g,
+                   static_cast<std::int64_t>(std::ldexp(std::abs(k), e + 8)));
+    }
+    const int kb = rng.range(-200, 200);
+    const int eb = rng.range(-8, 8);
+    const double rhs = std::ldexp(kb, eb);
+    const auto scaledRhs = static_cast<std::int64_t>(std::ldexp(kb, eb + 8));
+    const bool none = g != 0 && scaledRhs % g != 0;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    EngineHarness h(lp(1, n, row, {rhs}, std::vector<double>(n, 1.0), {EQ},
+                       std::vector<unsigned>{0, 1, 2, 3}));
+    h.engine->LoadModel();
+    ASSERT_TRUE(h.engine->Preprocess());
+    EXPECT_EQ(rowWithoutIntegerPoint(*h.engine), none ? 0 : -1);
+    proofs += none ? 1 : 0;
+  }
+  EXPECT_GT(proofs, 200);  // both answers occur
 }
 
 // max x + y, 2x - 2y - z = 1, z <= 0.5, x and y integer: 2(x - y) would
