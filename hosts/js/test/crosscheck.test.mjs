@@ -53,18 +53,15 @@ function fixedModels() {
   ];
 }
 
-// The C++ program's searchRuleModels: relation values outside 1..3, bound
-// entries crossed by the search, the gap on a negative bound and the end of
-// the search for an integer point.
+// The C++ program's searchRuleModels: bound entries crossed by the search,
+// the gap on a negative bound and the end of the search for an integer
+// point. Its first models, with relation values outside 1..3, are the
+// C++ program's alone: this module refuses such a value at the call
+// (nativeOnly below leaves their lines out of the comparison).
+const nativeOnly = /^relation-?[0-9]+(_min)? /;
+
 function searchRuleModels() {
   const out = [];
-  for (const rel of [0, 4, -1, 99, -2147483648]) {
-    out.push(lp(`relation${rel}`, 3, 2, [1, 1, 1, 0, 0, 1], [3, 5, 5], [1, 1], [rel, LE, LE]));
-    out.push(lp(`relation${rel}_min`, 7, 3,
-      [1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1],
-      [-3, 5, 5, 5, -5, -5, -5], [1, 1, 1], [rel, LE, LE, LE, GE, GE, GE],
-      { sense: 2, assumeNonNegative: false }));
-  }
   out.push(lp('binary_entry_crossed', 8, 6,
     [1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0,
       0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 98, 7,
@@ -182,6 +179,19 @@ const isLimit = (r) => r === Result.InProgress || r === Result.IterationLimit ||
   r === Result.TimeLimit || r === Result.SubproblemLimit;
 const sorted = (map) => [...map.entries()].sort((x, y) => x[0] - y[0]);
 
+// The native output without the blocks of the models this module cannot
+// express: each block is its header line and the report lines indented
+// under it.
+function withoutNativeOnly(lines) {
+  const kept = [];
+  let skipping = false;
+  for (const line of lines) {
+    if (!line.startsWith('  ')) skipping = nativeOnly.test(line);
+    if (!skipping) kept.push(line);
+  }
+  return kept;
+}
+
 function run(zs, t) {
   const s = zs.create();
   try {
@@ -250,7 +260,7 @@ test('the cross-target models print exactly what the native library prints',
     for (let i = 0; i < 200; ++i) models.push(randomMip(g, i));
     models.push(...searchRuleModels());
     const ours = models.map((t) => run(zs, t)).join('').split('\n');
-    const theirs = readFileSync(nativeOutput, 'utf8').split('\n');
+    const theirs = withoutNativeOnly(readFileSync(nativeOutput, 'utf8').split('\n'));
     for (let i = 0; i < Math.max(ours.length, theirs.length); ++i) {
       assert.equal(ours[i], theirs[i], `line ${i + 1} differs`);
     }
