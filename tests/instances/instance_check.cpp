@@ -4,8 +4,12 @@
 // solution that violates the model, or an Infeasible or Unbounded claim
 // (every instance is feasible and bounded).
 //
-//   zsolver_instance DATA_DIR FILE MODE TIME_LIMIT [--must-solve] [--gap=T]
+//   zsolver_instance DATA_DIR FILE MODE TIME_LIMIT [--must-solve] [--revised]
+//                    [--gap=T]
 //
+// With --revised the instance is solved by the revised engine, driven
+// through the flat functions as a host drives them (SolverSetEngine before
+// SetupProblem, then SolveNextStep).
 // FILE is relative to DATA_DIR (lp/afiro.mps). MODE is lp, mip, or relax
 // (a MIP with its integer restrictions ignored; the expected value is then
 // GLPK's own optimum of the relaxation). Known optima come from
@@ -30,6 +34,7 @@
 #include "model.h"
 #include "results.h"
 #include "zsolver/ZSolverSystem.h"
+#include "zsolver/zsolver.h"
 
 namespace {
 
@@ -127,7 +132,7 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: %s DATA_DIR FILE lp|mip|relax TIME_LIMIT [--must-solve] "
-        "[--gap=T]\n",
+        "[--revised] [--gap=T]\n",
         argv[0]);
     return 2;
   }
@@ -136,10 +141,12 @@ int main(int argc, char** argv) {
   const std::string mode = argv[3];
   const int timeLimit = std::atoi(argv[4]);
   bool mustSolve = false;
+  bool revised = false;
   double gap = 0.0;
-  for (int i = 5; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (int k = 5; k < argc; ++k) {
+    const std::string arg = argv[k];
     if (arg == "--must-solve") mustSolve = true;
+    if (arg == "--revised") revised = true;
     if (arg.rfind("--gap=", 0) == 0) gap = std::atof(arg.c_str() + 6);
   }
   const std::string path = dir + "/" + file;
@@ -165,12 +172,17 @@ int main(int argc, char** argv) {
   system.publicSetting.maxTimeSeconds = timeLimit;
   system.publicSetting.integerTolerance = gap;
   system.publicSetting.ignoreIntegers = mode == "relax" ? 1 : 0;
-  if (system.SetupProblem() != InProgress) {
+  ZSolverHandle h = &system;
+  if (revised && SolverSetEngine(h, ZSOLVER_ENGINE_REVISED) != 0) {
+    std::fprintf(stderr, "%s: SolverSetEngine refused\n", file.c_str());
+    return 1;
+  }
+  if ((revised ? SetupProblem(h) : system.SetupProblem()) != InProgress) {
     std::fprintf(stderr, "%s: SetupProblem refused the model\n", file.c_str());
     return 1;
   }
   const auto start = std::chrono::steady_clock::now();
-  const int r = system.NextStep();
+  const int r = revised ? SolveNextStep(h) : system.NextStep();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
           .count();
@@ -181,19 +193,21 @@ int main(int argc, char** argv) {
 
   std::string verdict = "ok";
   const double searchGap = system.GetRelativeGap();
-  if (gap > 0.0 && (r == Optimal || r == OptimalAlternative)) {
-    // No better than the optimum, and within the gap of its magnitude.
-    const double sign = system.publicSetting.objectiveSense == 2 ? -1.0 : 1.0;
-    const double slack = 1e-9 * std::max(1.0, std::fabs(expected));
-    const double behind = sign * (expected - value);
-    if (behind < -slack || behind > gap * std::fabs(expected) + slack) {
-      verdict = "WRONG: not within the gap of the optimum";
+  if (r == Optimal || r == OptimalAlternative) {
+    if (gap > 0.0) {
+      // No better than the optimum, and within the gap of its magnitude.
+      const double sign = system.publicSetting.objectiveSense == 2 ? -1.0 : 1.0;
+      const double slack = 1e-9 * std::max(1.0, std::fabs(expected));
+      const double behind = sign * (expected - value);
+      if (behind < -slack || behind > gap * std::fabs(expected) + slack) {
+        verdict = "WRONG: not within the gap of the optimum";
+      }
+      if (!(searchGap > 0.0 && searchGap <= gap)) {
+        verdict = "NOT STOPPED BY THE GAP: gap " + std::to_string(searchGap);
+      }
+    } else if (diff > 1e-6) {
+      verdict = "WRONG: optimum off by " + std::to_string(diff);
     }
-    if (!(searchGap > 0.0 && searchGap <= gap)) {
-      verdict = "NOT STOPPED BY THE GAP: gap " + std::to_string(searchGap);
-    }
-  } else if (r == Optimal || r == OptimalAlternative) {
-    if (diff > 1e-6) verdict = "WRONG: optimum off by " + std::to_string(diff);
     if (violation(model, x) > 1e-6)
       verdict = "WRONG: the optimum violates the model";
     if (mode == "mip" && fractionality(model, x) > 1e-9) {
