@@ -173,7 +173,7 @@ def solve_in(office, new_doc, impl, model, **extra):
         opts = {k: v for k, v in opts.items() if k in ("NonNegative", "Integer")}
     opts.update(extra)
     engine = calc.run(office, impl, doc, model.objective, model.variables, model.constraints,
-                      model.maximize, write_solution=impl != ZS, **opts)
+                      model.maximize, **opts)
     return doc, engine
 
 
@@ -226,9 +226,10 @@ def test_options_are_types_the_dialog_can_edit(office):
                      "IntegerTolerance": "double"}
     for name in props:
         assert engine.getPropertyDescription(name)
+    # The defaults: a time limit, no subproblem limit, an exact search.
     assert engine.getPropertyValue("Timeout") == 100.0
     assert engine.getPropertyValue("IntegerTolerance") == 0.0
-    assert engine.getPropertyValue("SubproblemLimit") == 8000.0
+    assert engine.getPropertyValue("SubproblemLimit") == 0.0
     engine.setPropertyValue("Timeout", 7)
     assert engine.getPropertyValue("Timeout") == 7.0
     for name, bad in (("NonNegative", 1.0), ("IterationLimit", "ten"), ("Timeout", True)):
@@ -309,7 +310,7 @@ def test_every_operator_and_right_hand_side_kind(office, new_doc, builtin_engine
         calc.put(doc, cells)
         opts = EXACT if impl == ZS else dict(NonNegative=True)
         engine = calc.run(office, impl, doc, "F2", variables, constraints,
-                          write_solution=impl != ZS, **opts)
+                          **opts)
         assert engine.Success, engine.StatusDescription
         assert_feasible(doc, constraints)
         results[impl] = engine.ResultValue
@@ -339,7 +340,7 @@ def test_value_of(office, new_doc, builtin_engines, target):
         opts = EXACT if impl == ZS else dict(NonNegative=True)
         constraints = model.constraints + [("F3", "=", target)]
         engine = calc.run(office, impl, doc, "F3", model.variables, constraints,
-                          maximize=False, write_solution=impl != ZS, **opts)
+                          maximize=False, **opts)
         assert engine.Success, engine.StatusDescription
         assert close(calc.values(doc, ["F3"])[0], 10.0)
         assert_feasible(doc, constraints)
@@ -562,7 +563,7 @@ def test_limit_keeps_the_incumbent_with_its_bound(office, new_doc, options, limi
     assert float(m.group(1)) == pytest.approx(bound - found, abs=1e-6)
     assert float(m.group(3)) == pytest.approx(100 * (bound - found) / bound, rel=1e-2)
     # Its reports: the answer, but no prices or limits of an unproven point.
-    write_reports(office)
+    write_reports(office, doc)
     sens = sheet_data(doc, "Sensitivity Report")
     assert any("no sensitivity report" in str(r[0]) for r in sens)
     assert section(sens, "Variable Cells") == []
@@ -640,8 +641,12 @@ def sheet_data(doc, name):
 REPORTS = "org.zsolver.comp.Calc.ZSolverReports"
 
 
-def write_reports(office):
-    """The menu command Tools > Add-Ons > zsolver: Reports of the Last Solve."""
+def write_reports(office, doc):
+    """The menu command Tools > Add-Ons > zsolver: Reports of the Last Solve,
+    with doc the active document."""
+    frame = doc.getCurrentController().getFrame()
+    frame.activate()
+    office.desktop.setActiveFrame(frame)
     office.create(REPORTS).trigger("write")
 
 
@@ -656,7 +661,7 @@ def test_report_sheets_hold_the_library_reports(office, new_doc, lib):
     assert engine.Success, engine.StatusDescription
     # Nothing is written during the solve: the user has not kept it yet.
     assert not doc.Sheets.hasByName("Answer Report")
-    write_reports(office)
+    write_reports(office, doc)
     direct = model.direct(lib)
     n, m = len(model.c), len(model.rows)
     inf = unlimited
@@ -702,7 +707,7 @@ def test_report_sheets_hold_the_library_reports(office, new_doc, lib):
     # A second solve's reports add new sheets and keep the first ones.
     engine = calc.run(office, ZS, doc, model.objective, model.variables, model.constraints,
                       model.maximize, write_solution=True, **EXACT)
-    write_reports(office)
+    write_reports(office, doc)
     names = doc.Sheets.getElementNames()
     assert {"Answer Report", "Answer Report 2", "Limits Report 2"} <= set(names)
 
@@ -720,11 +725,11 @@ def test_reports_only_for_a_kept_solution(office, new_doc):
     assert engine.Success
     # Restore Previous: the cells no longer hold the solution.
     calc.cell(doc, model.variables[0]).setValue(0.0)
-    write_reports(office)
+    write_reports(office, doc)
     assert not doc.Sheets.hasByName("Answer Report")
     # Kept (written back): the reports come.
     calc.cell(doc, model.variables[0]).setValue(engine.Solution[0])
-    write_reports(office)
+    write_reports(office, doc)
     assert doc.Sheets.hasByName("Answer Report")
 
 
@@ -735,7 +740,7 @@ def test_report_sheets_read_as_a_user_expects(office, new_doc):
     model = Matrix(**PRODUCT_MIX_INT)
     doc, engine = solve_in(office, new_doc, ZS, model)
     assert engine.Success, engine.StatusDescription
-    write_reports(office)
+    write_reports(office, doc)
     answer = sheet_data(doc, "Answer Report")
     objective = section(answer, "Objective Cell")
     assert objective[0][1] == "Profit"
@@ -778,7 +783,7 @@ def test_labels_come_from_the_cells_own_headers(office, new_doc):
                    "A3": "Total profit", "B3": "=3*B2+2*C2", "A4": "Wood", "B4": "=B2+C2"})
     engine = calc.run(office, ZS, doc, "B3", ["B2", "C2"], [("B4", "<=", 4)], **EXACT)
     assert engine.Success, engine.StatusDescription
-    write_reports(office)
+    write_reports(office, doc)
     answer = sheet_data(doc, "Answer Report")
     assert section(answer, "Objective Cell")[0][1] == "Total profit"
     assert [r[1] for r in section(answer, "Variable Cells")] == ["Units Chairs",
@@ -801,7 +806,7 @@ def test_alternative_optima_only_when_one_exists(office, new_doc, rows, rhs, rel
     assert engine.Success
     said = "other solutions reach the same objective value" in engine.StatusDescription
     assert said == alternatives, engine.StatusDescription
-    write_reports(office)
+    write_reports(office, doc)
     answer = sheet_data(doc, "Answer Report")
     line = [r for r in answer if r[0] == "Alternative optima"][0]
     assert line[1].startswith("another" if alternatives else "none")
