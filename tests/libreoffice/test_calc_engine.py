@@ -612,6 +612,58 @@ def test_one_solve_is_one_undo_step(office, new_doc):
     assert undo_steps(doc) == steps
 
 
+def test_one_undo_restores_a_solve_of_any_size(office, new_doc):
+    """150 variable cells, more than Calc's 100 undo steps: the dialog's
+    writes of the solution are one step, and one undo restores every cell;
+    the reports command is one step too."""
+    n = 150
+    doc = new_doc()
+    cells = {"C1": "=SUMPRODUCT(A1:A%d;B1:B%d)" % (n, n), "C2": "=SUM(A1:A%d)" % n}
+    for j in range(n):
+        cells["A%d" % (j + 1)] = 0.5
+        cells["B%d" % (j + 1)] = 1.0 + j % 7
+    calc.put(doc, cells)
+    variables = ["A%d" % (j + 1) for j in range(n)]
+    # Each x_j <= 1 + j % 3; the sum row cuts the cheapest ones.
+    constraints = [(v, "<=", 1 + j % 3) for j, v in enumerate(variables)]
+    constraints.append(("C2", "<=", 200))
+    doc.getUndoManager().clear()  # building the model took every step
+    steps = undo_steps(doc)
+    engine = calc.run(office, ZS, doc, "C1", variables, constraints, NonNegative=True)
+    assert engine.Success, engine.StatusDescription
+    solved = calc.values(doc, variables)
+    assert solved == list(engine.Solution) and sum(solved) == pytest.approx(200)
+    assert sum(v != 0.5 for v in solved) == n
+    assert undo_steps(doc) == steps + 1
+    doc.getUndoManager().undo()
+    assert calc.values(doc, variables) == [0.5] * n
+    assert undo_steps(doc) == steps
+    doc.getUndoManager().redo()
+    assert calc.values(doc, variables) == solved
+    # The reports: one step of their own. (Not undone here: undoing a
+    # sheet's insertion ends a headless office's process, with or without
+    # this engine.)
+    write_reports(office, doc)
+    assert doc.Sheets.hasByName("Answer Report")
+    undo = doc.getUndoManager()
+    assert undo_steps(doc) == steps + 2
+    assert undo.getCurrentUndoActionTitle() == "zsolver reports"
+
+
+def test_reports_go_to_the_active_document(office, new_doc):
+    """The command writes the active document's reports, not those of the
+    last solve elsewhere, and none for a document without a solve."""
+    model = Matrix(**PRODUCT_MIX)
+    doc, engine = solve_in(office, new_doc, ZS, model)
+    assert engine.Success
+    other = new_doc()
+    write_reports(office, other)
+    assert not other.Sheets.hasByName("Answer Report")
+    assert not doc.Sheets.hasByName("Answer Report")
+    write_reports(office, doc)
+    assert doc.Sheets.hasByName("Answer Report")
+
+
 # --- Report sheets
 
 REPORT_MODEL = dict(
