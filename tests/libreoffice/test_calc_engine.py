@@ -204,15 +204,38 @@ def test_listed_among_solver_engines_as_the_dialog_lists_them(office):
     assert engine.getImplementationName() == ZS
 
 
-def test_installing_leaves_the_default_engine_alone(office, builtin_engines):
+def solver_engines(office):
+    names = []
+    e = office.smgr.createContentEnumeration("com.sun.star.sheet.Solver")
+    while e.hasMoreElements():
+        names.append(e.nextElement().getImplementationName())
+    return names
+
+
+def test_installing_leaves_the_default_engine_alone(office, new_doc, builtin_engines):
     """The Solver dialog takes the first engine of the service's enumeration
     when the document names none, and a macro's createInstance of the
-    service gets the service manager's choice: neither is this engine."""
-    e = office.smgr.createContentEnumeration("com.sun.star.sheet.Solver")
-    first = e.nextElement().getImplementationName()
-    assert first != ZS
-    by_service = office.smgr.createInstanceWithContext("com.sun.star.sheet.Solver", office.ctx)
-    assert by_service.getImplementationName() != ZS
+    service gets the service manager's choice: neither is this engine, right
+    after the installation nor after the restart LibreOffice asks for (when
+    the service manager learns the extensions' engines before its own, and
+    the extension's start-up job puts this one last again). The rest of the
+    suite runs on the restarted office, with the engine the job handed in."""
+    for restarted in (False, True):
+        if restarted:
+            office.restart()
+            # The job runs at OnStartApp, which a client connecting at once
+            # may precede by a moment.
+            deadline = time.monotonic() + 20
+            while solver_engines(office)[0] == ZS and time.monotonic() < deadline:
+                time.sleep(0.2)
+        names = solver_engines(office)
+        assert names[0] != ZS and names[-1] == ZS and names.count(ZS) == 1, names
+        by_service = office.create("com.sun.star.sheet.Solver")
+        assert by_service.getImplementationName() == names[0] != ZS
+    engine = office.create(ZS)
+    assert engine.getImplementationName() == ZS and engine.ComponentDescription
+    doc, engine = solve_in(office, new_doc, ZS, Matrix(**PRODUCT_MIX))
+    assert engine.Success, engine.StatusDescription
 
 
 def test_options_are_types_the_dialog_can_edit(office):

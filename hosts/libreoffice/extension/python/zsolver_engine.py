@@ -18,11 +18,11 @@ import traceback
 import uno
 import unohelper
 from com.sun.star.beans import XPropertySet, XPropertySetInfo, UnknownPropertyException
-from com.sun.star.lang import XServiceInfo, IllegalArgumentException
+from com.sun.star.lang import XServiceInfo, XSingleComponentFactory, IllegalArgumentException
 from com.sun.star.sheet import XSolver, XSolverDescription
 from com.sun.star.awt import XCallback
 from com.sun.star.document import XUndoManagerListener
-from com.sun.star.task import XJobExecutor
+from com.sun.star.task import XJob, XJobExecutor
 
 import zsolver_analysis as za
 import zsolver_lib as zl
@@ -33,6 +33,8 @@ IMPLEMENTATION_NAME = "org.zsolver.comp.Calc.ZSolver"
 SERVICE_NAMES = ("com.sun.star.sheet.Solver",)
 # The command behind Tools > Add-Ons > "zsolver: Reports of the Last Solve".
 REPORTS_NAME = "org.zsolver.comp.Calc.ZSolverReports"
+# The job that keeps Calc's own engine the default (Jobs.xcu).
+STARTUP_NAME = "org.zsolver.comp.Calc.ZSolverStartup"
 DESCRIPTION = "zsolver Linear Solver"
 
 # The options the dialog shows. Only booleans and doubles: the dialog lists
@@ -575,6 +577,70 @@ def show_message(ctx, text):
         traceback.print_exc()
 
 
+class ZSolverFactory(unohelper.Base, XSingleComponentFactory, XServiceInfo):
+    """The engine's factory as ZSolverStartup hands it to the service
+    manager."""
+
+    def createInstanceWithContext(self, ctx):
+        return ZSolver(ctx)
+
+    def createInstanceWithArgumentsAndContext(self, args, ctx):
+        return ZSolver(ctx, *args)
+
+    def getImplementationName(self):
+        return IMPLEMENTATION_NAME
+
+    def supportsService(self, name):
+        return name in SERVICE_NAMES
+
+    def getSupportedServiceNames(self):
+        return SERVICE_NAMES
+
+
+def put_after_calcs_engines(ctx):
+    """The service manager lists the implementations of a service in the
+    order it learnt them, and answers a request for the service with the
+    first: at a start of the office it has learnt the installed extensions'
+    before its own, so this engine would be the one the Solver dialog
+    preselects and the one createInstance("com.sun.star.sheet.Solver")
+    gives. Taken out and handed back as a factory, it is learnt last.
+    Returns whether it moved."""
+    smgr = ctx.ServiceManager
+    names = []
+    found = smgr.createContentEnumeration(SERVICE_NAMES[0])
+    while found.hasMoreElements():
+        names.append(found.nextElement().getImplementationName())
+    if IMPLEMENTATION_NAME not in names or names[-1] == IMPLEMENTATION_NAME:
+        return False
+    smgr.remove(IMPLEMENTATION_NAME)
+    smgr.insert(ZSolverFactory())
+    return True
+
+
+class ZSolverStartup(unohelper.Base, XJob, XServiceInfo):
+    """The job run at every start of the office (Jobs.xcu, OnStartApp)."""
+
+    def __init__(self, ctx, *args):
+        self.ctx = ctx
+
+    def execute(self, args):
+        try:
+            put_after_calcs_engines(self.ctx)
+        except Exception:
+            traceback.print_exc()
+        return None
+
+    def getImplementationName(self):
+        return STARTUP_NAME
+
+    def supportsService(self, name):
+        return name == STARTUP_NAME
+
+    def getSupportedServiceNames(self):
+        return (STARTUP_NAME,)
+
+
 g_ImplementationHelper = unohelper.ImplementationHelper()
 g_ImplementationHelper.addImplementation(ZSolver, IMPLEMENTATION_NAME, SERVICE_NAMES)
 g_ImplementationHelper.addImplementation(ZSolverReports, REPORTS_NAME, (REPORTS_NAME,))
+g_ImplementationHelper.addImplementation(ZSolverStartup, STARTUP_NAME, (STARTUP_NAME,))
