@@ -4,7 +4,9 @@ called directly, every operator and right-hand-side kind, failures that leave
 the cells alone, limits, report sheets and a saved document."""
 import math
 import os
+import random
 import re
+import subprocess
 import tempfile
 import time
 
@@ -545,6 +547,80 @@ def test_loading_model_solves_exactly_with_the_defaults(office, new_doc, builtin
     for impl in builtin_engines:
         _, theirs = solve_in(office, new_doc, impl, Loading(**LOADING))
         assert theirs.Success and theirs.ResultValue == pytest.approx(1130.0), impl
+
+
+def tight_integers(seed=699, n=60, m=5):
+    """60 integer variables, each at most 1 to 3, under 5 rows that leave a
+    fifth of their full load: seed 699 of this recipe has the optimum 657,
+    which the exact search proves after about 9600 subproblems (past the
+    8000 that were once this engine's default cap)."""
+    r = random.Random(seed)
+    c = [r.randint(5, 30) for _ in range(n)]
+    u = [r.randint(1, 3) for _ in range(n)]
+    a = [[r.randint(1, 40) for _ in range(n)] for _ in range(m)]
+    b = [sum(v * uj for v, uj in zip(row, u)) // 5 for row in a]
+    return c, u, a, b
+
+
+def glpsol_optimum(c, u, a, b, folder):
+    n = len(c)
+    text = ["Maximize", " obj: " + " + ".join("%d x%d" % (c[j], j) for j in range(n)),
+            "Subject To"]
+    text += [" r%d: %s <= %d" % (i, " + ".join("%d x%d" % (v, j) for j, v in enumerate(row)),
+                                  b[i]) for i, row in enumerate(a)]
+    text += ["Bounds"] + [" 0 <= x%d <= %d" % (j, u[j]) for j in range(n)]
+    text += ["General", " " + " ".join("x%d" % j for j in range(n)), "End"]
+    lp, out = os.path.join(folder, "m.lp"), os.path.join(folder, "m.out")
+    with open(lp, "w") as f:
+        f.write("\n".join(text) + "\n")
+    subprocess.run(["glpsol", "--lp", lp, "-o", out], check=True, capture_output=True,
+                   timeout=100)
+    with open(out) as f:
+        report = f.read()
+    assert re.search(r"Status:\s+INTEGER OPTIMAL", report), report
+    return float(re.search(r"Objective:\s+obj = (\S+)", report).group(1))
+
+
+def build_tight_integers(doc, c, u, a, b):
+    """Variables in A1:A60 with their profits in B, the rows' coefficients
+    in C:G, the objective in I1 and the rows' sums in I2:I6."""
+    n = len(c)
+    cells = {"I1": "=SUMPRODUCT(A1:A%d;B1:B%d)" % (n, n)}
+    cols = "CDEFG"
+    for j in range(n):
+        cells["A%d" % (j + 1)] = 0.0
+        cells["B%d" % (j + 1)] = float(c[j])
+        for i, row in enumerate(a):
+            cells["%s%d" % (cols[i], j + 1)] = float(row[j])
+    for i in range(len(a)):
+        cells["I%d" % (i + 2)] = "=SUMPRODUCT(A1:A%d;%s1:%s%d)" % (n, cols[i], cols[i], n)
+    calc.put(doc, cells)
+    variables = ["A%d" % (j + 1) for j in range(n)]
+    constraints = [("I%d" % (i + 2), "<=", b[i]) for i in range(len(a))]
+    constraints += [(v, "<=", u[j]) for j, v in enumerate(variables)]
+    return variables, constraints
+
+
+def test_tight_integer_model_reaches_the_proven_optimum(office, new_doc, tmp_path):
+    """With the defaults (no subproblem cap, 100 s) the search proves 657,
+    glpsol's optimum; a 2 s limit stops it, and the status says the answer
+    is not proven (the user gets it in a box of the engine's: not shown by a
+    headless office)."""
+    c, u, a, b = tight_integers()
+    assert glpsol_optimum(c, u, a, b, str(tmp_path)) == 657.0
+    doc = new_doc()
+    variables, constraints = build_tight_integers(doc, c, u, a, b)
+    engine = calc.run(office, ZS, doc, "I1", variables, constraints, NonNegative=True,
+                      Integer=True)
+    assert engine.Success, engine.StatusDescription
+    assert engine.StatusDescription == "Solved: the solution is optimal."
+    assert engine.ResultValue == 657.0 == calc.values(doc, ["I1"])[0]
+    engine = calc.run(office, ZS, doc, "I1", variables, constraints, NonNegative=True,
+                      Integer=True, Timeout=2.0)
+    assert engine.StatusDescription.startswith(
+        "Best solution found, not proven optimal: the time limit stopped the search"), \
+        engine.StatusDescription
+    assert engine.Success and engine.ResultValue <= 657.0
 
 
 def test_gap_stopped_search_says_within(office, new_doc):

@@ -334,6 +334,14 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
                     undo.clearRedo()
         if self._success and undo is not None:
             open_pending_step(self.ctx, undo, len(self._solution))
+        if self._success and stopped_with_incumbent(self.last_outcome):
+            # The dialog shows any success as "Solving successfully finished"
+            # and never shows StatusDescription then; only a box of the
+            # engine's own, before the dialog's, tells the user that the
+            # answer is unproven. (A failure would lose the solution: the
+            # dialog restores the cells after one.)
+            show_message(self.ctx, "The answer is not proven optimal.\n\n" + status,
+                         "WARNINGBOX")
         return status
 
     def _solve_in(self, doc, sheet_model):
@@ -559,7 +567,7 @@ class ZSolverReports(unohelper.Base, XJobExecutor, XServiceInfo):
         return (REPORTS_NAME,)
 
 
-def show_message(ctx, text):
+def show_message(ctx, text, kind="INFOBOX"):
     """A message box over the current document's window, when it is shown
     (a hidden or headless office gets none)."""
     try:
@@ -570,7 +578,7 @@ def show_message(ctx, text):
         if window is None or not window.isVisible():
             return
         box = window.getToolkit().createMessageBox(
-            window, uno.Enum("com.sun.star.awt.MessageBoxType", "INFOBOX"), 1,
+            window, uno.Enum("com.sun.star.awt.MessageBoxType", kind), 1,
             "zsolver", text)
         box.execute()
     except Exception:
