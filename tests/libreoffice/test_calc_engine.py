@@ -248,7 +248,7 @@ def test_options_are_types_the_dialog_can_edit(office):
     # Timeout: the name Calc's progress window looks for.
     assert props == {"NonNegative": "boolean", "Integer": "boolean", "Timeout": "double",
                      "IterationLimit": "double", "SubproblemLimit": "double",
-                     "IntegerTolerance": "double"}
+                     "IntegerTolerance": "double", "RevisedEngine": "boolean"}
     for name in props:
         assert engine.getPropertyDescription(name)
     # The defaults: a time limit, no subproblem limit, an exact search.
@@ -288,10 +288,14 @@ def test_out_of_range_option_gets_a_message(office, new_doc, option, value, word
 
 # --- Optima
 
+@pytest.mark.parametrize("revised", [False, True])
 @pytest.mark.parametrize("name", list(MODELS))
-def test_same_optimum_as_calc_and_the_library(office, new_doc, builtin_engines, lib, name):
+def test_same_optimum_as_calc_and_the_library(office, new_doc, builtin_engines, lib, name,
+                                              revised):
+    """Either engine (the revised one where the library has it; integer
+    models always go to the tableau engine's search)."""
     model = MODELS[name]()
-    doc, ours = solve_in(office, new_doc, ZS, model)
+    doc, ours = solve_in(office, new_doc, ZS, model, RevisedEngine=revised)
     direct = model.direct(lib)
     assert ours.Success, ours.StatusDescription
     assert direct.code in (1, 2)

@@ -57,6 +57,9 @@ OPTIONS = {
     "IterationLimit": ("double", 0.0, "Iteration limit (simplex passes, 0: none)", "count"),
     "SubproblemLimit": ("double", 0.0,
                         "Branch-and-bound subproblem limit (0: none)", "count"),
+    "RevisedEngine": ("boolean", False,
+                      "Revised simplex engine (off: tableau; integer models: always tableau)",
+                      None),
     "IntegerTolerance": ("double", 0.0,
                          "Relative integer optimality gap (0: exact optimum, 0.01 = 1%)",
                          "fraction"),
@@ -178,7 +181,8 @@ def options_for_library(values):
         max_iterations=zl.whole_count(values["IterationLimit"]),
         max_subproblems=zl.whole_count(values["SubproblemLimit"]),
         time_limit_seconds=zl.whole_count(values["Timeout"]),
-        integer_tolerance=float(values["IntegerTolerance"]))
+        integer_tolerance=float(values["IntegerTolerance"]),
+        revised_engine=bool(values["RevisedEngine"]))
 
 
 class PropertySetInfo(unohelper.Base, XPropertySetInfo):

@@ -58,6 +58,9 @@ LIMITS = (ITERATION_LIMIT, TIME_LIMIT, SUBPROBLEM_LIMIT)
 OPTIMUM_UNIQUE = 1
 OPTIMUM_NOT_UNIQUE = 2
 
+# SolverSetEngine's engines.
+ENGINE_TABLEAU, ENGINE_REVISED = 0, 1
+
 INT32_MAX = 2**31 - 1
 # Unlimited allowance in the sensitivity report.
 NO_LIMIT = 1e30
@@ -112,6 +115,10 @@ class Options:
     max_subproblems: int = 0
     time_limit_seconds: int = 0
     integer_tolerance: float = 0.0
+    # The revised simplex engine instead of the tableau, for a model without
+    # integer variables (only the tableau engine has an integer search) and
+    # a library that has it (SolverSetEngine).
+    revised_engine: bool = False
 
 
 @dataclass
@@ -284,6 +291,10 @@ class Library:
         for name, (res, args) in sig.items():
             fn = getattr(self.core, name)
             fn.restype, fn.argtypes = res, args
+        # Not in every library: the engine choice came later.
+        self.set_engine = getattr(self.core, "SolverSetEngine", None)
+        if self.set_engine is not None:
+            self.set_engine.restype, self.set_engine.argtypes = i32, [c, i32]
         u32 = ctypes.c_uint32
         fn = self.core.ZSolverModelSensitivity
         fn.restype = i32
@@ -314,6 +325,9 @@ class Library:
                 core.SolverSetBinVariables(h, k, (ctypes.c_uint * k)(*model.binaries))
             core.SetObjectiveConstaint(h, model.constant)
 
+            if (options.revised_engine and not (model.integers or model.binaries)
+                    and self.set_engine is not None):
+                self.set_engine(h, ENGINE_REVISED)
             s = PublicSetting.from_address(core.GetPublicSetting(h))
             s.objectiveSense = MAXIMIZE if model.maximize else MINIMIZE
             s.maxIterations = options.max_iterations
