@@ -336,16 +336,17 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
                 if len(undo.getAllUndoActionTitles()) > steps:
                     undo.undo()
                     undo.clearRedo()
-        if self._success and undo is not None:
-            open_pending_step(self.ctx, undo, len(self._solution))
         if self._success and stopped_with_incumbent(self.last_outcome):
             # The dialog shows any success as "Solving successfully finished"
             # and never shows StatusDescription then; only a box of the
             # engine's own, before the dialog's, tells the user that the
             # answer is unproven. (A failure would lose the solution: the
-            # dialog restores the cells after one.)
+            # dialog restores the cells after one.) Shown before the undo
+            # step opens: the box's own event loop must not close it.
             show_message(self.ctx, "The answer is not proven optimal.\n\n" + status,
                          "WARNINGBOX")
+        if self._success and undo is not None:
+            open_pending_step(self.ctx, undo, len(self._solution))
         return status
 
     def _solve_in(self, doc, sheet_model):
