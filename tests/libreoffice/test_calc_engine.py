@@ -965,6 +965,9 @@ def test_alternative_optima_only_when_one_exists(office, new_doc, rows, rhs, rel
     answer = sheet_data(doc, "Answer Report")
     line = [r for r in answer if r[0] == "Alternative optima"][0]
     assert line[1].startswith("another" if alternatives else "none")
+    # Result 2's code name claims an alternative: the user reads "Optimal".
+    assert [r[:3] for r in answer if r[0] == "Result code"] == [("Result code", 2.0, "Optimal")]
+    assert not any("OptimalAlternative" in str(v) for r in answer for v in r)
 
 
 def test_counts_are_singular_or_plural(office, new_doc):
