@@ -255,6 +255,7 @@ def test_options_are_types_the_dialog_can_edit(office):
     assert engine.getPropertyValue("Timeout") == 100.0
     assert engine.getPropertyValue("IntegerTolerance") == 0.0
     assert engine.getPropertyValue("SubproblemLimit") == 0.0
+    assert engine.getPropertyValue("RevisedEngine") is True
     engine.setPropertyValue("Timeout", 7)
     assert engine.getPropertyValue("Timeout") == 7.0
     for name, bad in (("NonNegative", 1.0), ("IterationLimit", "ten"), ("Timeout", True)):
@@ -957,7 +958,9 @@ def test_alternative_optima_only_when_one_exists(office, new_doc, rows, rhs, rel
                                                  alternatives):
     c = [1.0, 0.0] if len(rows) == 2 else [1.0, 1.0]
     model = Matrix(c=c, rows=rows, rhs=rhs, rel=rel)
-    doc, engine = solve_in(office, new_doc, ZS, model)
+    # The tableau engine: its result 2 may come from an artificial column
+    # (the revised engine has none, and answers 1 for the first model).
+    doc, engine = solve_in(office, new_doc, ZS, model, RevisedEngine=False)
     assert engine.Success
     said = "other solutions reach the same objective value" in engine.StatusDescription
     assert said == alternatives, engine.StatusDescription

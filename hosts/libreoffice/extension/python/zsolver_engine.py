@@ -57,7 +57,7 @@ OPTIONS = {
     "IterationLimit": ("double", 0.0, "Iteration limit (simplex passes, 0: none)", "count"),
     "SubproblemLimit": ("double", 0.0,
                         "Branch-and-bound subproblem limit (0: none)", "count"),
-    "RevisedEngine": ("boolean", False,
+    "RevisedEngine": ("boolean", True,
                       "Revised simplex engine (off: tableau; integer models: always tableau)",
                       None),
     "IntegerTolerance": ("double", 0.0,
