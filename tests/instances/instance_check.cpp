@@ -81,7 +81,8 @@ double violation(const zsolve::HostModel& m, const std::vector<double>& x) {
       lhs[i] += term;
       scale[i] = std::max(scale[i], std::fabs(term));
     }
-    worst = std::max(worst, std::max(p.colLower[j] - x[j], x[j] - p.colUpper[j]));
+    worst =
+        std::max(worst, std::max(p.colLower[j] - x[j], x[j] - p.colUpper[j]));
   }
   for (unsigned i = 0; i < m.rowCount; ++i) {
     if (std::isfinite(p.rowLower[i]))

@@ -155,8 +155,9 @@ TEST_P(EachFormat, TranslationKeepsTheModelsOptimum) {
   EXPECT_NEAR(mip.objective, oracle.mip(), 1e-9);
   EXPECT_LT(oracle.violation(mip.x), 1e-9);
   for (unsigned j = 0; j < model.columnCount; ++j) {
-    if (model.program.kind[j] != ColumnKind::Continuous)
+    if (model.program.kind[j] != ColumnKind::Continuous) {
       EXPECT_EQ(mip.x[j], std::round(mip.x[j]));
+    }
   }
 }
 
@@ -186,8 +187,7 @@ TEST(Translation, TheModelKeepsItsRowsAndBounds) {
   EXPECT_TRUE(m.assumeNonNegative);
   const double inf = std::numeric_limits<double>::infinity();
   const LinearProgram& p = m.program;
-  EXPECT_EQ(p.colLower,
-            (std::vector<double>{0, 1.5, -2, -inf, 0, 0, 2}));
+  EXPECT_EQ(p.colLower, (std::vector<double>{0, 1.5, -2, -inf, 0, 0, 2}));
   EXPECT_EQ(p.colUpper, (std::vector<double>{4, inf, 3, inf, 1, 5, 2}));
   EXPECT_EQ(p.kind[4], ColumnKind::Binary);
   EXPECT_EQ(p.kind[5], ColumnKind::Integer);

@@ -252,8 +252,7 @@ const char* basisName(const ModelReport& rep) {
 }
 
 // A basis status in words, as GLPK's --ranges names them.
-const char* basisStatus(const std::vector<std::int32_t>& statuses,
-                        unsigned k) {
+const char* basisStatus(const std::vector<std::int32_t>& statuses, unsigned k) {
   if (k >= statuses.size()) return "";
   switch (statuses[k]) {
     case ZSOLVER_BASIS_BASIC:
@@ -384,20 +383,24 @@ void answerTables(Section& s, const HostModel& m, const SolveOutcome& o) {
   Table rows;
   rows.title = "Constraints";
   rows.key = "constraints";
-  rows.columns = {
-      {"Name", "name", "constraint"},     {"Value", "value", "value"},
-      {"Relation", "relation", "relation"}, {"Right-hand side", "rhs", "rhs"},
-      {nullptr, "lower", "lower"},        {nullptr, "upper", "upper"},
-      {"Status", nullptr, nullptr},       {nullptr, "binding", "binding"},
-      {"Slack", "slack", "slack"},        {nullptr, "violation", "violation"}};
+  rows.columns = {{"Name", "name", "constraint"},
+                  {"Value", "value", "value"},
+                  {"Relation", "relation", "relation"},
+                  {"Right-hand side", "rhs", "rhs"},
+                  {nullptr, "lower", "lower"},
+                  {nullptr, "upper", "upper"},
+                  {"Status", nullptr, nullptr},
+                  {nullptr, "binding", "binding"},
+                  {"Slack", "slack", "slack"},
+                  {nullptr, "violation", "violation"}};
   for (unsigned i = 0; i < m.rowCount; ++i) {
     const Cell name = words(m.rowNames[i]);
     const double lower = p.rowLower[i], upper = p.rowUpper[i];
     const Cell relation = words(relationText(lower, upper));
     if (!o.haveSolution) {
-      rows.rows.push_back({{name, none(), relation,
-                            number(rowLimit(lower, upper, 0.0)), bound(lower),
-                            bound(upper), none(), none(), none(), none()}});
+      rows.rows.push_back(
+          {{name, none(), relation, number(rowLimit(lower, upper, 0.0)),
+            bound(lower), bound(upper), none(), none(), none(), none()}});
       continue;
     }
     const double activity = o.rowActivity[i];
@@ -448,7 +451,7 @@ Section describeSensitivity(const HostModel& m, const SolveOutcome& o) {
   vars.key = "variables";
   vars.columns = {
       {"Variable", "name", "sensitivity variable"},
-      {"Status", "status", "status"},
+      {nullptr, "status", "status"},
       {"Value", "value", "value"},
       {"Reduced cost", "reducedCost", "reduced cost"},
       {"Objective coefficient", "objectiveCoefficient",
@@ -471,7 +474,7 @@ Section describeSensitivity(const HostModel& m, const SolveOutcome& o) {
   t.key = "constraints";
   t.columns = {
       {"Constraint", "name", "sensitivity constraint"},
-      {"Status", "status", "status"},
+      {nullptr, "status", "status"},
       {"Value", "value", "value"},
       {"Shadow price", "shadowPrice", "shadow price"},
       {"Right-hand side", "rhs", "rhs"},
@@ -533,8 +536,7 @@ Section describeLimits(const HostModel& m, const SolveOutcome& o) {
 }  // namespace
 
 Report describeReports(const HostModel& model, const SolveOutcome& outcome) {
-  return {describeAnswer(model, outcome),
-          describeSensitivity(model, outcome),
+  return {describeAnswer(model, outcome), describeSensitivity(model, outcome),
           describeLimits(model, outcome)};
 }
 

@@ -33,7 +33,7 @@ struct Options {
   bool freeVariables = false;
   bool step = false;
   ReportFormat format = ReportFormat::Text;
-  std::string outputPath;    // -o: the reports into this file
+  std::string outputPath;  // -o: the reports into this file
   bool help = false;
   bool version = false;
 };

@@ -101,7 +101,8 @@ namespace {
 void measureSolution(const HostModel& m, SolveOutcome& o) {
   const LinearProgram& p = m.program;
   for (unsigned i = 0; i < m.rowCount; ++i) {
-    const double slack = slackOf(p.rowLower[i], p.rowUpper[i], o.rowActivity[i]);
+    const double slack =
+        slackOf(p.rowLower[i], p.rowUpper[i], o.rowActivity[i]);
     const double violation = p.rowLower[i] == p.rowUpper[i] ? slack : -slack;
     o.rowViolation = std::max(o.rowViolation, violation);
     o.violationScale = std::max(o.violationScale, rowScale(m, i, o.x));
@@ -132,7 +133,8 @@ void readActivities(ZSolverSystem& system, const HostModel& m,
   const LinearProgram& p = m.program;
   for (unsigned j = 0; j < m.columnCount; ++j) {
     for (std::int32_t k = p.start[j]; k < p.start[j + 1]; ++k)
-      o.rowActivity[static_cast<std::size_t>(p.index[k])] += p.value[k] * o.x[j];
+      o.rowActivity[static_cast<std::size_t>(p.index[k])] +=
+          p.value[k] * o.x[j];
   }
 }
 
@@ -156,11 +158,10 @@ void readReports(ZSolverSystem& system, const HostModel& m, SolveOutcome& o) {
   std::vector<double> columns(4 * static_cast<std::size_t>(n));
   std::vector<double> rows(4 * static_cast<std::size_t>(m.rowCount));
   std::uint32_t columnCount = 0, rowCount = 0;
-  o.haveSensitivity =
-      ZSolverModelSensitivity(&system, n, columns.data(), m.rowCount,
-                              rows.data(), &columnCount,
-                              &rowCount) == ZSOLVER_REPORT_OK &&
-      columnCount == n && rowCount == m.rowCount;
+  o.haveSensitivity = ZSolverModelSensitivity(
+                          &system, n, columns.data(), m.rowCount, rows.data(),
+                          &columnCount, &rowCount) == ZSOLVER_REPORT_OK &&
+                      columnCount == n && rowCount == m.rowCount;
   ModelReport& rep = o.sensitivity;
   if (o.haveSensitivity) {
     rep.fixedIntegers = o.integerSearch;
@@ -176,7 +177,10 @@ void readReports(ZSolverSystem& system, const HostModel& m, SolveOutcome& o) {
     }
     rep.columnBasis.resize(n);
     rep.rowBasis.resize(m.rowCount);
-    if (ZSolverModelBasis(&system, n, rep.columnBasis.data(), m.rowCount,
+    // An integer model's basis would be the root relaxation's, not that of
+    // the prices shown: left out.
+    if (o.integerSearch ||
+        ZSolverModelBasis(&system, n, rep.columnBasis.data(), m.rowCount,
                           rep.rowBasis.data(), &columnCount,
                           &rowCount) != ZSOLVER_REPORT_OK) {
       rep.columnBasis.clear();
@@ -184,13 +188,14 @@ void readReports(ZSolverSystem& system, const HostModel& m, SolveOutcome& o) {
     }
   } else {
     o.noSensitivity = system.GetFailureReason();
-    if (o.noSensitivity.empty()) o.noSensitivity = "the library holds no report";
+    if (o.noSensitivity.empty())
+      o.noSensitivity = "the library holds no report";
   }
   const std::int32_t status = ZSolverOptimumStatus(&system);
-  o.alternatives.answer = status == ZSOLVER_OPTIMUM_UNIQUE ? Alternatives::Unique
-                          : status == ZSOLVER_OPTIMUM_NOT_UNIQUE
-                              ? Alternatives::Exist
-                              : Alternatives::NotChecked;
+  o.alternatives.answer =
+      status == ZSOLVER_OPTIMUM_UNIQUE       ? Alternatives::Unique
+      : status == ZSOLVER_OPTIMUM_NOT_UNIQUE ? Alternatives::Exist
+                                             : Alternatives::NotChecked;
   o.alternatives.how = system.GetFailureReason();
 }
 
@@ -205,8 +210,7 @@ SolveOutcome collectOutcome(ZSolverSystem& system, const HostModel& m,
   o.interrupted = interrupted;
   o.sense = system.publicSetting.objectiveSense;
   o.target = system.publicSetting.targetValue;
-  o.integerSearch =
-      system.publicSetting.ignoreIntegers == 0 && m.hasIntegers();
+  o.integerSearch = system.publicSetting.ignoreIntegers == 0 && m.hasIntegers();
   o.iterations = system.GetIteration();
   o.subproblems = system.GetSubproblemCount();
   o.subIterations = system.GetSubIteration();
