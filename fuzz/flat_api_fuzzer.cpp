@@ -78,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         SetObjectiveConstaint(h, in.number());
         break;
       case 9:
+        // Either engine, or a value SolverSetEngine refuses.
+        SolverSetEngine(h, static_cast<int32_t>(in.byte() % 3));
         SetupProblem(h);
         break;
       case 10: {

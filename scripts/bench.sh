@@ -6,22 +6,26 @@
 # writes them, with the date, the commit and the machine, into the results
 # block of docs/benchmark.md. Takes a few minutes.
 #
-#   bash scripts/bench.sh [--quick] [--public]
+#   bash scripts/bench.sh [--quick] [--public] [--large]
 #
 # --quick: small models only and a short kernel run; prints, leaves
 # docs/benchmark.md alone. --public: also the public MIPs of
 # ../shared/data/mip beside the repository, zsolver alone with 120 s each
-# (up to half an hour more). Exit status 1 when a solver failed or the optima
+# (up to half an hour more). --large: also the dense 2000 x 2000 product mix
+# and diet, revised engine against GLPK (about two minutes). The public LPs
+# of tests/data/lp are always timed with both engines and GLPK. Exit status 1 when a solver failed or the optima
 # disagree (docs/benchmark.md is then left alone too).
 source "$(dirname "$0")/lib.sh"
 
 quick=0
 public=0
+large=0
 for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
     --public) public=1 ;;
-    *) echo "usage: bash scripts/bench.sh [--quick] [--public]" >&2; exit 2 ;;
+    --large) large=1 ;;
+    *) echo "usage: bash scripts/bench.sh [--quick] [--public] [--large]" >&2; exit 2 ;;
   esac
 done
 
@@ -43,6 +47,12 @@ if [ "$quick" -eq 1 ]; then
 fi
 if [ "$public" -eq 1 ]; then
   peer_args+=(--public="$ROOT/../shared/data/mip")
+fi
+if [ "$quick" -eq 0 ]; then
+  peer_args+=(--public-lp="$ROOT/tests/data/lp")
+fi
+if [ "$large" -eq 1 ]; then
+  peer_args+=(--large)
 fi
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)

@@ -5,6 +5,7 @@
 //
 //   zsolver_bench [--quick] [--seed=N] [--budget=SECONDS] [--class=NAME]...
 //                 [--public=DIR] [--public-seconds=N] [--output=FILE]
+//                 [--public-lp=DIR] [--large]
 //
 // --quick runs the small sizes with a budget of 0.02 s (a smoke run that
 // still checks every answer). --budget is the measuring time per solver and
@@ -13,7 +14,10 @@
 // named classes (product-mix, diet, transportation, mixed, knapsack,
 // integer-mix). --public adds a table of the MIPs in DIR (*.mps) solved by
 // zsolver alone, an exact search with a limit of --public-seconds each
-// (default 120). --output also writes the Markdown to FILE.
+// (default 120). --output also writes the Markdown to FILE. --public-lp
+// adds a table of the LPs in DIR solved by both engines and GLPK, --large
+// the dense 2000 x 2000 product mix and diet (revised engine and GLPK, with
+// each one's peak resident size).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -73,6 +77,8 @@ struct Options {
   std::string output;
   std::string publicDir;
   int publicSeconds = 120;
+  std::string publicLpDir;
+  bool large = false;
 };
 
 bool isMipClass(ModelClass k) {
@@ -131,7 +137,7 @@ Measure measure(const Solver& s, const Model& m, const Options& o) {
   out.objective = first.objective;
   out.passes = first.passes;
   out.subproblems = first.subproblems;
-  if (s.name == "zsolver") {
+  if (s.name.compare(0, 7, "zsolver") == 0) {
     const double v = maxViolation(m, first.x);
     if (!(v <= 1e-6)) {
       out.ok = false;
@@ -190,10 +196,14 @@ std::string sizeLabel(const Case& c) {
   return std::to_string(c.rows) + "×" + std::to_string(c.cols);
 }
 
-// The peer (index > 0) with the smallest median, or -1.
+// zsolver's own engines come first (index 0 the tableau engine, 1 the
+// revised engine); the rest are peers.
+constexpr std::size_t kOwnEngines = 2;
+
+// The peer with the smallest median, or -1.
 int fastestPeer(const Row& row, bool solveAlone) {
   int best = -1;
-  for (std::size_t k = 1; k < row.measures.size(); ++k) {
+  for (std::size_t k = kOwnEngines; k < row.measures.size(); ++k) {
     const Measure& m = row.measures[k];
     if (!m.ran || !m.ok) continue;
     const double t = solveAlone ? m.solve : m.total;
@@ -229,36 +239,42 @@ void writeMarkdown(std::ostream& md, const std::vector<Solver>& solvers,
         "(GetSubproblemCount) and how many it expands per second of its "
         "build + solve time.\n\n";
 
-  md << "| class | size | zsolver | fastest peer | zsolver ÷ fastest | "
-        "zsolver solve | fastest peer, solve | zsolver ÷ fastest, solve | "
-        "zsolver work |\n"
-        "|---|---|---|---|---|---|---|---|---|\n";
-  for (const Row& row : rows) {
-    const Measure& z = row.measures[0];
-    if (!z.ok) continue;
-    const int ft = fastestPeer(row, false);
-    const int fs = fastestPeer(row, true);
-    md << "| " << className(row.c.kind) << " | " << sizeLabel(row.c) << " | "
-       << formatTime(z.total) << " | ";
-    if (ft > 0) {
-      md << formatTime(row.measures[ft].total) << " " << solvers[ft].name
-         << " | " << formatRatio(z.total / row.measures[ft].total);
-    } else {
-      md << "– | –";
+  for (std::size_t own = 0; own < kOwnEngines; ++own) {
+    const std::string name = solvers[own].name;
+    if (own > 0) md << "\n" << name << " (the revised engine):\n\n";
+    md << "| class | size | " << name << " | fastest peer | " << name
+       << " ÷ fastest | " << name << " solve | fastest peer, solve | " << name
+       << " ÷ fastest, solve | " << name
+       << " work |\n"
+          "|---|---|---|---|---|---|---|---|---|\n";
+    for (const Row& row : rows) {
+      const Measure& z = row.measures[own];
+      if (!z.ran) continue;
+      if (!z.ok) continue;
+      const int ft = fastestPeer(row, false);
+      const int fs = fastestPeer(row, true);
+      md << "| " << className(row.c.kind) << " | " << sizeLabel(row.c) << " | "
+         << formatTime(z.total) << " | ";
+      if (ft > 0) {
+        md << formatTime(row.measures[ft].total) << " " << solvers[ft].name
+           << " | " << formatRatio(z.total / row.measures[ft].total);
+      } else {
+        md << "– | –";
+      }
+      md << " | " << formatTime(z.solve) << " | ";
+      if (fs > 0) {
+        md << formatTime(row.measures[fs].solve) << " " << solvers[fs].name
+           << " | " << formatRatio(z.solve / row.measures[fs].solve);
+      } else {
+        md << "– | –";
+      }
+      md << " | " << z.passes << " passes";
+      if (isMipClass(row.c.kind)) {
+        md << ", " << z.subproblems << " subproblems ("
+           << fixed3(z.total > 0 ? z.subproblems / z.total : 0.0) << " /s)";
+      }
+      md << " |\n";
     }
-    md << " | " << formatTime(z.solve) << " | ";
-    if (fs > 0) {
-      md << formatTime(row.measures[fs].solve) << " " << solvers[fs].name
-         << " | " << formatRatio(z.solve / row.measures[fs].solve);
-    } else {
-      md << "– | –";
-    }
-    md << " | " << z.passes << " passes";
-    if (isMipClass(row.c.kind)) {
-      md << ", " << z.subproblems << " subproblems ("
-         << fixed3(z.total > 0 ? z.subproblems / z.total : 0.0) << " /s)";
-    }
-    md << " |\n";
   }
 
   for (bool solveAlone : {false, true}) {
@@ -295,27 +311,29 @@ void writeMarkdown(std::ostream& md, const std::vector<Solver>& solvers,
       {"LP 100×100 to 200×200: at most 1× the fastest peer", 1.0, largeLp},
       {"MIP up to 30 variables, exact gap: at most 1× the fastest peer", 1.0,
        smallMip}};
-  md << "\nGoals (build + solve):\n\n";
-  for (const Goal& g : goals) {
-    double worst = -1;
-    std::string where;
-    for (const Row& row : rows) {
-      if (!g.applies(row.c) || !row.measures[0].ok) continue;
-      const int f = fastestPeer(row, false);
-      if (f < 0) continue;
-      const double r = row.measures[0].total / row.measures[f].total;
-      if (r > worst) {
-        worst = r;
-        where = std::string(className(row.c.kind)) + " " + sizeLabel(row.c) +
-                " against " + solvers[f].name;
+  for (std::size_t own = 0; own < kOwnEngines; ++own) {
+    md << "\nGoals of " << solvers[own].name << " (build + solve):\n\n";
+    for (const Goal& g : goals) {
+      double worst = -1;
+      std::string where;
+      for (const Row& row : rows) {
+        if (!g.applies(row.c) || !row.measures[own].ok) continue;
+        const int f = fastestPeer(row, false);
+        if (f < 0) continue;
+        const double r = row.measures[own].total / row.measures[f].total;
+        if (r > worst) {
+          worst = r;
+          where = std::string(className(row.c.kind)) + " " + sizeLabel(row.c) +
+                  " against " + solvers[f].name;
+        }
       }
-    }
-    md << "- " << g.text << ": ";
-    if (worst < 0) {
-      md << "not measured in this run.\n";
-    } else {
-      md << (worst <= g.limit ? "met" : "missed") << "; worst ratio "
-         << formatRatio(worst) << " (" << where << ").\n";
+      md << "- " << g.text << ": ";
+      if (worst < 0) {
+        md << "not measured in this run.\n";
+      } else {
+        md << (worst <= g.limit ? "met" : "missed") << "; worst ratio "
+           << formatRatio(worst) << " (" << where << ").\n";
+      }
     }
   }
 }
@@ -345,12 +363,17 @@ bool parseArgs(int argc, char** argv, Options& o) {
       o.output = v;
     } else if (const char* v = value("--public=")) {
       o.publicDir = v;
+    } else if (const char* v = value("--public-lp=")) {
+      o.publicLpDir = v;
+    } else if (a == "--large") {
+      o.large = true;
     } else if (const char* v = value("--public-seconds=")) {
       o.publicSeconds = std::atoi(v);
     } else {
       std::cerr << "usage: zsolver_bench [--quick] [--seed=N] "
                    "[--budget=SECONDS] [--class=NAME]... [--public=DIR] "
-                   "[--public-seconds=N] [--output=FILE]\n";
+                   "[--public-seconds=N] [--output=FILE] [--public-lp=DIR] "
+                   "[--large]\n";
       return false;
     }
   }
@@ -407,6 +430,19 @@ int main(int argc, char** argv) {
       std::cerr << "zsolver_bench: no public MIPs read from " << o.publicDir
                 << "\n";
     }
+  }
+  if (!o.publicLpDir.empty()) {
+    std::ostringstream table;
+    if (publicLpTable(o.publicLpDir, table)) {
+      md << "\n### Public LPs\n\n" << table.str();
+    } else {
+      std::cerr << "zsolver_bench: no public LPs read from " << o.publicLpDir
+                << "\n";
+    }
+  }
+  if (o.large) {
+    md << "\n### Dense 2000 × 2000 LPs\n\n";
+    largeLpTable(solvers, md);
   }
   std::cout << md.str();
   if (!o.output.empty()) {

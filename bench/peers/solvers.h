@@ -55,6 +55,14 @@ void addHighs(std::vector<Solver>& out);
 // benchmark was built without zsolve's model reader.
 bool publicMipTable(const std::string& dir, int limit, std::ostream& md);
 
+// The dense 2000 x 2000 product mix and diet, revised engine and GLPK.
+void largeLpTable(const std::vector<Solver>& solvers, std::ostream& md);
+
+// The public LPs of dir (*.mps) read as zsolve reads them, solved by both
+// engines and by GLPK's glp_simplex; false when dir holds none or the
+// benchmark was built without zsolve's model reader.
+bool publicLpTable(const std::string& dir, std::ostream& md);
+
 }  // namespace bench
 
 #endif  // ZSOLVER_BENCH_PEERS_SOLVERS_H

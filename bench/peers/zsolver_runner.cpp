@@ -1,4 +1,5 @@
-// zsolver through its exported class, as a spreadsheet host drives it.
+// zsolver through its exported class, as a spreadsheet host drives it, on
+// the tableau engine (zsolver) and on the revised engine (zsolver-revised).
 #include <string>
 
 #include "solvers.h"
@@ -7,7 +8,7 @@
 namespace bench {
 namespace {
 
-Outcome runZsolver(const Model& m) {
+Outcome runOn(const Model& m, int engine) {
   std::vector<ZSolverSetting::RelationType> relations;
   for (std::int32_t r : m.relations) {
     relations.push_back(static_cast<ZSolverSetting::RelationType>(r));
@@ -15,6 +16,7 @@ Outcome runZsolver(const Model& m) {
   Outcome out;
   const auto t0 = Clock::now();
   ZSolverSystem system;
+  system.SetEngine(engine);
   system.publicSetting.objectiveSense = m.maximize ? 1 : 2;
   system.publicSetting.maxIterations = 0;
   system.publicSetting.maxSubproblems = 0;
@@ -53,10 +55,16 @@ Outcome runZsolver(const Model& m) {
   return out;
 }
 
+Outcome runZsolver(const Model& m) { return runOn(m, 0); }
+Outcome runRevised(const Model& m) { return runOn(m, 1); }
+
 }  // namespace
 
 void addZsolver(std::vector<Solver>& out) {
   out.push_back({"zsolver", true, true, runZsolver});
+  // The revised engine hands integer models to the tableau engine's search:
+  // it runs the linear classes only.
+  out.push_back({"zsolver-revised", true, false, runRevised});
 }
 
 }  // namespace bench

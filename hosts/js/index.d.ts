@@ -24,6 +24,8 @@ export declare function resultName(code: number): string;
 
 export declare const Relation: Readonly<{ LessEqual: 1; Equal: 2; GreaterEqual: 3 }>;
 export declare const ObjectiveSense: Readonly<{ Maximize: 1; Minimize: 2; TargetValue: 3 }>;
+/** The engines: the dense tableau (the default) and the revised simplex. */
+export declare const Engine: Readonly<{ Tableau: 0; Revised: 1 }>;
 /** The reports' value for "no limit". */
 export declare const kNoLimit: 1e30;
 
@@ -206,6 +208,11 @@ export declare class Solver {
   readonly relativeGap: number;
   readonly openNodeCount: number;
   readonly failureReason: string;
+  /** The engine recorded for the next setup(). */
+  readonly engine: number;
+  /** Records the engine for the next setup(): 0, or 8 for a value that is
+   * no engine (nothing changes). */
+  setEngine(engine: number): number;
 
   sensitivityReport(): SensitivityReport;
   limitsReport(): LimitsReport;

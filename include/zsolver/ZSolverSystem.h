@@ -181,6 +181,14 @@ class ZSOLVER_API ZSolverSystem {
   // Subproblems waiting in the search's queue; 0 outside a search.
   int GetOpenNodeCount() const;
 
+  // --- The engine. 0 (the default) is the dense tableau engine, 1 the
+  // revised simplex engine on a factorized basis. SetEngine records a known
+  // value for the next SetupProblem and returns 0; any other value changes
+  // nothing and returns 8. The choice lives in the problem store, so the
+  // object layout is unchanged; copies and assignment carry it along.
+  int SetEngine(int engine);
+  int GetEngine() const;
+
   // The blocks sit first so that the instance address is the public block's.
   PublicSetting publicSetting;
   NonlinearSetting nonlinearSetting;

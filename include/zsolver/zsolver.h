@@ -520,6 +520,18 @@ ZSOLVER_API double ZSOLVER_STDCALL GetRelativeGap(ZSolverHandle h);
 /* Subproblems waiting in the search's queue. Null: 0. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL GetOpenNodeCount(ZSolverHandle h);
 
+/* --- The engine: the dense two-phase tableau (the default) or the revised
+ * simplex method on a factorized basis. */
+#define ZSOLVER_ENGINE_TABLEAU 0
+#define ZSOLVER_ENGINE_REVISED 1
+/* Records the engine for the next SetupProblem and returns 0 when engine is
+ * one of the two values above; returns 8 and changes nothing for any other
+ * value. Null: 8. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL SolverSetEngine(ZSolverHandle h,
+                                                    int32_t engine);
+/* The engine recorded for the next SetupProblem. Null: 0. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL SolverGetEngine(ZSolverHandle h);
+
 #ifdef __cplusplus
 }
 #endif

@@ -8,6 +8,7 @@ need_packages "${BASE_PACKAGES[@]}" valgrind
 cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$ROOT/build" -j "$JOBS" --target zsolver_tests
 filter='*WorkedExample*:FlatApi.*:SolveOperations.*:BranchSearch.*:StepDriver.*:RandomMip.*'
+filter+=':RevisedEngine.*:BoundedSimplex.*'
 filter+='-StepDriver.TimeLimitFiresInsideOneLongCall'
 valgrind --leak-check=full --errors-for-leak-kinds=definite,indirect --error-exitcode=1 -q \
   --suppressions="$ROOT/tests/valgrind.supp" \

@@ -17,6 +17,7 @@
 #include "interface/call_guard.h"
 #include "model/BaseModel.h"
 #include "model/translation.h"
+#include "revised/RevisedEngine.h"
 
 ZSolverSystem::ZSolverSystem() : baseModel(nullptr), engine(nullptr) {
   // The settings blocks sit at offsets 0 and 64 on every target; on the
@@ -353,10 +354,22 @@ ZSolverResult ZSolverSystem::SetupProblem() {
   engine = nullptr;
   layer.view = std::move(view);
   activeMethod = publicSetting.method;
-  engine = new ZLinearEngine(&publicSetting,
-                             layer.view ? layer.view->store.get() : baseModel);
+  BaseModel* store = layer.view ? layer.view->store.get() : baseModel;
+  if (baseModel->engineChoice == 1) {
+    engine = new RevisedEngine(&publicSetting, store);
+  } else {
+    engine = new ZLinearEngine(&publicSetting, store);
+  }
   return InProgress;
 }
+
+int ZSolverSystem::SetEngine(int choice) {
+  if (choice != 0 && choice != 1) return InvalidModel;
+  baseModel->engineChoice = choice;
+  return 0;
+}
+
+int ZSolverSystem::GetEngine() const { return baseModel->engineChoice; }
 
 ZSolverResult ZSolverSystem::NextStep() {
   CallGuard call(*this);
@@ -524,34 +537,42 @@ LimitReportData ZSolverSystem::GetLimitReportData() const {
   return data;
 }
 
-// The integer search, read through the engine (always a ZLinearEngine).
+// The integer search, read through the tableau engine that runs it: the
+// engine itself, or the one a revised engine handed an integer model to.
+// A revised engine solving a linear program has no search (null here).
 namespace {
 ZLinearEngine* linearEngine(ISolverEngine* engine) {
+  if (auto* revised = dynamic_cast<RevisedEngine*>(engine)) {
+    return revised->IntegerEngine();
+  }
   return static_cast<ZLinearEngine*>(engine);
 }
 }  // namespace
 
 bool ZSolverSystem::HasIncumbent() const {
-  return engine != nullptr && linearEngine(engine)->HasIncumbent();
+  if (engine == nullptr) return false;
+  ZLinearEngine* linear = linearEngine(engine);
+  return linear != nullptr && linear->HasIncumbent();
 }
 
 double ZSolverSystem::GetIncumbentValue() const {
   if (engine == nullptr) return 0.0;
   ZLinearEngine* linear = linearEngine(engine);
+  if (linear == nullptr) return 0.0;
   const ColVector* incumbent = linear->IncumbentSolution();
   if (incumbent == nullptr) return 0.0;
   return linear->HostObjective(linear->matrixC.dot(*incumbent));
 }
 
 std::vector<double> ZSolverSystem::GetIncumbent() const {
-  if (engine == nullptr) return {};
+  if (engine == nullptr || linearEngine(engine) == nullptr) return {};
   const ColVector* incumbent = linearEngine(engine)->IncumbentSolution();
   if (incumbent == nullptr) return {};
   return inModelTerms(*baseModel, incumbent->storage(), incumbent->rowCount());
 }
 
 unsigned ZSolverSystem::GetIncumbent(unsigned count, double* out) const {
-  if (engine == nullptr) return 0;
+  if (engine == nullptr || linearEngine(engine) == nullptr) return 0;
   const ColVector* incumbent = linearEngine(engine)->IncumbentSolution();
   if (incumbent == nullptr) return 0;
   const unsigned n = incumbent->rowCount();
@@ -567,13 +588,16 @@ unsigned ZSolverSystem::GetIncumbent(unsigned count, double* out) const {
 double ZSolverSystem::GetBestBound() const {
   if (engine == nullptr) return 0.0;
   ZLinearEngine* linear = linearEngine(engine);
+  if (linear == nullptr) return engine->GetOptimalValue();
   return linear->HostObjective(linear->SearchBound());
 }
 
 double ZSolverSystem::GetRelativeGap() const {
-  return engine != nullptr ? linearEngine(engine)->SearchGap() : HUGE_VAL;
+  if (engine == nullptr || linearEngine(engine) == nullptr) return HUGE_VAL;
+  return linearEngine(engine)->SearchGap();
 }
 
 int ZSolverSystem::GetOpenNodeCount() const {
-  return engine != nullptr ? linearEngine(engine)->OpenNodeCount() : 0;
+  if (engine == nullptr || linearEngine(engine) == nullptr) return 0;
+  return linearEngine(engine)->OpenNodeCount();
 }

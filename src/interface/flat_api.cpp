@@ -283,4 +283,12 @@ int32_t ZSOLVER_STDCALL GetOpenNodeCount(ZSolverHandle h) {
                          [](ZSolverSystem& s) { return s.GetOpenNodeCount(); });
 }
 
+int32_t ZSOLVER_STDCALL SolverSetEngine(ZSolverHandle h, int32_t engine) {
+  return h == nullptr ? 8 : instance(h)->SetEngine(engine);
+}
+
+int32_t ZSOLVER_STDCALL SolverGetEngine(ZSolverHandle h) {
+  return h == nullptr ? 0 : instance(h)->GetEngine();
+}
+
 }  // extern "C"

@@ -50,6 +50,9 @@ class BaseModel {
   std::vector<double> originMatrixC;
   std::map<unsigned, double> upperBounds;
   std::map<unsigned, double> lowerBounds;
+  // The engine SetupProblem creates: 0 the tableau engine, 1 the revised
+  // engine. Not part of the problem: ResetBaseModel keeps it.
+  int engineChoice = 0;
 
   // The problem in the model's terms, the engine's view of it, and the
   // state of the instance's calls.

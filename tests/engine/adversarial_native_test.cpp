@@ -732,6 +732,7 @@ Answer solveFlat(const Case& c) {
   const TestModel& t = c.model;
   Answer out;
   ZSolverHandle h = CreateInstance();
+  SolverSetEngine(h, testing_support::testEngine());
   auto* s = static_cast<ZSolverPublicSetting*>(GetPublicSetting(h));
   s->objectiveSense = t.sense;
   s->assumeNonNegative = t.assumeNonNegative ? 1 : 0;

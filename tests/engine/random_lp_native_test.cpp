@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,8 +122,8 @@ double glpkOptimum(const RandomLp& r) {
 
 class RandomLpTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(RandomLpTest, OptimumSatisfiesTheRowsAndMatchesGlpk) {
-  const RandomLp r = generate(static_cast<unsigned>(GetParam()));
+void checkSeed(unsigned seed) {
+  const RandomLp r = generate(seed);
   const TestModel& t = r.model;
   const double expected = glpkOptimum(r);
 
@@ -145,6 +147,35 @@ TEST_P(RandomLpTest, OptimumSatisfiesTheRowsAndMatchesGlpk) {
               1e-6 * std::max(1.0, std::fabs(expected)));
   EXPECT_NEAR(testing_support::objectiveOf(t, out.x), out.objective,
               1e-9 * std::max(1.0, std::fabs(expected)));
+}
+
+TEST_P(RandomLpTest, OptimumSatisfiesTheRowsAndMatchesGlpk) {
+  checkSeed(static_cast<unsigned>(GetParam()));
+}
+
+// The long sweep, run by hand: ZSOLVER_RANDOM_LP_SEEDS=20000 (with
+// ZSOLVER_TEST_ENGINE=revised for the revised engine). Each seed's failures
+// name it.
+TEST(RandomLp, Sweep) {
+  const char* env = std::getenv("ZSOLVER_RANDOM_LP_SEEDS");
+  if (env == nullptr) GTEST_SKIP() << "set ZSOLVER_RANDOM_LP_SEEDS";
+  const unsigned count = static_cast<unsigned>(std::strtoul(env, nullptr, 10));
+  int failures = 0;
+  for (unsigned seed = 0; seed < count; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const int before = ::testing::UnitTest::GetInstance()
+                           ->current_test_info()
+                           ->result()
+                           ->total_part_count();
+    checkSeed(seed);
+    const int after = ::testing::UnitTest::GetInstance()
+                          ->current_test_info()
+                          ->result()
+                          ->total_part_count();
+    if (after != before) ++failures;
+  }
+  std::printf("random LPs: %u seeds, %d with a failed expectation\n", count,
+              failures);
 }
 
 // Seeds 0 to 39 all pass. Of seeds 0 to 29999, 25 models expose limits of

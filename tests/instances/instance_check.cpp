@@ -4,8 +4,11 @@
 // solution that violates the model, or an Infeasible or Unbounded claim
 // (every instance is feasible and bounded).
 //
-//   zsolver_instance DATA_DIR FILE MODE TIME_LIMIT [--must-solve]
+//   zsolver_instance DATA_DIR FILE MODE TIME_LIMIT [--must-solve] [--revised]
 //
+// With --revised the instance is solved by the revised engine, driven
+// through the flat functions as a host drives them (SolverSetEngine before
+// SetupProblem, then SolveNextStep).
 // FILE is relative to DATA_DIR (lp/afiro.mps). MODE is lp, mip, or relax
 // (a MIP with its integer restrictions ignored; the expected value is then
 // GLPK's own optimum of the relaxation). Known optima come from
@@ -27,6 +30,7 @@
 #include "model.h"
 #include "results.h"
 #include "zsolver/ZSolverSystem.h"
+#include "zsolver/zsolver.h"
 
 namespace {
 
@@ -118,7 +122,12 @@ int main(int argc, char** argv) {
   const std::string file = argv[2];
   const std::string mode = argv[3];
   const int timeLimit = std::atoi(argv[4]);
-  const bool mustSolve = argc > 5 && std::string(argv[5]) == "--must-solve";
+  bool mustSolve = false;
+  bool revised = false;
+  for (int k = 5; k < argc; ++k) {
+    if (std::string(argv[k]) == "--must-solve") mustSolve = true;
+    if (std::string(argv[k]) == "--revised") revised = true;
+  }
   const std::string path = dir + "/" + file;
 
   double expected = 0.0;
@@ -142,12 +151,17 @@ int main(int argc, char** argv) {
   system.publicSetting.maxTimeSeconds = timeLimit;
   system.publicSetting.integerTolerance = 0.0;
   system.publicSetting.ignoreIntegers = mode == "relax" ? 1 : 0;
-  if (system.SetupProblem() != InProgress) {
+  ZSolverHandle h = &system;
+  if (revised && SolverSetEngine(h, ZSOLVER_ENGINE_REVISED) != 0) {
+    std::fprintf(stderr, "%s: SolverSetEngine refused\n", file.c_str());
+    return 1;
+  }
+  if ((revised ? SetupProblem(h) : system.SetupProblem()) != InProgress) {
     std::fprintf(stderr, "%s: SetupProblem refused the model\n", file.c_str());
     return 1;
   }
   const auto start = std::chrono::steady_clock::now();
-  const int r = system.NextStep();
+  const int r = revised ? SolveNextStep(h) : system.NextStep();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
           .count();

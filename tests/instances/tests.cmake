@@ -48,6 +48,13 @@ foreach(stem afiro sc50a sc50b kb2 adlittle blend recipe share2b sc105 stocfor1
              scagr7 share1b lotfi boeing2 israel beaconfd grow7 vtpbase sc205
              brandy e226 bore3d capri forplan sctap1 bandm)
   zsolver_instance_test(lp/${stem}.mps lp 60 TRUE FALSE)
+  # The same LP on the revised engine, through the flat functions, within
+  # 10 s each.
+  add_test(NAME instance.revised.${stem}
+    COMMAND zsolver_instance ${zsolver_instance_data} lp/${stem}.mps lp 10
+      --must-solve --revised)
+  set_tests_properties(instance.revised.${stem} PROPERTIES LABELS instances
+    TIMEOUT 10)
 endforeach()
 
 set(zsolver_mips flugpl p0033 mod008 enigma lseu gt2 rgn stein27 bell5 misc03

@@ -65,6 +65,27 @@ EngineRun throughTheClass(const TestModel& t) {
   return run;
 }
 
+EngineRun throughTheRevisedEngine(const TestModel& t) {
+  ZSolverSystem system;
+  testing_support::load(system, t);
+  system.SetEngine(1);
+  EngineRun run;
+  run.result = system.SetupProblem();
+  if (run.result == InProgress) {
+    do {
+      run.result = system.NextStep();
+    } while (run.result == InProgress || run.result == IterationLimit ||
+             run.result == TimeLimit || run.result == SubproblemLimit);
+  }
+  run.iterations = system.GetIteration();
+  run.subproblems = system.GetSubproblemCount();
+  if (run.result >= Optimal && run.result <= Unbounded) {
+    run.x = system.GetSolution();
+    run.objective = system.GetOptimalValue();
+  }
+  return run;
+}
+
 EngineRun throughAnEngine(const TestModel& t, bool safeguards, bool wide) {
   EngineHarness rig(t);
   rig.engine->safeguards = safeguards;
@@ -73,13 +94,15 @@ EngineRun throughAnEngine(const TestModel& t, bool safeguards, bool wide) {
   return testing_support::recordOf(*rig.engine, result);
 }
 
-// One thread's share: the class, then the engine under its own switches.
+// One thread's share: the class, the engine under its own switches, and
+// the revised engine.
 std::vector<EngineRun> solveAll(const std::vector<TestModel>& models,
                                 bool switchesOn) {
   std::vector<EngineRun> runs;
   for (const TestModel& t : models) {
     runs.push_back(throughTheClass(t));
     runs.push_back(throughAnEngine(t, switchesOn, switchesOn));
+    runs.push_back(throughTheRevisedEngine(t));
   }
   return runs;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace testing_support {
@@ -54,9 +56,15 @@ void applySettings(PublicSetting& settings, const TestModel& model) {
   settings.assumeNonNegative = model.assumeNonNegative ? 1 : 0;
 }
 
+int testEngine() {
+  const char* env = std::getenv("ZSOLVER_TEST_ENGINE");
+  return env != nullptr && std::strcmp(env, "revised") == 0 ? 1 : 0;
+}
+
 void load(ZSolverSystem& system, const TestModel& model) {
   applySettings(system.publicSetting, model);
   store(system, model);
+  system.SetEngine(testEngine());
 }
 
 Outcome solve(const TestModel& model,

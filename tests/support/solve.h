@@ -91,8 +91,14 @@ void store(Store& target, const TestModel& model) {
   target.SetObjectiveConstaint(model.constant);
 }
 
+// The engine the suites run on: ZSOLVER_TEST_ENGINE=revised in the
+// environment selects the revised engine (1), anything else the tableau
+// engine (0). The differential sweeps run on both this way.
+int testEngine();
+
 // Fills a system with the model: applySettings on its public block, then
-// store (maxIterations 0 unless the caller changes it afterwards).
+// store (maxIterations 0 unless the caller changes it afterwards), on the
+// engine testEngine() names.
 void load(ZSolverSystem& system, const TestModel& model);
 
 // Sets up and steps to a final result (limits 5, 6, 7 are continued).

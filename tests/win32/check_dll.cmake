@@ -26,7 +26,7 @@ set(members SetMatrixA SetMatrixB SetMatrixC SetRelations SetIntegerVariables
   GetSubIteration GetTotalTime GetOptimalValue IsRunning Stop GetSolution
   GetSensitivityReportData GetLimitReportData
   HasIncumbent GetIncumbentValue GetIncumbent GetBestBound GetRelativeGap
-  GetOpenNodeCount GetFailureReason)
+  GetOpenNodeCount GetFailureReason SetEngine GetEngine)
 # System DLLs a static MinGW build may import; compared case-insensitively.
 set(system_dlls kernel32.dll msvcrt.dll user32.dll advapi32.dll ntdll.dll
   shell32.dll ole32.dll oleaut32.dll ws2_32.dll bcrypt.dll ucrtbase.dll)

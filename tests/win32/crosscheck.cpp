@@ -322,11 +322,13 @@ bool limitResult(std::int32_t r) {
          r == ZSOLVER_TIME_LIMIT || r == ZSOLVER_SUBPROBLEM_LIMIT;
 }
 
-std::string run(const Model& t) {
+// engine 1: the revised engine, and the line starts with "revised/".
+std::string run(const Model& t, int engine = 0) {
   ZSolverHandle h = CreateInstance();
   if (h == nullptr) return t.name + " no instance\n";
+  if (engine != 0) SolverSetEngine(h, engine);
   load(h, t);
-  std::string line = t.name;
+  std::string line = engine != 0 ? "revised/" + t.name : t.name;
   const std::int32_t setup = SetupProblem(h);
   line += " setup=" + std::to_string(setup);
   std::int32_t result = setup;
@@ -409,5 +411,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < lpCount; ++i) models.push_back(randomLp(g, i));
   for (int i = 0; i < mipCount; ++i) models.push_back(randomMip(g, i));
   for (const Model& t : models) std::fputs(run(t).c_str(), stdout);
+  // The revised engine's section: the fixed models and the random LPs.
+  const std::size_t revisedCount = fixedModels().size() + lpCount;
+  for (std::size_t k = 0; k < revisedCount; ++k) {
+    std::fputs(run(models[k], 1).c_str(), stdout);
+  }
   return 0;
 }

@@ -53,6 +53,9 @@ export const Relation = Object.freeze({ LessEqual: 1, Equal: 2, GreaterEqual: 3 
 // Values of the objectiveSense setting.
 export const ObjectiveSense = Object.freeze({ Maximize: 1, Minimize: 2, TargetValue: 3 });
 
+// The engines (SolverSetEngine): the dense tableau and the revised simplex.
+export const Engine = Object.freeze({ Tableau: 0, Revised: 1 });
+
 // The value the reports use for "no limit".
 export const kNoLimit = 1e30;
 
@@ -798,6 +801,21 @@ export class Solver {
 
   get openNodeCount() {
     return this.core._GetOpenNodeCount(this.#h);
+  }
+
+  // The engine for the next setup(): Engine.Tableau (0, the default) or
+  // Engine.Revised (1). Returns 0, or 8 for any other whole number (nothing
+  // changes); anything but a number is a TypeError.
+  setEngine(engine) {
+    if (typeof engine !== 'number' || !Number.isInteger(engine)) {
+      throw new TypeError(`engine: expected 0 or 1, got ${shown(engine)}`);
+    }
+    if (engine < -0x80000000 || engine > 0x7fffffff) return Result.InvalidModel;
+    return this.core._SolverSetEngine(this.#h, engine);
+  }
+
+  get engine() {
+    return this.core._SolverGetEngine(this.#h);
   }
 
   // Why a step answered 9 (Failed), in words ('' until one does).

@@ -148,9 +148,10 @@ const isLimit = (r) => r === Result.InProgress || r === Result.IterationLimit ||
   r === Result.TimeLimit || r === Result.SubproblemLimit;
 const sorted = (map) => [...map.entries()].sort((x, y) => x[0] - y[0]);
 
-function run(zs, t) {
+function run(zs, t, engine = 0) {
   const s = zs.create();
   try {
+    if (engine !== 0) s.setEngine(engine);
     s.setPublicSetting({
       objectiveSense: t.sense, targetValue: t.target, maxIterations: t.maxIterations,
       maxSubproblems: t.maxSubproblems, stepEachPass: t.stepEachPass,
@@ -166,7 +167,7 @@ function run(zs, t) {
     for (const [j, v] of sorted(t.upper)) s.setUpperBound(j, v);
     s.setObjectiveConstant(t.constant);
     const setup = s.setup();
-    let line = `${t.name} setup=${setup}`;
+    let line = `${engine !== 0 ? 'revised/' : ''}${t.name} setup=${setup}`;
     let result = setup;
     let steps = 0;
     let limits = '';
@@ -214,7 +215,10 @@ test('the cross-target models print exactly what the native library prints',
     const g = new Generator(20240611);
     for (let i = 0; i < 400; ++i) models.push(randomLp(g, i));
     for (let i = 0; i < 200; ++i) models.push(randomMip(g, i));
-    const ours = models.map((t) => run(zs, t)).join('').split('\n');
+    // The revised engine's section: the fixed models and the random LPs.
+    const revised = models.slice(0, fixedModels().length + 400);
+    const ours = models.map((t) => run(zs, t)).join('')
+      .concat(revised.map((t) => run(zs, t, 1)).join('')).split('\n');
     const theirs = readFileSync(nativeOutput, 'utf8').split('\n');
     for (let i = 0; i < Math.max(ours.length, theirs.length); ++i) {
       assert.equal(ours[i], theirs[i], `line ${i + 1} differs`);

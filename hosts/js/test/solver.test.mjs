@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { loadZSolver, Result, resultName } from '../src/index.mjs';
+import { Engine, loadZSolver, Result, resultName } from '../src/index.mjs';
 
 const zs = await loadZSolver();
 
@@ -317,5 +317,26 @@ describe('stepping', () => {
     s.release();
     s.release();
     assert.throws(() => s.setup(), /released/);
+  });
+});
+
+describe('the engine choice', () => {
+  test('setEngine records the revised engine, refuses other values, and solves', () => {
+    const s = zs.create();
+    assert.equal(s.engine, Engine.Tableau);
+    assert.equal(s.setEngine(7), Result.InvalidModel);
+    assert.throws(() => s.setEngine('1'), TypeError);
+    assert.equal(s.engine, Engine.Tableau);
+    assert.equal(s.setEngine(Engine.Revised), 0);
+    assert.equal(s.engine, Engine.Revised);
+    s.setModel({ a: [[6, 4], [1, 2]], b: [24, 6], c: [5, 4], relations: ['<=', '<='] });
+    s.setPublicSetting({ maxIterations: 0 });
+    assert.equal(s.setup(), Result.InProgress);
+    let r;
+    while ((r = s.step()) === Result.InProgress) { /* one call solves it */ }
+    assert.ok(r === Result.Optimal || r === Result.OptimalAlternative);
+    nearAll(s.solution, [3, 1.5]);
+    near(s.optimalValue, 21, 'optimum');
+    s.release();
   });
 });
