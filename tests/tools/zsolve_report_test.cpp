@@ -140,8 +140,8 @@ GlpkRanges glpkRanges(const std::string& path,
     g.reducedCost.push_back(glp_get_col_dual(prob, j));
     g.x.push_back(glp_get_col_prim(prob, j));
     // A non-basic column's coefficient may move freely one way and by its
-    // reduced cost the other (as glpsol --ranges prints it); a basic one's
-    // range is GLPK's ranging.
+    // reduced cost the other (as glpsol --ranges prints it), a fixed one's
+    // freely both ways; a basic one's range is GLPK's ranging.
     const double c = glp_get_obj_coef(prob, j);
     const double d = glp_get_col_dual(prob, j);
     const int status = glp_get_col_stat(prob, j);
@@ -151,10 +151,12 @@ GlpkRanges glpkRanges(const std::string& path,
       int var1, var2;
       glp_analyze_coef(prob, m + j, &low, &var1, &value1, &high, &var2,
                        &value2);
-    } else if (status == GLP_NL) {
-      high = c - d;
-    } else if (status == GLP_NU) {
-      low = c - d;
+    } else if (status == GLP_NL || status == GLP_NU) {
+      // At its lower bound while maximising, or its upper one while
+      // minimising, the coefficient may rise by the reduced cost.
+      const bool rises =
+          (status == GLP_NL) == (glp_get_obj_dir(prob) == GLP_MAX);
+      (rises ? high : low) = c - d;
     }
     g.low.push_back(low);
     g.high.push_back(high);
@@ -174,9 +176,11 @@ TEST(ZsolveReport, SensitivityEqualsGlpksOnTheSameBasis) {
   };
   const std::string bounded = kData + "/bounded.lp";
   const std::string knapsack = kData + "/knapsack.lp";
-  for (const Case& c : {Case{{bounded}, false, true},
-                        Case{{knapsack, "--ignore-integers"}, false, true},
-                        Case{{knapsack}, true, false}}) {
+  const std::string freeFixed = kData + "/freefixed.lp";
+  for (const Case& c :
+       {Case{{bounded}, false, true}, Case{{freeFixed}, false, true},
+        Case{{knapsack, "--ignore-integers"}, false, true},
+        Case{{knapsack}, true, false}}) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const testjson::Value r = runJson(c.args);
     const auto& vars = r["sensitivity"]["variables"];
@@ -187,6 +191,12 @@ TEST(ZsolveReport, SensitivityEqualsGlpksOnTheSameBasis) {
     ASSERT_EQ(vars.size(), g.x.size());
     EXPECT_EQ(r["sensitivity"]["constraints"].size(),
               c.args[0] == knapsack ? 1u : 3u);
+    if (c.args[0] == freeFixed) {
+      // R1 (x + y >= -3, priced): its limit may fall to -15 and rise to 1.
+      const auto& r1 = r["sensitivity"]["constraints"][0];
+      EXPECT_EQ(num(r1["allowableDecrease"]), 12.0);
+      EXPECT_EQ(num(r1["allowableIncrease"]), 4.0);
+    }
     for (std::size_t j = 0; j < vars.size(); ++j) {
       SCOPED_TRACE(vars[j]["name"].text);
       ASSERT_NEAR(x[j], g.x[j], 1e-9) << "another basis: not comparable";
