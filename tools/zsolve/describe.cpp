@@ -404,7 +404,7 @@ void answerTables(Section& s, const HostModel& m, const SolveOutcome& o) {
       continue;
     }
     const double activity = o.rowActivity[i];
-    const double scale = rowScale(m, i, o.x);
+    const double scale = o.rowScale[i];
     const char* status = rowStatus(m, o, i, scale);
     const double slack = slackOf(lower, upper, activity);
     rows.rows.push_back(

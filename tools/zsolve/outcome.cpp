@@ -21,15 +21,20 @@ double shownValue(double value, double scale) {
   return std::fabs(value) <= kNoise * std::max(1.0, scale) ? 0.0 : value;
 }
 
-double rowScale(const HostModel& m, unsigned i, const std::vector<double>& x) {
+std::vector<double> rowScales(const HostModel& m,
+                              const std::vector<double>& x) {
   const LinearProgram& p = m.program;
-  double scale = 1.0;
-  if (finite(p.rowLower[i])) scale = std::max(scale, std::fabs(p.rowLower[i]));
-  if (finite(p.rowUpper[i])) scale = std::max(scale, std::fabs(p.rowUpper[i]));
+  std::vector<double> scale(m.rowCount, 1.0);
+  for (unsigned i = 0; i < m.rowCount; ++i) {
+    if (finite(p.rowLower[i]))
+      scale[i] = std::max(scale[i], std::fabs(p.rowLower[i]));
+    if (finite(p.rowUpper[i]))
+      scale[i] = std::max(scale[i], std::fabs(p.rowUpper[i]));
+  }
   for (unsigned j = 0; j < m.columnCount && j < x.size(); ++j) {
     for (std::int32_t k = p.start[j]; k < p.start[j + 1]; ++k) {
-      if (static_cast<unsigned>(p.index[k]) == i)
-        scale = std::max(scale, std::fabs(p.value[k] * x[j]));
+      double& s = scale[static_cast<std::size_t>(p.index[k])];
+      s = std::max(s, std::fabs(p.value[k] * x[j]));
     }
   }
   return scale;
@@ -100,12 +105,13 @@ namespace {
 // distance of an integer from an integer. The activities are the library's.
 void measureSolution(const HostModel& m, SolveOutcome& o) {
   const LinearProgram& p = m.program;
+  o.rowScale = rowScales(m, o.x);
   for (unsigned i = 0; i < m.rowCount; ++i) {
     const double slack =
         slackOf(p.rowLower[i], p.rowUpper[i], o.rowActivity[i]);
     const double violation = p.rowLower[i] == p.rowUpper[i] ? slack : -slack;
     o.rowViolation = std::max(o.rowViolation, violation);
-    o.violationScale = std::max(o.violationScale, rowScale(m, i, o.x));
+    o.violationScale = std::max(o.violationScale, o.rowScale[i]);
   }
   for (unsigned j = 0; j < m.columnCount; ++j) {
     o.rowViolation = std::max(o.rowViolation, p.colLower[j] - o.x[j]);

@@ -16,9 +16,9 @@ namespace zsolve {
 // shown as 0. Never applied to JSON, which keeps the exact double.
 double shownValue(double value, double scale);
 
-// The scale of row i at the solution x: max(1, its finite limits,
-// max_j |a_ij x_j|).
-double rowScale(const HostModel& m, unsigned i, const std::vector<double>& x);
+// The scale of each row at the solution x: max(1, its finite limits,
+// max_j |a_ij x_j|), in one pass over the matrix.
+std::vector<double> rowScales(const HostModel& m, const std::vector<double>& x);
 
 // The scale of column j: max(1, |c_j|, max_i |a_ij|).
 double columnScale(const HostModel& m, unsigned j);
@@ -58,6 +58,7 @@ struct SolveOutcome {
   double seconds = 0.0;
   std::vector<double> x;
   std::vector<double> rowActivity;  // one per model row
+  std::vector<double> rowScale;     // rowScales at x
   double rowViolation = 0.0;        // largest violation of rows and bounds
   double violationScale = 1.0;      // the largest row scale
   double integrality = 0.0;         // largest |x - round(x)| of integers
