@@ -307,10 +307,6 @@ test('the cross-target models print exactly what the native library prints',
     const ours = models.map((t) => run(zs, t)).join('')
       .concat(revised.map((t) => run(zs, t, 1)).join(''))
       .concat(exactModels().map((t) => run(zs, t)).join('')).split('\n');
-    const theirs = readFileSync(nativeOutput, 'utf8').split('\n');
-}
-
-      .concat(revised.map((t) => run(zs, t, 1)).join('')).split('\n');
     const theirs = withoutNativeOnly(readFileSync(nativeOutput, 'utf8').split('\n'));
     for (let i = 0; i < Math.max(ours.length, theirs.length); ++i) {
       assert.equal(ours[i], theirs[i], `line ${i + 1} differs`);
