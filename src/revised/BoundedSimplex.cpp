@@ -112,6 +112,20 @@ double BoundedSimplex::RowDot(std::int32_t j,
   return s;
 }
 
+void BoundedSimplex::RowOfInverse(std::int32_t p,
+                                  std::vector<double>& rho) const {
+  rho.assign(U(m_), 0.0);
+  rho[U(p)] = 1.0;
+  factor_.Btran(rho);
+}
+
+void BoundedSimplex::TableauRow(std::int32_t p, std::vector<double>& rho,
+                                std::vector<double>& row) const {
+  RowOfInverse(p, rho);
+  row.resize(U(n_ + m_));
+  for (std::int32_t j = 0; j < n_ + m_; ++j) row[U(j)] = RowDot(j, rho);
+}
+
 void BoundedSimplex::Refactor() {
   ColumnMatrixView view;
   view.rows = m_;
