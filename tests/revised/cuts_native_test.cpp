@@ -122,7 +122,7 @@ std::vector<Cut> AllCuts(const CutLp& lp, const Relaxation& r) {
 }
 
 double Activity(const Cut& c, const std::vector<double>& x) {
-  double s = 0.0;
+  double s = 0.0;  // in index order, as every consumer sums it
   for (std::size_t k = 0; k < c.index.size(); ++k) {
     s += c.value[k] * x[static_cast<std::size_t>(c.index[k])];
   }
@@ -210,6 +210,30 @@ Mip RandomMip(std::uint32_t seed) {
     return std::uniform_int_distribution<int>(lo, hi)(rng);
   };
   Mip mip;
+  if (pick(0, 3) == 0) {
+    // A multi-knapsack over binaries, the covers' ground.
+    mip.cols = pick(3, 7);
+    for (int j = 0; j < mip.cols; ++j) {
+      mip.integer.push_back(true);
+      mip.lower.push_back(0.0);
+      mip.upper.push_back(1.0);
+      mip.cost.push_back(-pick(1, 12));
+    }
+    for (int i = pick(1, 2); i > 0; --i) {
+      Row row;
+      double sum = 0.0;
+      for (int j = 0; j < mip.cols; ++j) {
+        double a = pick(1, 12) + (pick(0, 2) == 0 ? 0.1 * pick(1, 9) : 0.0);
+        if (pick(0, 5) == 0) a = -a;
+        row.col.push_back(j);
+        row.val.push_back(a);
+        sum += std::fabs(a);
+      }
+      row.upper = std::floor(sum * pick(3, 6) / 10.0);
+      mip.rows.push_back(row);
+    }
+    return mip;
+  }
   mip.cols = pick(2, 5);
   const int continuous = pick(0, 2) == 0 ? 0 : pick(1, 2);
   for (int j = 0; j < mip.cols; ++j) {
@@ -320,11 +344,40 @@ struct Checker {
       Enumerate(j + 1, x);
     }
   }
-  // Relative violation of the cut at its worst integer-feasible point.
+  bool PureInteger() const {
+    for (bool b : mip.integer) {
+      if (!b) return false;
+    }
+    return true;
+  }
+  // A pure integer point is feasible when no row is off by more than
+  // 1e-12 (1 + |limit|) (rows with decimal coefficients are not exact in
+  // binary).
+  bool Feasible(const std::vector<double>& x) const {
+    for (const Row& r : mip.rows) {
+      double s = 0.0;
+      for (std::size_t k = 0; k < r.col.size(); ++k) {
+        s += r.val[k] * x[static_cast<std::size_t>(r.col[k])];
+      }
+      if (s < r.lower - 1e-12 * (1.0 + std::fabs(r.lower))) return false;
+      if (s > r.upper + 1e-12 * (1.0 + std::fabs(r.upper))) return false;
+    }
+    return true;
+  }
+  // The violation of the cut at its worst integer-feasible point: on a
+  // pure integer model a . x - rhs exactly as evaluated (no tolerance: a
+  // cut that a point on it passes only by rounding shows), else relative
+  // to 1 + |rhs| + sum |a_j| at GLPK's maximum over the continuous part.
   double WorstViolation(const Cut& cut) {
+    double worst = -kInf;
+    if (PureInteger()) {
+      for (const auto& a : assignments) {
+        if (Feasible(a)) worst = std::max(worst, Activity(cut, a) - cut.rhs);
+      }
+      return worst;
+    }
     double scale = 1.0 + std::fabs(cut.rhs);
     for (double v : cut.value) scale += std::fabs(v);
-    double worst = -kInf;
     for (const auto& a : assignments) {
       for (std::int32_t j = 0; j < mip.cols; ++j) {
         const std::size_t u = static_cast<std::size_t>(j);
@@ -379,7 +432,7 @@ void SweepOne(std::uint32_t seed, SweepCounts& n) {
       n.cover += c.kind == Cut::Kind::Cover;
       EXPECT_GT(Activity(c, r.x), c.rhs) << "seed " << seed;  // violated
       const double worst = check.WorstViolation(c);
-      if (worst > 1e-9) {
+      if (worst > (check.PureInteger() ? 0.0 : 1e-9)) {
         ++n.invalid;
         ADD_FAILURE() << "seed " << seed << " round " << round << " kind "
                       << static_cast<int>(c.kind) << " cuts off an integer "
