@@ -4,8 +4,8 @@ the layers or closes a circle between folders.
 
 The layers, top to bottom:
 
-    interface -> revised -> engine -> {branch, reports} -> simplex -> model -> matrix
-    -> zsolver/types.h
+    interface -> revised -> engine -> {branch, reports} -> simplex -> model
+    -> matrix -> zsolver/types.h
 
 A folder may include its own files and those of any folder below it. Sub-
 folders belong to their top folder (simplex/safeguards is simplex). From

@@ -64,6 +64,22 @@ class ZSOLVER_API ZSolverSystem {
   void SetObjectiveConstaint(double value);
   // Empties every array and both bound maps; keeps the objective constant.
   void ResetBaseModel();
+  // Binding bounds, on top of the problem the members above set (or on a
+  // model loaded whole): lower <= x[column] <= upper and lower <= A[row] . x
+  // <= upper, -HUGE_VAL and +HUGE_VAL for no limit. Unlike SetUpperBound and
+  // SetLowerBound, these limit the solution: SetupProblem writes them onto
+  // the engine's rows (bound rows, lower-bound entries, ranged rows). A
+  // column's binding bounds replace its domain (x >= 0 under
+  // assumeNonNegative) and the bound entries given for it; a row's replace
+  // its relation and right-hand side (both limits infinite: the row is
+  // left out). A second call for the same column or row replaces the first.
+  // Answer 0, or 8 (InvalidModel) with a reason (GetFailureReason) and
+  // nothing changed: a NaN, a lower limit of +infinity or an upper one of
+  // -infinity, lower above upper, or an index past the columns (C's length,
+  // or A's columns before C is set) or the rows as set now. ResetBaseModel
+  // drops them. Throws std::bad_alloc when memory runs out (nothing changed).
+  ZSolverResult SetColumnBounds(unsigned column, double lower, double upper);
+  ZSolverResult SetRowBounds(unsigned row, double lower, double upper);
   // The arrays as last set; valid until the next change of that array.
   const std::vector<double>& GetOriginMatrixA() const;
   const std::vector<double>& GetOriginMatrixB() const;
@@ -75,17 +91,22 @@ class ZSOLVER_API ZSolverSystem {
   // 2 without acceptAnyMethod; the old engine, if any, then stays. Otherwise
   // writes variableCount, replaces the engine with a fresh idle one and
   // returns 0. std::bad_alloc from creating the engine passes to the caller
-  // and leaves the instance without an engine.
+  // and leaves the instance without an engine. With binding bounds or a
+  // loaded model, the problem is translated here, once, and the engine
+  // solves that translation: a change made after this call takes effect at
+  // the next SetupProblem (without them the engine reads the problem live,
+  // at each solve start). Every 8 comes with a reason (GetFailureReason).
   ZSolverResult SetupProblem();
   // One step of the solve. Without an engine returns 9. std::bad_alloc inside
   // the step destroys the engine and returns 10; any other exception stops
   // the engine (it stays) and returns 9. Throws nothing.
   ZSolverResult NextStep();
   ZSolverResult GetLastResult() const;  // 9 without an engine
-  // Why a step of the current solve answered 9 (Failed), in words: which
-  // claim failed its check and by how much, or what stopped the step.
-  // Empty until a step of the solve answers 9; "no problem is set up"
-  // without an engine.
+  // Why the last call answered 8 (InvalidModel), when it did; otherwise why
+  // a step of the current solve answered 9 (Failed), in words: which claim
+  // failed its check and by how much, or what stopped the step. Empty until
+  // a step of the solve answers 9; "no problem is set up" without an
+  // engine.
   std::string GetFailureReason() const;
   // Copies the reason, cut to count - 1 bytes and terminated by a zero byte,
   // into out (when out is not null and count is not 0) and returns its
@@ -132,7 +153,8 @@ class ZSOLVER_API ZSolverSystem {
   // The best objective value an integer solution can still have: an upper
   // bound when maximising, a lower bound when minimising, never worse than
   // the incumbent. A search that has run to its end without an integer
-  // solution answers -infinity (maximising) or +infinity (minimising).
+  // solution, or a linear program that ended infeasible, answers -infinity
+  // (maximising) or +infinity (minimising).
   // 0.0 without an engine; throws std::logic_error("no result") like
   // GetOptimalValue when the engine holds no solution yet.
   double GetBestBound() const;
@@ -161,6 +183,7 @@ class ZSOLVER_API ZSolverSystem {
   void ResetPublicSetting();
   void ResetNonlinearSetting();
   friend void ZSolverResetSettings(ZSolverSystem& system);
+  friend BaseModel& ZSolverProblemStore(ZSolverSystem& system);
 
   BaseModel* baseModel;
   ISolverEngine* engine;

@@ -222,6 +222,82 @@ ZSOLVER_API void ZSOLVER_STDCALL SolverSetLowerBound(ZSolverHandle h,
 ZSOLVER_API void ZSOLVER_CDECL SetObjectiveConstaint(ZSolverHandle h,
                                                      double value);
 
+/* --- The model in its own terms. Bounds that bind, on top of the problem
+ * the functions above set: lower <= x[column] <= upper, and
+ * lower <= A[row] . x <= upper; -HUGE_VAL and +HUGE_VAL stand for no limit.
+ * (SolverSetUpperBound and SolverSetLowerBound only give the engine bound
+ * entries, which never limit the solution by themselves.) SetupProblem
+ * writes them onto the engine's rows: bound rows for the columns, a ranged
+ * row as a >= and a <= row, a row without limits left out. A column's
+ * binding bounds replace its domain (x >= 0 under assumeNonNegative) and
+ * the bound entries given for it; a row's replace its relation and
+ * right-hand side. A later call for the same column or row replaces the
+ * earlier one; SolverSetMatrixA and the other setters above keep them
+ * (an index that no longer exists at SetupProblem is refused there, 8).
+ * Each answers 0, or 8 with a reason (SolverGetFailureReason) and nothing
+ * changed: a NaN, a lower limit of +infinity or an upper one of -infinity,
+ * lower above upper, or an index past the columns (C's length, or A's
+ * columns before C is set) or the rows as set now. Memory exhausted: 10.
+ * Null: 9. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSetColumnBounds(ZSolverHandle h,
+                                                           uint32_t column,
+                                                           double lower,
+                                                           double upper);
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSetRowBounds(ZSolverHandle h,
+                                                        uint32_t row,
+                                                        double lower,
+                                                        double upper);
+
+/* A whole model at once, in its own terms, replacing the problem the
+ * functions above set (their arrays are emptied, as by a reset of the
+ * problem, binding bounds included; a later call of one of the array or
+ * bound-entry setters above drops the loaded model again):
+ *
+ *   optimise  sense (c . x) + offset
+ *   subject to rowLower[i] <= A[i] . x <= rowUpper[i]
+ *              colLower[j] <= x[j] <= colUpper[j]
+ *              x[j] integral where kind[j] is 1 (integer) or 2 (binary)
+ *
+ * sense is ZSOLVER_MAXIMIZE or ZSOLVER_MINIMIZE and is written into the
+ * public block's objectiveSense (a host may then set a target value there).
+ * -HUGE_VAL and +HUGE_VAL stand for no limit. A null array stands for its
+ * default: cost 0, colLower 0, colUpper +infinity, rowLower -infinity,
+ * rowUpper +infinity, kind 0 (continuous). A binary column's bounds are cut
+ * to [0, 1]. The model is checked at the call and translated onto the
+ * engine's rows at SetupProblem; its bounds bind whatever assumeNonNegative
+ * says. ZSolverSetColumnBounds and ZSolverSetRowBounds change it in place.
+ *
+ * Each answers 0, or 8 with a reason naming the argument
+ * (SolverGetFailureReason) and the old problem kept: a NaN anywhere, an
+ * infinite cost, coefficient or offset, a lower limit of +infinity or an
+ * upper one of -infinity, a lower limit above its upper, a kind outside
+ * 0..2, a sense or format of no meaning, a count that does not fit (more
+ * than 2^31 - 1 columns, rows or entries; a dense rows x columns beyond
+ * 2^32 - 1), a null array that has values to give, a start that is not
+ * 0 first or decreases or runs past `entries`, an index past the rows
+ * (column-wise) or columns (row-wise), a position given twice. Zeros are
+ * dropped. Memory exhausted: 10. Null: 9. */
+#define ZSOLVER_MATRIX_COLUMNWISE 1 /* compressed sparse columns (CSC) */
+#define ZSOLVER_MATRIX_ROWWISE 2    /* compressed sparse rows (CSR) */
+/* The matrix dense, rows x columns values, row by row. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverLoadDenseModel(
+    ZSolverHandle h, uint32_t columns, uint32_t rows, int32_t sense,
+    double offset, const double* cost, const double* colLower,
+    const double* colUpper, const double* rowLower, const double* rowUpper,
+    const double* matrix, const int32_t* kind);
+/* The matrix sparse, as HiGHS's passLp takes it: for format
+ * ZSOLVER_MATRIX_COLUMNWISE, column j's entries are index[k] (its rows)
+ * and value[k] for k from start[j] up to start[j + 1] (the last column up
+ * to `entries`); start has `columns` values. ZSOLVER_MATRIX_ROWWISE is the
+ * same by rows (start has `rows` values, index holds columns). Entries may
+ * come in any order within a column or row. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverLoadSparseModel(
+    ZSolverHandle h, uint32_t columns, uint32_t rows, uint32_t entries,
+    int32_t format, int32_t sense, double offset, const double* cost,
+    const double* colLower, const double* colUpper, const double* rowLower,
+    const double* rowUpper, const int32_t* start, const int32_t* index,
+    const double* value, const int32_t* kind);
+
 /* Checks the problem and creates a fresh engine: 0, or 8 when refused.
  * Null: 9. Memory exhausted: 10; any other failure: 9. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL SetupProblem(ZSolverHandle h);
@@ -246,9 +322,10 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL GetSubproblemCount(ZSolverHandle h);
 ZSOLVER_API int32_t ZSOLVER_STDCALL GetSubIteration(ZSolverHandle h);
 /* Seconds measured when the last step returned. Null: 0.0. */
 ZSOLVER_API double ZSOLVER_STDCALL GetTotalTime(ZSolverHandle h);
-/* Why a step of the current solve answered 9, in words (which claim failed
- * its check and by how much, or what stopped the step); empty until one
- * does, "no problem is set up" without an engine. Copies it, cut to
+/* Why the last call answered 8, when it did; otherwise why a step of the
+ * current solve answered 9, in words (which claim failed its check and by
+ * how much, or what stopped the step); empty until one does, "no problem is
+ * set up" without an engine. Copies it, cut to
  * count - 1 bytes and ended by a zero byte, into out (when out is not null
  * and count is not 0) and returns its full length in bytes. Null: 0,
  * nothing copied. */
@@ -264,6 +341,11 @@ ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetFailureReason(ZSolverHandle h,
 #define ZSOLVER_REPORT_OK 0
 #define ZSOLVER_REPORT_NO_RESULT 1 /* the engine holds no solution yet */
 #define ZSOLVER_REPORT_FAILED 2    /* null handle, or a failure inside */
+/* The last result is not an optimum (1 or 2): no engine, a solve not ended
+ * or stopped at a limit, or one that ended infeasible, unbounded or failed.
+ * SolverGetFailureReason says which ("no optimum: the last result is 3
+ * (infeasible: ...)"). */
+#define ZSOLVER_REPORT_NO_OPTIMUM 3
 
 /* Unlimited allowance in the sensitivity report. */
 #define ZSOLVER_NO_LIMIT 1e30
@@ -276,9 +358,8 @@ ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetFailureReason(ZSolverHandle h,
  * vars and the first min(rowCapacity, *rowCount) row items into rows (a null
  * buffer takes nothing) and writes both full item counts. Call it once with
  * capacities 0 for the counts, then with buffers of 3 * count doubles.
- * Without an engine, or before a tableau was built, the counts are 0 and the
- * answer is ZSOLVER_REPORT_OK. Null handle or a failure: ZSOLVER_REPORT_FAILED.
- */
+ * Unless the last result is an optimum: ZSOLVER_REPORT_NO_OPTIMUM. Null
+ * handle or a failure: ZSOLVER_REPORT_FAILED. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSensitivityReport(
     ZSolverHandle h, uint32_t varCapacity, double* vars, uint32_t rowCapacity,
     double* rows, uint32_t* varCount, uint32_t* rowCount);
@@ -287,13 +368,61 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSensitivityReport(
  * objective at the lower limit, objective at the upper limit) per variable;
  * an unlimited direction is -DBL_MAX or +DBL_MAX. Copies the first
  * min(capacity, *count) items into out and writes the full item count.
- * Without an engine: count 0, ZSOLVER_REPORT_OK. Before the engine holds a
- * solution: ZSOLVER_REPORT_NO_RESULT. Null handle or any other failure:
- * ZSOLVER_REPORT_FAILED. */
+ * Unless the last result is an optimum: ZSOLVER_REPORT_NO_OPTIMUM. Null
+ * handle or any other failure: ZSOLVER_REPORT_FAILED. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverLimitsReport(ZSolverHandle h,
                                                         uint32_t capacity,
                                                         double* out,
                                                         uint32_t* count);
+
+/* Fills a settings block with what CreateInstance and SolverReset write
+ * (padding zero), for a host that builds a block of its own before
+ * SetPublicSetting or SetNonlinearSetting. Null: nothing. */
+ZSOLVER_API void ZSOLVER_STDCALL
+ZSolverDefaultPublicSetting(ZSolverPublicSetting* block);
+ZSOLVER_API void ZSOLVER_STDCALL
+ZSolverDefaultNonlinearSetting(ZSolverNonlinearSetting* block);
+/* A result code in words, for a host to show: "optimal: an optimal
+ * solution was found", ...; "unknown result" for a value outside 0..12.
+ * Static text, never null. */
+ZSOLVER_API const char* ZSOLVER_STDCALL ZSolverResultText(int32_t result);
+
+/* --- Answers in the model's terms: one entry per column and per row of the
+ * model (the rows of a loaded model, or the rows the functions of the
+ * spreadsheet interface set), whatever rows and columns the engine worked
+ * on (bound rows, the two rows of a binary, a ranged row's two sides, a
+ * shifted or reflected column). Both copy the first min(capacity, count)
+ * items into a buffer that is not null and write both full counts; a null
+ * handle answers ZSOLVER_REPORT_FAILED, and so does a call while another
+ * runs on the instance. */
+/* The values of the columns (one double each) and the activities A[i] . x
+ * of the rows (one double each) of the current solution. Before the engine
+ * holds one: ZSOLVER_REPORT_NO_RESULT. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL
+ZSolverModelValues(ZSolverHandle h, uint32_t columnCapacity, double* columns,
+                   uint32_t rowCapacity, double* rows, uint32_t* columnCount,
+                   uint32_t* rowCount);
+/* The sensitivity report in the model's terms, four doubles per item:
+ * per column its value, reduced cost (c[j] - y . A[., j], the model's sign
+ * for either sense: the rate at which the objective changes as the column
+ * moves from its bound), and how far its objective coefficient may rise and
+ * fall with the basis optimal; per row its activity, shadow price (the rate
+ * of the objective per unit of its binding limit; 0 when none binds), and
+ * how far that limit may rise and fall with the basis feasible.
+ * ZSOLVER_NO_LIMIT: without limit. A column held at a bound (a bound or
+ * binary row binds with a price) may move its coefficient without limit in
+ * the direction that keeps it there; a fixed column's coefficient may move
+ * without limit either way. A row the tableau held negated (a negative
+ * right-hand side) is given as written. A ranged row is one item (the
+ * binding side's ranges). Unless the last result is an optimum:
+ * ZSOLVER_REPORT_NO_OPTIMUM. For an integer model (integers not ignored)
+ * the report is that of the model with every integer and binary column
+ * held at its value, solved again (those columns' costs then move without
+ * limit); the root relaxation's if that solve does not end optimal. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL
+ZSolverModelSensitivity(ZSolverHandle h, uint32_t columnCapacity,
+                        double* columns, uint32_t rowCapacity, double* rows,
+                        uint32_t* columnCount, uint32_t* rowCount);
 
 /* The version of the library that is running, as "MAJOR.MINOR.PATCH"; writes
  * the three numbers through the pointers that are not null. Compare with
@@ -317,7 +446,8 @@ ZSOLVER_API unsigned ZSOLVER_STDCALL SolverGetIncumbent(ZSolverHandle h,
                                                         double* out);
 /* The best objective an integer solution can still reach (upper bound when
  * maximising, lower when minimising), never worse than the incumbent;
- * +-infinity once a search has ended without one. Null, no engine or no
+ * -infinity (maximising) or +infinity (minimising) once a search has ended
+ * without one or a linear program ended infeasible. Null, no engine or no
  * solution yet: 0.0. */
 ZSOLVER_API double ZSOLVER_STDCALL GetBestBound(ZSolverHandle h);
 /* (bound - incumbent) / |bound| on the maximised objective without the

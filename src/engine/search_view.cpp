@@ -19,7 +19,12 @@ const ColVector* ZLinearEngine::IncumbentSolution() const {
 }
 
 double ZLinearEngine::SearchBound() {
-  if (branchTree == nullptr) return ObjectiveValue();
+  if (branchTree == nullptr) {
+    // No search: the current solution's value (which throws before there
+    // is one); a solve that ended infeasible leaves no objective to reach.
+    const double value = ObjectiveValue();
+    return lastResult == Infeasible ? -HUGE_VAL : value;
+  }
   const BranchTree& tree = *branchTree;
   if (feasibilitySearch) {
     // No finite bound while the relaxation's ray stands; none at all once

@@ -1,14 +1,20 @@
 #include "zsolver/ZSolverSystem.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/ISolverEngine.h"
 #include "engine/ZLinearEngine.h"
+#include "interface/call_guard.h"
 #include "model/BaseModel.h"
+#include "model/translation.h"
 #include "revised/RevisedEngine.h"
 
 ZSolverSystem::ZSolverSystem() : baseModel(nullptr), engine(nullptr) {
@@ -67,36 +73,81 @@ ZSolverSystem& ZSolverSystem::operator=(const ZSolverSystem& source) {
   return *this;
 }
 
-void ZSolverSystem::ResetPublicSetting() {
-  publicSetting.objectiveSense = 1;
-  publicSetting.targetValue = 0.0;
-  publicSetting.method = 2;
-  publicSetting.variableCount = 0;
-  publicSetting.maxIterations = 100;
-  publicSetting.reserved28 = 0;
-  publicSetting.maxSubproblems = 8000;
-  publicSetting.maxTimeSeconds = 0;
-  publicSetting.reserved40 = 0.000001;
-  publicSetting.ignoreIntegers = 0;
-  publicSetting.reserved49 = 1;
-  publicSetting.stepEachPass = 0;
-  publicSetting.assumeNonNegative = 1;
-  publicSetting.integerTolerance = 0.01;
+namespace {
+
+// The defaults of every field; padding is left as it is.
+void writePublicDefaults(PublicSetting& block) {
+  block.objectiveSense = 1;
+  block.targetValue = 0.0;
+  block.method = 2;
+  block.variableCount = 0;
+  block.maxIterations = 100;
+  block.reserved28 = 0;
+  block.maxSubproblems = 8000;
+  block.maxTimeSeconds = 0;
+  block.reserved40 = 0.000001;
+  block.ignoreIntegers = 0;
+  block.reserved49 = 1;
+  block.stepEachPass = 0;
+  block.assumeNonNegative = 1;
+  block.integerTolerance = 0.01;
 }
 
+void writeNonlinearDefaults(NonlinearSetting& block) {
+  block.option0 = 0.0001;
+  block.option8 = 1;
+  block.option16 = 0.0;
+  block.option24 = 100.0;
+  block.option32 = 1;
+  block.option36 = 1;
+  block.option40 = 1;
+  block.option44 = 0;
+  block.acceptAnyMethod = 0;
+  block.option52 = 0;
+  block.option56 = 30;
+  block.option64 = 0.075;
+}
+
+}  // namespace
+
+void ZSolverSystem::ResetPublicSetting() { writePublicDefaults(publicSetting); }
+
 void ZSolverSystem::ResetNonlinearSetting() {
-  nonlinearSetting.option0 = 0.0001;
-  nonlinearSetting.option8 = 1;
-  nonlinearSetting.option16 = 0.0;
-  nonlinearSetting.option24 = 100.0;
-  nonlinearSetting.option32 = 1;
-  nonlinearSetting.option36 = 1;
-  nonlinearSetting.option40 = 1;
-  nonlinearSetting.option44 = 0;
-  nonlinearSetting.acceptAnyMethod = 0;
-  nonlinearSetting.option52 = 0;
-  nonlinearSetting.option56 = 30;
-  nonlinearSetting.option64 = 0.075;
+  writeNonlinearDefaults(nonlinearSetting);
+}
+
+// A block as a new instance holds it: zero bytes, then the defaults.
+void ZSolverWriteDefaults(PublicSetting* block, NonlinearSetting* options) {
+  if (block != nullptr) {
+    std::memset(static_cast<void*>(block), 0, sizeof *block);
+    writePublicDefaults(*block);
+  }
+  if (options != nullptr) {
+    std::memset(static_cast<void*>(options), 0, sizeof *options);
+    writeNonlinearDefaults(*options);
+  }
+}
+
+BaseModel& ZSolverProblemStore(ZSolverSystem& system) {
+  return *system.baseModel;
+}
+
+const char* const kOverlapReason =
+    "another call on this instance was running: calls on one instance must "
+    "not overlap";
+
+CallGuard::CallGuard(ZSolverSystem& system, Mark mark)
+    : layer(ZSolverProblemStore(system).layer),
+      entered_(!layer.busy.exchange(true, std::memory_order_acquire)) {
+  if (!entered_) {
+    layer.overlapRefused.store(true, std::memory_order_relaxed);
+  } else if (mark == ClearsMark) {
+    layer.overlapRefused.store(false, std::memory_order_relaxed);
+  }
+}
+
+CallGuard::~CallGuard() {
+  if (entered_) layer.busy.store(false, std::memory_order_release);
 }
 
 void ZSolverResetSettings(ZSolverSystem& system) {
@@ -106,32 +157,115 @@ void ZSolverResetSettings(ZSolverSystem& system) {
 
 void ZSolverSystem::SetMatrixA(unsigned rows, unsigned cols,
                                const double* data) {
+  baseModel->layer.program.reset();
   baseModel->SetMatrixA(rows, cols, data);
 }
 void ZSolverSystem::SetMatrixB(unsigned count, const double* data) {
+  baseModel->layer.program.reset();
   baseModel->SetMatrixB(count, data);
 }
 void ZSolverSystem::SetMatrixC(unsigned count, const double* data) {
+  baseModel->layer.program.reset();
   baseModel->SetMatrixC(count, data);
 }
 void ZSolverSystem::SetRelations(unsigned count,
                                  const ZSolverSetting::RelationType* data) {
+  baseModel->layer.program.reset();
   baseModel->SetRelations(count, data);
 }
 void ZSolverSystem::SetIntegerVariables(unsigned count, const unsigned* data) {
+  baseModel->layer.program.reset();
   baseModel->SetIntegerVariables(count, data);
 }
 void ZSolverSystem::SetBinaryVariables(unsigned count, const unsigned* data) {
+  baseModel->layer.program.reset();
   baseModel->SetBinaryVariables(count, data);
 }
 void ZSolverSystem::SetUpperBound(unsigned index, double value) {
+  baseModel->layer.program.reset();
   baseModel->SetUpperBound(index, value);
 }
 void ZSolverSystem::SetLowerBound(unsigned index, double value) {
+  baseModel->layer.program.reset();
   baseModel->SetLowerBound(index, value);
 }
 void ZSolverSystem::SetObjectiveConstaint(double value) {
   baseModel->SetObjectiveConstaint(value);
+  if (baseModel->layer.program)
+    baseModel->layer.program->objectiveConstant = value;
+}
+
+namespace {
+
+// Checks one pair of binding limits; empty when they are usable.
+std::string rangeProblem(const char* what, unsigned index, double lower,
+                         double upper) {
+  const std::string name = std::string(what) + " " + std::to_string(index);
+  if (std::isnan(lower)) return name + ": the lower bound is NaN";
+  if (std::isnan(upper)) return name + ": the upper bound is NaN";
+  if (lower == HUGE_VAL) return name + ": the lower bound is +infinity";
+  if (upper == -HUGE_VAL) return name + ": the upper bound is -infinity";
+  if (lower > upper) {
+    return name + ": the lower bound " + std::to_string(lower) +
+           " is above the upper bound " + std::to_string(upper);
+  }
+  return {};
+}
+
+}  // namespace
+
+ZSolverResult ZSolverSystem::SetColumnBounds(unsigned column, double lower,
+                                             double upper) {
+  CallGuard call(*this);
+  if (!call.entered()) return Failed;
+  ModelLayer& layer = baseModel->layer;
+  std::string problem = rangeProblem("column", column, lower, upper);
+  const std::size_t columns = layer.program ? layer.program->columnCount()
+                              : !baseModel->originMatrixC.empty()
+                                  ? baseModel->originMatrixC.size()
+                                  : baseModel->columnCount;
+  if (problem.empty() && column >= columns) {
+    problem = "column " + std::to_string(column) + " is past the model's " +
+              std::to_string(columns) + " columns";
+  }
+  if (!problem.empty()) {
+    layer.refusal = problem;
+    return InvalidModel;
+  }
+  if (layer.program) {
+    layer.program->colLower[column] = lower;
+    layer.program->colUpper[column] = upper;
+  } else {
+    layer.columnBounds[column] = Range{lower, upper};
+  }
+  layer.refusal.clear();
+  return InProgress;
+}
+
+ZSolverResult ZSolverSystem::SetRowBounds(unsigned row, double lower,
+                                          double upper) {
+  CallGuard call(*this);
+  if (!call.entered()) return Failed;
+  ModelLayer& layer = baseModel->layer;
+  std::string problem = rangeProblem("row", row, lower, upper);
+  const std::size_t rows =
+      layer.program ? layer.program->rowCount() : baseModel->rowCount;
+  if (problem.empty() && row >= rows) {
+    problem = "row " + std::to_string(row) + " is past the model's " +
+              std::to_string(rows) + " rows";
+  }
+  if (!problem.empty()) {
+    layer.refusal = problem;
+    return InvalidModel;
+  }
+  if (layer.program) {
+    layer.program->rowLower[row] = lower;
+    layer.program->rowUpper[row] = upper;
+  } else {
+    layer.rowBounds[row] = Range{lower, upper};
+  }
+  layer.refusal.clear();
+  return InProgress;
 }
 void ZSolverSystem::ResetBaseModel() { baseModel->ResetBaseModel(); }
 const std::vector<double>& ZSolverSystem::GetOriginMatrixA() const {
@@ -144,22 +278,83 @@ const std::vector<double>& ZSolverSystem::GetOriginMatrixC() const {
   return baseModel->originMatrixC;
 }
 
+namespace {
+
+// Why the spreadsheet interface's arrays cannot be set up; empty when they
+// can. The checks of BaseModel::IsValid, in its order, then the relations.
+std::string storeProblem(const BaseModel& model) {
+  const std::uint64_t product =
+      static_cast<std::uint64_t>(model.rowCount) * model.columnCount;
+  if (product > 0xFFFFFFFFull) {
+    return "A has " + std::to_string(model.rowCount) + " rows by " +
+           std::to_string(model.columnCount) +
+           " columns, more than the 32-bit element count";
+  }
+  if (product != model.originMatrixA.size()) {
+    return "A holds " + std::to_string(model.originMatrixA.size()) +
+           " values for " + std::to_string(model.rowCount) + " rows by " +
+           std::to_string(model.columnCount) + " columns";
+  }
+  if (model.originMatrixC.empty()) return "the objective C is empty";
+  if (model.columnCount != 0 &&
+      model.columnCount != model.originMatrixC.size()) {
+    return "C holds " + std::to_string(model.originMatrixC.size()) +
+           " values for " + std::to_string(model.columnCount) + " columns";
+  }
+  if (model.rowCount != 0 && model.rowCount != model.originMatrixB.size()) {
+    return "B holds " + std::to_string(model.originMatrixB.size()) +
+           " values for " + std::to_string(model.rowCount) + " rows";
+  }
+  if (model.relations.size() != model.rowCount) {
+    return "the relations hold " + std::to_string(model.relations.size()) +
+           " values for " + std::to_string(model.rowCount) + " rows";
+  }
+  return {};
+}
+
+}  // namespace
+
 ZSolverResult ZSolverSystem::SetupProblem() {
-  if (!baseModel->IsValid()) return InvalidModel;
-  // The engine needs one relation per row.
-  if (baseModel->relations.size() != baseModel->rowCount) return InvalidModel;
+  CallGuard call(*this);
+  if (!call.entered()) return Failed;
+  ModelLayer& layer = baseModel->layer;
+  layer.refusal.clear();
+  std::unique_ptr<EngineView> view;
+  if (!layer.program) {
+    std::string problem = storeProblem(*baseModel);
+    if (!problem.empty()) {
+      layer.refusal = problem;
+      return InvalidModel;
+    }
+  }
   if (publicSetting.method != 2 && nonlinearSetting.acceptAnyMethod == 0) {
+    layer.refusal = "the method is " + std::to_string(publicSetting.method) +
+                    "; only 2 (the simplex method) is served unless "
+                    "acceptAnyMethod is set";
     return InvalidModel;
   }
+  if (layer.InUse()) {
+    view.reset(new EngineView());
+    const bool assume = publicSetting.assumeNonNegative != 0;
+    const bool ok =
+        layer.program
+            ? translateProgram(*layer.program, assume, *view, layer.refusal)
+            : translateOverlay(*baseModel, layer.columnBounds, layer.rowBounds,
+                               assume, *view, layer.refusal);
+    if (!ok) return InvalidModel;
+  }
   publicSetting.variableCount =
-      static_cast<std::int32_t>(baseModel->originMatrixC.size());
+      view ? static_cast<std::int32_t>(view->modelColumns)
+           : static_cast<std::int32_t>(baseModel->originMatrixC.size());
   delete engine;
   engine = nullptr;
+  layer.view = std::move(view);
   activeMethod = publicSetting.method;
+  BaseModel* store = layer.view ? layer.view->store.get() : baseModel;
   if (baseModel->engineChoice == 1) {
-    engine = new RevisedEngine(&publicSetting, baseModel);
+    engine = new RevisedEngine(&publicSetting, store);
   } else {
-    engine = new ZLinearEngine(&publicSetting, baseModel);
+    engine = new ZLinearEngine(&publicSetting, store);
   }
   return InProgress;
 }
@@ -173,6 +368,9 @@ int ZSolverSystem::SetEngine(int choice) {
 int ZSolverSystem::GetEngine() const { return baseModel->engineChoice; }
 
 ZSolverResult ZSolverSystem::NextStep() {
+  CallGuard call(*this);
+  if (!call.entered()) return Failed;
+  baseModel->layer.refusal.clear();
   if (engine == nullptr) return Failed;
   try {
     return engine->NextStep();
@@ -193,6 +391,11 @@ ZSolverResult ZSolverSystem::NextStep() {
 }
 
 std::string ZSolverSystem::GetFailureReason() const {
+  const ModelLayer& layer = baseModel->layer;
+  if (layer.overlapRefused.load(std::memory_order_relaxed)) {
+    return kOverlapReason;
+  }
+  if (!layer.refusal.empty()) return layer.refusal;
   if (engine == nullptr) return "no problem is set up";
   return engine->GetFailureReason();
 }
@@ -233,11 +436,23 @@ void ZSolverSystem::Stop() {
   if (engine != nullptr) engine->Stop();
 }
 
+namespace {
+
+// The engine's values of a translated problem in the model's terms.
+std::vector<double> inModelTerms(const BaseModel& model, const double* values,
+                                 unsigned n) {
+  std::vector<double> out(values, values + n);
+  const EngineView* view = model.layer.view.get();
+  if (view != nullptr) view->ToModel(values, out.data(), n);
+  return out;
+}
+
+}  // namespace
+
 std::vector<double> ZSolverSystem::GetSolution() const {
   if (engine == nullptr) return {};
   const ColVector solution = engine->GetSolution();
-  const double* values = solution.storage();
-  return std::vector<double>(values, values + solution.rowCount());
+  return inModelTerms(*baseModel, solution.storage(), solution.rowCount());
 }
 
 unsigned ZSolverSystem::GetSolution(unsigned count, double* out) const {
@@ -245,8 +460,9 @@ unsigned ZSolverSystem::GetSolution(unsigned count, double* out) const {
   const ColVector solution = engine->GetSolution();
   const unsigned n = solution.rowCount();
   if (out != nullptr) {
+    const std::vector<double> values =
+        inModelTerms(*baseModel, solution.storage(), n);
     const unsigned copied = n < count ? n : count;
-    const double* values = solution.storage();
     for (unsigned i = 0; i < copied; ++i) out[i] = values[i];
   }
   return n;
@@ -259,7 +475,25 @@ SensitivityReportData ZSolverSystem::GetSensitivityReportData() const {
 
 LimitReportData ZSolverSystem::GetLimitReportData() const {
   if (engine == nullptr) return {};
-  return engine->GetLimitReportData();
+  LimitReportData data = engine->GetLimitReportData();
+  const EngineView* view = baseModel->layer.view.get();
+  if (view == nullptr) return data;
+  // Limits of x' back on x = shift + sign x'; a reflected column's lower
+  // limit is its x' upper one.
+  for (std::size_t j = 0; j < data.lowerLimit.size() && j < view->shift.size();
+       ++j) {
+    const double shift = view->shift[j];
+    if (view->sign[j] > 0) {
+      data.lowerLimit[j] = shift + data.lowerLimit[j];
+      data.upperLimit[j] = shift + data.upperLimit[j];
+    } else {
+      const double lower = shift - data.upperLimit[j];
+      data.upperLimit[j] = shift - data.lowerLimit[j];
+      data.lowerLimit[j] = lower;
+      std::swap(data.objectiveAtLower[j], data.objectiveAtUpper[j]);
+    }
+  }
+  return data;
 }
 
 // The integer search, read through the tableau engine that runs it: the
@@ -272,16 +506,25 @@ ZLinearEngine* linearEngine(ISolverEngine* engine) {
   }
   return static_cast<ZLinearEngine*>(engine);
 }
+// The revised engine running its own integer search, or null.
+RevisedEngine* revisedSearch(ISolverEngine* engine) {
+  auto* revised = dynamic_cast<RevisedEngine*>(engine);
+  return revised != nullptr && revised->Searching() ? revised : nullptr;
+}
 }  // namespace
 
 bool ZSolverSystem::HasIncumbent() const {
   if (engine == nullptr) return false;
+  if (RevisedEngine* r = revisedSearch(engine)) return r->SearchHasIncumbent();
   ZLinearEngine* linear = linearEngine(engine);
   return linear != nullptr && linear->HasIncumbent();
 }
 
 double ZSolverSystem::GetIncumbentValue() const {
   if (engine == nullptr) return 0.0;
+  if (RevisedEngine* r = revisedSearch(engine)) {
+    return r->SearchIncumbentValue();
+  }
   ZLinearEngine* linear = linearEngine(engine);
   if (linear == nullptr) return 0.0;
   const ColVector* incumbent = linear->IncumbentSolution();
@@ -290,21 +533,40 @@ double ZSolverSystem::GetIncumbentValue() const {
 }
 
 std::vector<double> ZSolverSystem::GetIncumbent() const {
-  if (engine == nullptr || linearEngine(engine) == nullptr) return {};
+  if (engine == nullptr) return {};
+  if (RevisedEngine* r = revisedSearch(engine)) {
+    const std::vector<double>* x = r->SearchIncumbent();
+    if (x == nullptr) return {};
+    return inModelTerms(*baseModel, x->data(),
+                        static_cast<unsigned>(x->size()));
+  }
+  if (linearEngine(engine) == nullptr) return {};
   const ColVector* incumbent = linearEngine(engine)->IncumbentSolution();
   if (incumbent == nullptr) return {};
-  const double* values = incumbent->storage();
-  return std::vector<double>(values, values + incumbent->rowCount());
+  return inModelTerms(*baseModel, incumbent->storage(), incumbent->rowCount());
 }
 
 unsigned ZSolverSystem::GetIncumbent(unsigned count, double* out) const {
-  if (engine == nullptr || linearEngine(engine) == nullptr) return 0;
+  if (engine == nullptr) return 0;
+  if (RevisedEngine* r = revisedSearch(engine)) {
+    const std::vector<double>* x = r->SearchIncumbent();
+    if (x == nullptr) return 0;
+    const unsigned n = static_cast<unsigned>(x->size());
+    if (out != nullptr) {
+      const std::vector<double> values = inModelTerms(*baseModel, x->data(), n);
+      const unsigned copied = n < count ? n : count;
+      for (unsigned i = 0; i < copied; ++i) out[i] = values[i];
+    }
+    return n;
+  }
+  if (linearEngine(engine) == nullptr) return 0;
   const ColVector* incumbent = linearEngine(engine)->IncumbentSolution();
   if (incumbent == nullptr) return 0;
   const unsigned n = incumbent->rowCount();
   if (out != nullptr) {
+    const std::vector<double> values =
+        inModelTerms(*baseModel, incumbent->storage(), n);
     const unsigned copied = n < count ? n : count;
-    const double* values = incumbent->storage();
     for (unsigned i = 0; i < copied; ++i) out[i] = values[i];
   }
   return n;
@@ -312,17 +574,22 @@ unsigned ZSolverSystem::GetIncumbent(unsigned count, double* out) const {
 
 double ZSolverSystem::GetBestBound() const {
   if (engine == nullptr) return 0.0;
+  if (RevisedEngine* r = revisedSearch(engine)) return r->SearchBestBound();
   ZLinearEngine* linear = linearEngine(engine);
   if (linear == nullptr) return engine->GetOptimalValue();
   return linear->HostObjective(linear->SearchBound());
 }
 
 double ZSolverSystem::GetRelativeGap() const {
-  if (engine == nullptr || linearEngine(engine) == nullptr) return HUGE_VAL;
+  if (engine == nullptr) return HUGE_VAL;
+  if (RevisedEngine* r = revisedSearch(engine)) return r->SearchGap();
+  if (linearEngine(engine) == nullptr) return HUGE_VAL;
   return linearEngine(engine)->SearchGap();
 }
 
 int ZSolverSystem::GetOpenNodeCount() const {
-  if (engine == nullptr || linearEngine(engine) == nullptr) return 0;
+  if (engine == nullptr) return 0;
+  if (RevisedEngine* r = revisedSearch(engine)) return r->SearchOpenNodes();
+  if (linearEngine(engine) == nullptr) return 0;
   return linearEngine(engine)->OpenNodeCount();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "interface/call_guard.h"
 #include "zsolver/ZSolverSystem.h"
 #include "zsolver/zsolver.h"
 
@@ -21,6 +22,8 @@ ZSolverSystem* instance(ZSolverHandle h) {
 template <typename F>
 void guarded(ZSolverHandle h, F&& call) {
   if (h == nullptr) return;
+  CallGuard guard(*instance(h), CallGuard::KeepsMark);
+  if (!guard.entered()) return;
   try {
     call(*instance(h));
   } catch (...) {
@@ -32,11 +35,22 @@ void guarded(ZSolverHandle h, F&& call) {
 template <typename F>
 double valueOr(ZSolverHandle h, double fallback, F&& read) {
   if (h == nullptr) return fallback;
+  CallGuard guard(*instance(h), CallGuard::KeepsMark);
+  if (!guard.entered()) return fallback;
   try {
     return read(*instance(h));
   } catch (...) {
     return fallback;
   }
+}
+
+// A reader that cannot throw: the fallback while another call runs.
+template <typename T, typename F>
+T readOr(ZSolverHandle h, T fallback, F&& read) {
+  if (h == nullptr) return fallback;
+  CallGuard guard(*instance(h), CallGuard::KeepsMark);
+  if (!guard.entered()) return fallback;
+  return read(*instance(h));
 }
 
 }  // namespace
@@ -51,7 +65,15 @@ ZSolverHandle ZSOLVER_STDCALL CreateInstance(void) {
   }
 }
 
-void ZSOLVER_STDCALL ReleaseInstance(ZSolverHandle h) { delete instance(h); }
+void ZSOLVER_STDCALL ReleaseInstance(ZSolverHandle h) {
+  if (h == nullptr) return;
+  {
+    // An instance inside a call on another thread is not released.
+    CallGuard guard(*instance(h), CallGuard::KeepsMark);
+    if (!guard.entered()) return;
+  }
+  delete instance(h);
+}
 
 void* ZSOLVER_STDCALL GetPublicSetting(ZSolverHandle h) {
   if (h == nullptr) return nullptr;
@@ -64,20 +86,23 @@ void* ZSOLVER_STDCALL GetNonlinearSetting(ZSolverHandle h) {
 }
 
 void ZSOLVER_STDCALL SetPublicSetting(ZSolverHandle h, const void* source) {
-  if (h == nullptr || source == nullptr) return;
-  std::memcpy(static_cast<void*>(&instance(h)->publicSetting), source,
-              sizeof(PublicSetting));
+  if (source == nullptr) return;
+  guarded(h, [&](ZSolverSystem& s) {
+    std::memcpy(static_cast<void*>(&s.publicSetting), source,
+                sizeof(PublicSetting));
+  });
 }
 
 void ZSOLVER_STDCALL SetNonlinearSetting(ZSolverHandle h, const void* source) {
-  if (h == nullptr || source == nullptr) return;
-  std::memcpy(static_cast<void*>(&instance(h)->nonlinearSetting), source,
-              sizeof(NonlinearSetting));
+  if (source == nullptr) return;
+  guarded(h, [&](ZSolverSystem& s) {
+    std::memcpy(static_cast<void*>(&s.nonlinearSetting), source,
+                sizeof(NonlinearSetting));
+  });
 }
 
 void ZSOLVER_STDCALL SolverReset(ZSolverHandle h) {
-  if (h == nullptr) return;
-  ZSolverResetSettings(*instance(h));
+  guarded(h, [](ZSolverSystem& s) { ZSolverResetSettings(s); });
 }
 
 void ZSOLVER_STDCALL SolverSetMatrixA(ZSolverHandle h, unsigned rows,
@@ -126,8 +151,27 @@ void ZSOLVER_STDCALL SolverSetLowerBound(ZSolverHandle h, unsigned index,
 }
 
 void ZSOLVER_CDECL SetObjectiveConstaint(ZSolverHandle h, double value) {
-  if (h == nullptr) return;
-  instance(h)->SetObjectiveConstaint(value);
+  guarded(h, [&](ZSolverSystem& s) { s.SetObjectiveConstaint(value); });
+}
+
+int32_t ZSOLVER_STDCALL ZSolverSetColumnBounds(ZSolverHandle h, uint32_t column,
+                                               double lower, double upper) {
+  if (h == nullptr) return Failed;
+  try {
+    return instance(h)->SetColumnBounds(column, lower, upper);
+  } catch (...) {
+    return OutOfMemory;
+  }
+}
+
+int32_t ZSOLVER_STDCALL ZSolverSetRowBounds(ZSolverHandle h, uint32_t row,
+                                            double lower, double upper) {
+  if (h == nullptr) return Failed;
+  try {
+    return instance(h)->SetRowBounds(row, lower, upper);
+  } catch (...) {
+    return OutOfMemory;
+  }
 }
 
 int32_t ZSOLVER_STDCALL SetupProblem(ZSolverHandle h) {
@@ -147,32 +191,39 @@ int32_t ZSOLVER_STDCALL SolveNextStep(ZSolverHandle h) {
 }
 
 int32_t ZSOLVER_STDCALL GetLastResult(ZSolverHandle h) {
-  if (h == nullptr) return Failed;
-  return instance(h)->GetLastResult();
+  return readOr<int32_t>(h, Failed, [](ZSolverSystem& s) {
+    return static_cast<int32_t>(s.GetLastResult());
+  });
 }
 
 unsigned ZSOLVER_STDCALL SolverGetSolution(ZSolverHandle h, unsigned count,
                                            double* out) {
-  if (h == nullptr) return 0;
-  try {
-    return instance(h)->GetSolution(count, out);
-  } catch (...) {
-    return 0;
-  }
+  return readOr<unsigned>(h, 0u, [&](ZSolverSystem& s) -> unsigned {
+    try {
+      return s.GetSolution(count, out);
+    } catch (...) {
+      return 0;
+    }
+  });
 }
 
 double ZSOLVER_CDECL GetOptimalValue(ZSolverHandle h) {
-  if (h == nullptr) return 0.0;
-  try {
-    return instance(h)->GetOptimalValue();
-  } catch (...) {
-    return 0.0;
-  }
+  return valueOr(h, 0.0, [](ZSolverSystem& s) { return s.GetOptimalValue(); });
 }
 
 unsigned ZSOLVER_STDCALL SolverGetFailureReason(ZSolverHandle h, unsigned count,
                                                 char* out) {
   if (h == nullptr) return 0;
+  CallGuard guard(*instance(h), CallGuard::KeepsMark);
+  if (!guard.entered()) {
+    const unsigned length = static_cast<unsigned>(std::strlen(kOverlapReason));
+    if (out != nullptr && count > 0) {
+      const unsigned copied = length < count - 1 ? length : count - 1;
+      std::memcpy(out, kOverlapReason, copied);
+      out[copied] = '\0';
+    }
+    return length;
+  }
   try {
     return instance(h)->GetFailureReason(count, out);
   } catch (...) {
@@ -181,25 +232,30 @@ unsigned ZSOLVER_STDCALL SolverGetFailureReason(ZSolverHandle h, unsigned count,
 }
 
 int32_t ZSOLVER_STDCALL GetIteration(ZSolverHandle h) {
-  return h == nullptr ? 0 : instance(h)->GetIteration();
+  return readOr<int32_t>(h, 0,
+                         [](ZSolverSystem& s) { return s.GetIteration(); });
 }
 
 int32_t ZSOLVER_STDCALL GetSubproblemCount(ZSolverHandle h) {
-  return h == nullptr ? 0 : instance(h)->GetSubproblemCount();
+  return readOr<int32_t>(
+      h, 0, [](ZSolverSystem& s) { return s.GetSubproblemCount(); });
 }
 
 int32_t ZSOLVER_STDCALL GetSubIteration(ZSolverHandle h) {
-  return h == nullptr ? 0 : instance(h)->GetSubIteration();
+  return readOr<int32_t>(h, 0,
+                         [](ZSolverSystem& s) { return s.GetSubIteration(); });
 }
 
 double ZSOLVER_STDCALL GetTotalTime(ZSolverHandle h) {
-  return h == nullptr ? 0.0 : instance(h)->GetTotalTime();
+  return readOr<double>(h, 0.0,
+                        [](ZSolverSystem& s) { return s.GetTotalTime(); });
 }
 
 // The integer search.
 
 int32_t ZSOLVER_STDCALL HasIncumbent(ZSolverHandle h) {
-  return h != nullptr && instance(h)->HasIncumbent() ? 1 : 0;
+  return readOr<int32_t>(
+      h, 0, [](ZSolverSystem& s) { return s.HasIncumbent() ? 1 : 0; });
 }
 
 double ZSOLVER_STDCALL GetIncumbentValue(ZSolverHandle h) {
@@ -209,7 +265,8 @@ double ZSOLVER_STDCALL GetIncumbentValue(ZSolverHandle h) {
 
 unsigned ZSOLVER_STDCALL SolverGetIncumbent(ZSolverHandle h, unsigned count,
                                             double* out) {
-  return h == nullptr ? 0 : instance(h)->GetIncumbent(count, out);
+  return readOr<unsigned>(
+      h, 0u, [&](ZSolverSystem& s) { return s.GetIncumbent(count, out); });
 }
 
 double ZSOLVER_STDCALL GetBestBound(ZSolverHandle h) {
@@ -217,11 +274,13 @@ double ZSOLVER_STDCALL GetBestBound(ZSolverHandle h) {
 }
 
 double ZSOLVER_STDCALL GetRelativeGap(ZSolverHandle h) {
-  return h == nullptr ? HUGE_VAL : instance(h)->GetRelativeGap();
+  return readOr<double>(h, HUGE_VAL,
+                        [](ZSolverSystem& s) { return s.GetRelativeGap(); });
 }
 
 int32_t ZSOLVER_STDCALL GetOpenNodeCount(ZSolverHandle h) {
-  return h == nullptr ? 0 : instance(h)->GetOpenNodeCount();
+  return readOr<int32_t>(h, 0,
+                         [](ZSolverSystem& s) { return s.GetOpenNodeCount(); });
 }
 
 int32_t ZSOLVER_STDCALL SolverSetEngine(ZSolverHandle h, int32_t engine) {

@@ -71,6 +71,7 @@ void BaseModel::ResetBaseModel() {
   originMatrixC.clear();
   upperBounds.clear();
   lowerBounds.clear();
+  layer.Clear();
 }
 
 bool BaseModel::IsValid() const {

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "model/ModelLayer.h"
 #include "zsolver/types.h"
 
 class BaseModel {
@@ -29,7 +30,8 @@ class BaseModel {
   void SetUpperBound(unsigned index, double value);
   void SetLowerBound(unsigned index, double value);
   void SetObjectiveConstaint(double value) { objectiveConstant = value; }
-  // Empties every vector and both maps; the objective constant stays.
+  // Empties every vector and both maps, and drops the binding bounds and a
+  // loaded model; the objective constant stays.
   void ResetBaseModel();
 
   // True exactly when, in this order: rowCount * columnCount (which must fit
@@ -51,6 +53,10 @@ class BaseModel {
   // The engine SetupProblem creates: 0 the tableau engine, 1 the revised
   // engine. Not part of the problem: ResetBaseModel keeps it.
   int engineChoice = 0;
+
+  // The problem in the model's terms, the engine's view of it, and the
+  // state of the instance's calls.
+  ModelLayer layer;
 };
 
 #endif  // ZSOLVER_MODEL_BASEMODEL_H

@@ -6,6 +6,7 @@
  * null-handle answers. */
 #undef NDEBUG
 #include <assert.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <zsolver/zsolver.h>
@@ -157,10 +158,72 @@ static void integer_program(void) {
   ReleaseInstance(h);
 }
 
+/* Result 2 (another optimum may exist) is an optimum too. */
+static int optimal(int32_t r) {
+  return r == ZSOLVER_OPTIMAL || r == ZSOLVER_OPTIMAL_ALTERNATIVE;
+}
+
+/* max 3x + 2y, x + y <= 4, x + 3y <= 6. */
+static void storeBoundModel(ZSolverHandle h) {
+  const double a[] = {1, 1, 1, 3}, b[] = {4, 6}, c[] = {3, 2};
+  const int32_t rel[] = {ZSOLVER_LESS_EQUAL, ZSOLVER_LESS_EQUAL};
+  SolverSetMatrixA(h, 2, 2, a);
+  SolverSetMatrixB(h, 2, b);
+  SolverSetMatrixC(h, 2, c);
+  SolverSetRelations(h, 2, rel);
+  ((ZSolverPublicSetting*)GetPublicSetting(h))->maxIterations = 0;
+}
+
+/* Bounds that bind: x <= 2 and y >= 0.5 hold x at 2 and y at 4/3
+ * (objective 26/3). The bound entries of the spreadsheet interface do not
+ * limit the solution: the same limits through them leave x free to 4. */
+static void binding_bounds(void) {
+  double x[2];
+  char reason[96];
+  ZSolverHandle h = CreateInstance();
+  assert(h != NULL);
+  storeBoundModel(h);
+  assert(ZSolverSetColumnBounds(h, 0, 0.0, 2.0) == 0);
+  assert(ZSolverSetColumnBounds(h, 1, 0.5, HUGE_VAL) == 0);
+  assert(optimal(run(h)));
+  assert(SolverGetSolution(h, 2, x) == 2);
+  assert(NEAR(x[0], 2.0) && NEAR(x[1], 4.0 / 3.0));
+  assert(NEAR(GetOptimalValue(h), 26.0 / 3.0));
+
+  /* A ranged row, 2 <= x + 3y <= 3: with y >= 0.5, x = 1.5; with y >= 0
+   * again (a second call replaces the first), x = 2 and y = 1/3. */
+  assert(ZSolverSetRowBounds(h, 1, 2.0, 3.0) == 0);
+  assert(optimal(run(h)));
+  assert(SolverGetSolution(h, 2, x) == 2);
+  assert(NEAR(x[0], 1.5) && NEAR(x[1], 0.5));
+  assert(ZSolverSetColumnBounds(h, 1, 0.0, HUGE_VAL) == 0);
+  assert(optimal(run(h)));
+  assert(SolverGetSolution(h, 2, x) == 2);
+  assert(NEAR(x[0], 2.0) && NEAR(x[1], 1.0 / 3.0));
+
+  /* A refused call answers 8 and says why; nothing changed. */
+  assert(ZSolverSetColumnBounds(h, 2, 0.0, 1.0) == ZSOLVER_INVALID_MODEL);
+  assert(SolverGetFailureReason(h, sizeof reason, reason) > 0);
+  assert(strcmp(reason, "column 2 is past the model's 2 columns") == 0);
+  assert(ZSolverSetRowBounds(NULL, 0, 0.0, 1.0) == ZSOLVER_FAILED);
+  assert(optimal(run(h)));
+  assert(SolverGetSolution(h, 2, x) == 2 && NEAR(x[1], 1.0 / 3.0));
+  ReleaseInstance(h);
+
+  h = CreateInstance();
+  assert(h != NULL);
+  storeBoundModel(h);
+  SolverSetUpperBound(h, 0, 2.0);
+  SolverSetLowerBound(h, 1, 0.5);
+  assert(run(h) == ZSOLVER_UNBOUNDED);
+  ReleaseInstance(h);
+}
+
 int main(void) {
   null_handle_answers();
   linear_program();
   integer_program();
+  binding_bounds();
   puts("c host: ok");
   return 0;
 }

@@ -190,22 +190,18 @@ TEST(FlatApi, ReportsThroughTheCFunctions) {
 
   Handle inst;
   storeProductMix(inst.h);
-  // No engine: empty reports.
+  // No engine, and an engine without a result: no optimum to report.
   nv = nr = n = 9;
   EXPECT_EQ(ZSolverSensitivityReport(inst.h, 0, nullptr, 0, nullptr, &nv, &nr),
-            ZSOLVER_REPORT_OK);
-  EXPECT_EQ(ZSolverLimitsReport(inst.h, 0, nullptr, &n), ZSOLVER_REPORT_OK);
+            ZSOLVER_REPORT_NO_OPTIMUM);
+  EXPECT_EQ(ZSolverLimitsReport(inst.h, 0, nullptr, &n),
+            ZSOLVER_REPORT_NO_OPTIMUM);
   EXPECT_EQ(nv + nr + n, 0u);
-  // An engine without a solution: the class throws "no result" for the
-  // limits; the sensitivity report has no tableau to read yet.
   ASSERT_EQ(SetupProblem(inst.h), ZSOLVER_IN_PROGRESS);
   n = 9;
   EXPECT_EQ(ZSolverLimitsReport(inst.h, 0, nullptr, &n),
-            ZSOLVER_REPORT_NO_RESULT);
+            ZSOLVER_REPORT_NO_OPTIMUM);
   EXPECT_EQ(n, 0u);
-  EXPECT_EQ(ZSolverSensitivityReport(inst.h, 0, nullptr, 0, nullptr, &nv, &nr),
-            ZSOLVER_REPORT_OK);
-  EXPECT_EQ(nv + nr, 0u);
 
   ASSERT_EQ(SolveNextStep(inst.h), ZSOLVER_OPTIMAL);
   ASSERT_EQ(ZSolverSensitivityReport(inst.h, 0, nullptr, 0, nullptr, &nv, &nr),

@@ -6,6 +6,8 @@
 // would share.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "support/rng.h"
 #include "support/solve.h"
 #include "zsolver/ZSolverSystem.h"
+#include "zsolver/zsolver.h"
 
 namespace {
 
@@ -131,6 +134,60 @@ TEST(Threads, TwoInstancesGiveTheirSequentialResults) {
   }
   // The models reach the search, where subproblem engines are made.
   EXPECT_GT(searches, 5);
+}
+
+// Two threads calling one instance at once (which the interface forbids)
+// get refusals instead of a crash: every call either runs whole or answers
+// 9 (or its null-handle answer) without touching the instance, and
+// ThreadSanitizer sees no state the two calls share unguarded. A refused
+// call's reason says so while the other call still runs.
+TEST(Threads, OverlappingCallsOnOneInstanceAreRefused) {
+  ZSolverHandle h = CreateInstance();
+  ASSERT_NE(h, nullptr);
+  const double a[] = {6, 4, 1, 2}, b[] = {24, 6}, c[] = {5, 4};
+  const int32_t rel[] = {1, 1};
+  SolverSetMatrixA(h, 2, 2, a);
+  SolverSetMatrixB(h, 2, b);
+  SolverSetMatrixC(h, 2, c);
+  SolverSetRelations(h, 2, rel);
+  static_cast<ZSolverPublicSetting*>(GetPublicSetting(h))->stepEachPass = 1;
+  std::atomic<int> refused{0}, unexpected{0}, ready{0};
+  auto hammer = [&](bool withBounds) {
+    ++ready;
+    while (ready.load() < 2) {
+    }
+    for (int round = 0; round < 3000; ++round) {
+      if (withBounds) {
+        const int32_t r = ZSolverSetColumnBounds(h, 0, 0.0, 10.0);
+        if (r == ZSOLVER_FAILED) ++refused;
+      }
+      int32_t r = SetupProblem(h);
+      while (r == ZSOLVER_IN_PROGRESS) {
+        r = SolveNextStep(h);
+        double x[2];
+        (void)SolverGetSolution(h, 2, x);
+        (void)GetIteration(h);
+      }
+      if (r == ZSOLVER_FAILED) {
+        ++refused;
+      } else if (r != ZSOLVER_OPTIMAL && r != ZSOLVER_OPTIMAL_ALTERNATIVE) {
+        ++unexpected;
+      }
+      char text[160];
+      (void)SolverGetFailureReason(h, sizeof text, text);
+    }
+  };
+  std::thread first(hammer, false), second(hammer, true);
+  first.join();
+  second.join();
+  EXPECT_EQ(unexpected.load(), 0);
+  // Alone again, the instance solves as ever (x <= 10 does not bind).
+  int32_t r = SetupProblem(h);
+  while (r == ZSOLVER_IN_PROGRESS) r = SolveNextStep(h);
+  EXPECT_TRUE(r == ZSOLVER_OPTIMAL || r == ZSOLVER_OPTIMAL_ALTERNATIVE);
+  EXPECT_DOUBLE_EQ(GetOptimalValue(h), 21.0);
+  ReleaseInstance(h);
+  std::printf("overlapping calls refused: %d\n", refused.load());
 }
 
 }  // namespace
