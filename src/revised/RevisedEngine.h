@@ -136,6 +136,8 @@ class RevisedEngine : public ISolverEngine {
   // The integer search (revised/revised_search.cpp).
   ZSolverResult SearchBegin();
   ZSolverResult NodePass();
+  // The stopping test on the relative gap, after every pass of the tree.
+  ZSolverResult SearchGapTest();
   ZSolverResult SearchFinish();
   void SearchClose();
   void SearchApplyBounds();

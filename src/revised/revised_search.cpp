@@ -77,7 +77,8 @@ double RevisedEngine::SearchIncumbentValue() const {
 
 namespace {
 double minimisedBound(const RevisedEngine::Search& s) {
-  if (s.complete && !s.gapStopped && s.unsettledBound == HUGE_VAL) {
+  if (s.complete && s.gapStopped) return s.stoppedBound;
+  if (s.complete && s.unsettledBound == HUGE_VAL) {
     return s.haveIncumbent ? s.incumbentValue : HUGE_VAL;
   }
   double b = s.queue ? s.queue->bestOpenBound() : HUGE_VAL;
@@ -344,7 +345,9 @@ ZSolverResult RevisedEngine::SearchPass() {
     return InProgress;
   }
   if (s.phase == Search::Phase::Done) return lastResult_;
-  return NodePass();
+  const ZSolverResult r = NodePass();
+  return r == InProgress && s.phase == Search::Phase::Node ? SearchGapTest()
+                                                           : r;
 }
 
 // --- The tree.
@@ -568,6 +571,34 @@ void RevisedEngine::SearchClose() {
   ++s.nodes;
 }
 
+ZSolverResult RevisedEngine::SearchGapTest() {
+  Search& s = *search_;
+  revised::NodeQueue& q = *s.queue;
+  if (!s.haveIncumbent) return InProgress;
+  {
+    // The stopping test, at every pass: bound and incumbent within
+    // t |bound| (t = 0: the bound meets the incumbent).
+    const double t = gapTolerance(settings_->integerTolerance);
+    const double b = minimisedBound(s);
+    const double gap = s.incumbentValue - b;
+    if (gap <= t * std::fabs(b)) {
+      if (s.current != revised::NodeQueue::kNone) {
+        q.Release(s.current);
+        s.current = revised::NodeQueue::kNone;
+        s.solving = false;
+      }
+      s.gapStopped = gap > 0.0;
+      s.stoppedBound = b;
+      q.PruneAtOrAbove(-HUGE_VAL);
+      s.complete = true;
+      s.phase = Search::Phase::Done;
+      solution_ = s.incumbent;
+      return Optimal;
+    }
+  }
+  return InProgress;
+}
+
 ZSolverResult RevisedEngine::NodePass() {
   Search& s = *search_;
   revised::NodeQueue& q = *s.queue;
@@ -580,17 +611,6 @@ ZSolverResult RevisedEngine::NodePass() {
     }
     if (s.haveIncumbent) q.PruneAtOrAbove(SearchCutoff());
     if (q.openCount() == 0) return SearchFinish();
-    if (s.haveIncumbent) {
-      const double t = gapTolerance(settings_->integerTolerance);
-      const double b = std::min(q.bestOpenBound(), s.unsettledBound);
-      if (t > 0.0 && s.incumbentValue - b <= t * std::fabs(b)) {
-        s.gapStopped = true;
-        s.complete = true;
-        s.phase = Search::Phase::Done;
-        solution_ = s.incumbent;
-        return Optimal;
-      }
-    }
     if (q.bytesHeld() > kNodeMemoryBudget) {
       s.memoryStopped = true;
       failureReason_ = "the open nodes reached the search's memory budget";

@@ -53,6 +53,7 @@ struct RevisedEngine::Search {
   std::int32_t nodes = 0;
   bool nodeLimitReported = false;
   bool gapStopped = false;
+  double stoppedBound = -HUGE_VAL;  // the bound the gap test stopped at
   bool complete = false;
   bool memoryStopped = false;
   double unsettledBound = HUGE_VAL;
