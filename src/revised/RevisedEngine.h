@@ -142,6 +142,7 @@ class RevisedEngine : public ISolverEngine {
   void SearchClose();
   void SearchApplyBounds();
   double SearchNodeBound();
+  bool SearchPointInBox();
   bool SearchFarkasHolds();
   bool SearchFarkasHolds(double sign);
   double SearchCutoff() const;

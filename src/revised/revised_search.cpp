@@ -36,7 +36,7 @@ inline std::size_t U(std::int32_t i) { return static_cast<std::size_t>(i); }
 constexpr double kFractional = 1e-6;   // branching: farther from an integer
 constexpr double kLastResort = 1e-10;  // ... when the checked point failed
 constexpr double kSnap = 1e-6;         // the incumbent check's integer snap
-constexpr double kCheck = 1e-7;        // the incumbent check's row tolerance
+constexpr double kCheck = 1e-9;        // the incumbent check's row tolerance
 constexpr double kCutoffSlack = 1e-9;  // relative; ties with the incumbent
 constexpr int kSolveRetries = 2;       // recoveries of one node's solve
 
@@ -455,17 +455,36 @@ void RevisedEngine::SearchRound() {
 }
 
 void RevisedEngine::SearchApplyBounds() {
-  // The node's bounds onto the core (scaled), only where they changed.
+  // The node's bounds onto the core (scaled), every variable's: the core
+  // may have widened a bound by a rounding-sized amount in a solve, which
+  // must not carry over to the next node. Rows keep the LP's limits.
   Search& s = *search_;
   for (std::int32_t j = 0; j < s.n; ++j) {
-    const double l = s.lo[U(j)] / colScale_[U(j)];
-    const double u = s.up[U(j)] / colScale_[U(j)];
-    if (l != s.coreLo[U(j)] || u != s.coreUp[U(j)]) {
-      s.coreLo[U(j)] = l;
-      s.coreUp[U(j)] = u;
-      core_.SetBounds(j, l, u);
-    }
+    s.coreLo[U(j)] = s.lo[U(j)] / colScale_[U(j)];
+    s.coreUp[U(j)] = s.up[U(j)] / colScale_[U(j)];
+    core_.SetBounds(j, s.coreLo[U(j)], s.coreUp[U(j)]);
   }
+  for (std::int32_t i = 0; i < lp_.rows; ++i) {
+    const std::size_t k = U(lp_.cols + i);
+    core_.SetBounds(lp_.cols + i, lp_.lower[k], lp_.upper[k]);
+  }
+}
+
+bool RevisedEngine::SearchPointInBox() {
+  // The core's optimum lies within the node's bounds, on each bound's own
+  // tolerance (1e-7 relative): what the node's bound and point stand on.
+  Search& s = *search_;
+  const std::vector<double>& v = core_.values();
+  const std::int32_t total = lp_.cols + lp_.rows;
+  for (std::int32_t j = 0; j < total; ++j) {
+    const double l = j < s.n ? s.coreLo[U(j)] : lp_.lower[U(j)];
+    const double u = j < s.n ? s.coreUp[U(j)] : lp_.upper[U(j)];
+    const double x = v[U(j)];
+    const double f = lp_.toleranceScale.empty() ? 1.0 : lp_.toleranceScale[U(j)];
+    if (x < l - 1e-7 * f * std::max(1.0, std::fabs(l))) return false;
+    if (x > u + 1e-7 * f * std::max(1.0, std::fabs(u))) return false;
+  }
+  return true;
 }
 
 double RevisedEngine::SearchNodeBound() {
@@ -659,7 +678,7 @@ ZSolverResult RevisedEngine::NodePass() {
     SearchClose();
     return InProgress;
   }
-  if (status != revised::SimplexStatus::Optimal) {
+  if (status != revised::SimplexStatus::Optimal || !SearchPointInBox()) {
     // Recover: the node again from a fresh factorization, then from the
     // slack basis with tight tolerances; past that the region is set aside.
     ++s.nodeTries;
@@ -839,3 +858,4 @@ ZSolverResult RevisedEngine::NodePass() {
   }
   return InProgress;
 }
+
