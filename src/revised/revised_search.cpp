@@ -480,7 +480,8 @@ bool RevisedEngine::SearchPointInBox() {
     const double l = j < s.n ? s.coreLo[U(j)] : lp_.lower[U(j)];
     const double u = j < s.n ? s.coreUp[U(j)] : lp_.upper[U(j)];
     const double x = v[U(j)];
-    const double f = lp_.toleranceScale.empty() ? 1.0 : lp_.toleranceScale[U(j)];
+    const double f =
+        lp_.toleranceScale.empty() ? 1.0 : lp_.toleranceScale[U(j)];
     if (x < l - 1e-7 * f * std::max(1.0, std::fabs(l))) return false;
     if (x > u + 1e-7 * f * std::max(1.0, std::fabs(u))) return false;
   }
@@ -858,4 +859,3 @@ ZSolverResult RevisedEngine::NodePass() {
   }
   return InProgress;
 }
-
