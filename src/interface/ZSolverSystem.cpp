@@ -506,16 +506,25 @@ ZLinearEngine* linearEngine(ISolverEngine* engine) {
   }
   return static_cast<ZLinearEngine*>(engine);
 }
+// The revised engine running its own integer search, or null.
+RevisedEngine* revisedSearch(ISolverEngine* engine) {
+  auto* revised = dynamic_cast<RevisedEngine*>(engine);
+  return revised != nullptr && revised->Searching() ? revised : nullptr;
+}
 }  // namespace
 
 bool ZSolverSystem::HasIncumbent() const {
   if (engine == nullptr) return false;
+  if (RevisedEngine* r = revisedSearch(engine)) return r->SearchHasIncumbent();
   ZLinearEngine* linear = linearEngine(engine);
   return linear != nullptr && linear->HasIncumbent();
 }
 
 double ZSolverSystem::GetIncumbentValue() const {
   if (engine == nullptr) return 0.0;
+  if (RevisedEngine* r = revisedSearch(engine)) {
+    return r->SearchIncumbentValue();
+  }
   ZLinearEngine* linear = linearEngine(engine);
   if (linear == nullptr) return 0.0;
   const ColVector* incumbent = linear->IncumbentSolution();
@@ -524,14 +533,33 @@ double ZSolverSystem::GetIncumbentValue() const {
 }
 
 std::vector<double> ZSolverSystem::GetIncumbent() const {
-  if (engine == nullptr || linearEngine(engine) == nullptr) return {};
+  if (engine == nullptr) return {};
+  if (RevisedEngine* r = revisedSearch(engine)) {
+    const std::vector<double>* x = r->SearchIncumbent();
+    if (x == nullptr) return {};
+    return inModelTerms(*baseModel, x->data(),
+                        static_cast<unsigned>(x->size()));
+  }
+  if (linearEngine(engine) == nullptr) return {};
   const ColVector* incumbent = linearEngine(engine)->IncumbentSolution();
   if (incumbent == nullptr) return {};
   return inModelTerms(*baseModel, incumbent->storage(), incumbent->rowCount());
 }
 
 unsigned ZSolverSystem::GetIncumbent(unsigned count, double* out) const {
-  if (engine == nullptr || linearEngine(engine) == nullptr) return 0;
+  if (engine == nullptr) return 0;
+  if (RevisedEngine* r = revisedSearch(engine)) {
+    const std::vector<double>* x = r->SearchIncumbent();
+    if (x == nullptr) return 0;
+    const unsigned n = static_cast<unsigned>(x->size());
+    if (out != nullptr) {
+      const std::vector<double> values = inModelTerms(*baseModel, x->data(), n);
+      const unsigned copied = n < count ? n : count;
+      for (unsigned i = 0; i < copied; ++i) out[i] = values[i];
+    }
+    return n;
+  }
+  if (linearEngine(engine) == nullptr) return 0;
   const ColVector* incumbent = linearEngine(engine)->IncumbentSolution();
   if (incumbent == nullptr) return 0;
   const unsigned n = incumbent->rowCount();
@@ -546,17 +574,22 @@ unsigned ZSolverSystem::GetIncumbent(unsigned count, double* out) const {
 
 double ZSolverSystem::GetBestBound() const {
   if (engine == nullptr) return 0.0;
+  if (RevisedEngine* r = revisedSearch(engine)) return r->SearchBestBound();
   ZLinearEngine* linear = linearEngine(engine);
   if (linear == nullptr) return engine->GetOptimalValue();
   return linear->HostObjective(linear->SearchBound());
 }
 
 double ZSolverSystem::GetRelativeGap() const {
-  if (engine == nullptr || linearEngine(engine) == nullptr) return HUGE_VAL;
+  if (engine == nullptr) return HUGE_VAL;
+  if (RevisedEngine* r = revisedSearch(engine)) return r->SearchGap();
+  if (linearEngine(engine) == nullptr) return HUGE_VAL;
   return linearEngine(engine)->SearchGap();
 }
 
 int ZSolverSystem::GetOpenNodeCount() const {
-  if (engine == nullptr || linearEngine(engine) == nullptr) return 0;
+  if (engine == nullptr) return 0;
+  if (RevisedEngine* r = revisedSearch(engine)) return r->SearchOpenNodes();
+  if (linearEngine(engine) == nullptr) return 0;
   return linearEngine(engine)->OpenNodeCount();
 }

@@ -50,6 +50,16 @@ void BoundedSimplex::SetBounds(std::int32_t j, double lower, double upper) {
   lp_.upper[U(j)] = upper;
 }
 
+void BoundedSimplex::Resolve() {
+  if (polishing_) {
+    tolP_ = savedTolP_;
+    polishing_ = false;
+  }
+  polished_ = false;
+  boxTried_ = false;
+  Resume();
+}
+
 void BoundedSimplex::PlaceNonbasic(std::int32_t j) {
   const double lo = lp_.lower[U(j)];
   const double up = lp_.upper[U(j)];

@@ -81,6 +81,10 @@ class BoundedSimplex {
   // method again from the current basis (a recovery, or after SetBounds).
   void Resume();
   void SetBounds(std::int32_t j, double lower, double upper);
+  // A new solve from the kept basis after SetBounds (a node of the integer
+  // search): the once-per-solve steps (artificial bounds, the final polish)
+  // are armed again, then as Resume.
+  void Resolve();
 
   std::int32_t rows() const { return m_; }
   std::int32_t cols() const { return n_; }

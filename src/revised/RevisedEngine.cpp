@@ -14,6 +14,7 @@
 #include "matrix/ZMatrix.h"
 #include "model/BaseModel.h"
 #include "reports/limits.h"
+#include "revised/search/search_state.h"
 
 namespace {
 
@@ -50,9 +51,6 @@ ZSolverResult RevisedEngine::GetLastResult() {
 }
 int RevisedEngine::GetIteration() {
   return integer_ ? integer_->GetIteration() : iteration_;
-}
-int RevisedEngine::GetSubproblemCount() {
-  return integer_ ? integer_->GetSubproblemCount() : 0;
 }
 int RevisedEngine::GetSubIteration() {
   return integer_ ? integer_->GetSubIteration() : iteration_;
@@ -415,6 +413,7 @@ ZSolverResult RevisedEngine::NextStep() {
   if (integer_ && integer_->IsRunning()) return integer_->NextStep();
   if (state_ == State::Solving) return Iterate();
   integer_.reset();
+  search_.reset();
   failureReason_.clear();
   reportReady_ = false;
   timeLimitReported_ = false;
@@ -434,9 +433,7 @@ ZSolverResult RevisedEngine::NextStep() {
     if (j < model.originMatrixC.size()) integral = true;
   }
   if (integral && settings_->ignoreIntegers == 0) {
-    // The integer search runs on the tableau engine.
-    integer_ = std::make_unique<ZLinearEngine>(settings_, store_);
-    return integer_->NextStep();
+    return SearchBegin();
   }
   solution_.clear();
   if (!LoadRows()) {
@@ -471,6 +468,7 @@ ZSolverResult RevisedEngine::Pass() {
 
 ZSolverResult RevisedEngine::Iterate() {
   if (integer_) return integer_->Iterate();
+  if (search_) return SearchIterate();
   if (state_ != State::Solving) {
     failureReason_ = "no solve is in progress";
     return Failed;

@@ -18,14 +18,25 @@
 // with tighter tolerances) and otherwise ends in Failed with its reason.
 //
 // An integer model (integer or binary variables, ignoreIntegers clear) is
-// handed to a tableau engine over the same settings and store, which runs
-// the branch-and-bound search; IntegerEngine() names it.
+// solved by this engine's own branch and bound (revised/revised_search.cpp):
+// nodes are bound changes against their parent, re-solved from the basis
+// the search holds by the dual simplex; best-bound selection with
+// depth-first plunging; pseudocost branching; row propagation and
+// reduced-cost fixing at every node; rounding heuristics at every node's
+// LP point. Every incumbent is checked against the working model's rows and
+// integrality before it is kept; a node is closed only by a bound computed
+// from its own duals, a checked Farkas certificate of its bounds, or
+// propagation; a node no solve settles makes the answer Failed when its
+// region could still hold a better point. A relaxation that is unbounded
+// is handed to a tableau engine over the same settings and store, whose
+// search settles that case; IntegerEngine() names it.
 //
 // The settings block and the store are read through the pointers given at
 // construction and must outlive the engine. Not copyable.
 #ifndef ZSOLVER_REVISED_REVISEDENGINE_H
 #define ZSOLVER_REVISED_REVISEDENGINE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +77,26 @@ class RevisedEngine : public ISolverEngine {
   // model is solved here.
   ZLinearEngine* IntegerEngine() { return integer_.get(); }
 
+  // --- This engine's integer search as a host reads it (nothing changes).
+  // Values are in the host's terms (its sense, with the objective constant).
+  bool Searching() const { return search_ != nullptr; }
+  bool SearchHasIncumbent() const;
+  // The incumbent over the store's variables; null without one.
+  const std::vector<double>* SearchIncumbent() const;
+  double SearchIncumbentValue() const;
+  // The best objective an integer point can still reach: the incumbent's
+  // once the search has ended complete; -inf/+inf (host sense) when it
+  // proved there is none.
+  double SearchBestBound() const;
+  // |bound - incumbent| / |bound| in the search's terms; +inf without an
+  // incumbent.
+  double SearchGap() const;
+  int SearchOpenNodes() const;
+  // Bytes the open-node storage may hold before the search ends with 10
+  // (OutOfMemory), its incumbent and counters still readable.
+  static constexpr std::size_t kNodeMemoryBudget = std::size_t(1) << 30;
+  struct Search;  // the search's state (revised/revised_search.cpp)
+
  private:
   // The working model in rows (the tableau engine's rows and variables).
   struct RowModel {
@@ -102,6 +133,29 @@ class RevisedEngine : public ISolverEngine {
   bool Fails(const char* format, ...);
   void ComputeSensitivity();
 
+  // The integer search (revised/revised_search.cpp).
+  ZSolverResult SearchBegin();
+  ZSolverResult NodePass();
+  // The stopping test on the relative gap, after every pass of the tree.
+  ZSolverResult SearchGapTest();
+  ZSolverResult SearchFinish();
+  void SearchClose();
+  void SearchApplyBounds();
+  double SearchNodeBound();
+  bool SearchPointInBox();
+  bool SearchFarkasHolds();
+  bool SearchFarkasHolds(double sign);
+  double SearchCutoff() const;
+  bool SearchPrunable(double bound) const;
+  // Keeps x (model units, store's variables) as the incumbent when it
+  // passes the check and improves; x is snapped in place.
+  bool SearchOffer(std::vector<double>& x);
+  void SearchRound();
+  ZSolverResult SearchIterate();
+  ZSolverResult SearchPass();
+  double HostValue(double minimised) const;
+
+  std::unique_ptr<Search> search_;
   PublicSetting* settings_;
   BaseModel* store_;
   std::unique_ptr<ZLinearEngine> integer_;

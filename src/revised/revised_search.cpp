@@ -1,0 +1,861 @@
+// The revised engine's branch and bound (see RevisedEngine.h).
+//
+// Terms: the search minimises the core's cost (the maximised objective
+// negated, over the scaled columns). Node bounds are kept in the working
+// model's own units; the core holds them divided by each column's scale (a
+// power of two, so the two agree exactly).
+//
+// A pass is one pivot of the node being solved, or one node event (a node
+// taken, closed or branched); stepEachPass returns after each. The basis
+// the core holds is the warm start of the next node: during a plunge that
+// is the parent's optimal basis, and after a jump to a queued node the
+// basis of the last node solved, which is dual feasible for any bounds
+// (the costs never change), so the dual simplex re-solves from it. No basis
+// is stored per queued node: a queued node costs its bound changes only.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "engine/ZLinearEngine.h"
+#include "engine/clock.h"
+#include "model/BaseModel.h"
+#include "revised/RevisedEngine.h"
+#include "revised/search/domain_propagation.h"
+#include "revised/search/node_queue.h"
+#include "revised/search/search_state.h"
+
+namespace {
+
+inline std::size_t U(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+constexpr double kFractional = 1e-6;   // branching: farther from an integer
+constexpr double kLastResort = 1e-10;  // ... when the checked point failed
+constexpr double kSnap = 1e-6;         // the incumbent check's integer snap
+constexpr double kCheck = 1e-9;        // the incumbent check's row tolerance
+constexpr double kCutoffSlack = 1e-9;  // relative; ties with the incumbent
+constexpr int kSolveRetries = 2;       // recoveries of one node's solve
+
+double gcdOf(double a, double b) {
+  while (b > 0.5) {
+    const double r = std::fmod(a, b);
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+}  // namespace
+
+int RevisedEngine::GetSubproblemCount() {
+  if (search_) return search_->nodes;
+  return integer_ ? integer_->GetSubproblemCount() : 0;
+}
+
+double RevisedEngine::HostValue(double minimised) const {
+  // The core minimises -cmax; the host's value is cmax . x (negated for a
+  // minimisation) plus the constant.
+  const double v = sense_ == Minimize ? minimised : -minimised;
+  return v + store_->objectiveConstant;
+}
+
+bool RevisedEngine::SearchHasIncumbent() const {
+  return search_ && search_->haveIncumbent;
+}
+
+const std::vector<double>* RevisedEngine::SearchIncumbent() const {
+  return SearchHasIncumbent() ? &search_->incumbent : nullptr;
+}
+
+double RevisedEngine::SearchIncumbentValue() const {
+  return SearchHasIncumbent() ? HostValue(search_->incumbentValue) : 0.0;
+}
+
+namespace {
+double minimisedBound(const RevisedEngine::Search& s) {
+  if (s.complete && s.gapStopped) return s.stoppedBound;
+  if (s.complete && s.unsettledBound == HUGE_VAL) {
+    return s.haveIncumbent ? s.incumbentValue : HUGE_VAL;
+  }
+  double b = s.queue ? s.queue->bestOpenBound() : HUGE_VAL;
+  if (s.current != revised::NodeQueue::kNone) b = std::min(b, s.nodeEstimate);
+  b = std::min(b, s.unsettledBound);
+  if (s.phase == RevisedEngine::Search::Phase::Root) b = -HUGE_VAL;
+  if (s.haveIncumbent && b > s.incumbentValue) b = s.incumbentValue;
+  return b;
+}
+}  // namespace
+
+double RevisedEngine::SearchBestBound() const {
+  if (!search_) return 0.0;
+  return HostValue(minimisedBound(*search_));
+}
+
+double RevisedEngine::SearchGap() const {
+  if (!SearchHasIncumbent()) return HUGE_VAL;
+  const double b = minimisedBound(*search_);
+  const double d = search_->incumbentValue - b;
+  if (d == 0.0) return 0.0;
+  if (b == 0.0) return HUGE_VAL;
+  return d / std::fabs(b);
+}
+
+int RevisedEngine::SearchOpenNodes() const {
+  if (!search_ || !search_->queue) return 0;
+  return static_cast<int>(search_->queue->openCount());
+}
+
+// --- Start: the root relaxation runs as the linear solve does, with its
+// claim checks; its verdict starts the tree.
+
+ZSolverResult RevisedEngine::SearchBegin() {
+  search_ = std::make_unique<Search>();
+  Search& s = *search_;
+  solution_.clear();
+  if (!LoadRows()) {
+    solution_.assign(U(variableCount_), 0.0);
+    search_.reset();
+    state_ = State::Idle;
+    return lastResult_;
+  }
+  solution_.assign(U(variableCount_), 0.0);
+  const std::int32_t n = rows_.cols;
+  s.n = n;
+  s.isInt.assign(U(n), 0);
+  for (unsigned j : store_->integerVariables) {
+    if (j < static_cast<unsigned>(n)) s.isInt[j] = 1;
+  }
+  for (unsigned j : store_->binaryVariables) {
+    if (j < static_cast<unsigned>(n)) s.isInt[j] = 1;
+  }
+  if (BuildLp()) StartCore(false);
+  state_ = State::Solving;
+  startClock_ = millisecondClock();
+  return SearchIterate();
+}
+
+ZSolverResult RevisedEngine::SearchIterate() {
+  if (state_ != State::Solving) {
+    failureReason_ = "no solve is in progress";
+    return Failed;
+  }
+  ZSolverResult r = InProgress;
+  for (;;) {
+    try {
+      r = SearchPass();
+    } catch (const std::bad_alloc&) {
+      // The tree could not grow: everything found so far stays readable.
+      search_->memoryStopped = true;
+      r = OutOfMemory;
+    }
+    if (r != InProgress) {
+      if (r != TimeLimit && r != SubproblemLimit && r != IterationLimit) {
+        state_ = State::Done;
+      }
+      break;
+    }
+    if (!iterationLimitReported_ && settings_->maxIterations != 0 &&
+        iteration_ >= settings_->maxIterations) {
+      r = IterationLimit;
+      iterationLimitReported_ = true;
+      break;
+    }
+    if ((iteration_ & 31) == 0 || settings_->stepEachPass != 0) {
+      elapsedMs_ = static_cast<std::int32_t>(millisecondClock() - startClock_);
+    }
+    if (!timeLimitReported_ && settings_->maxTimeSeconds != 0 &&
+        static_cast<double>(settings_->maxTimeSeconds) <= elapsedMs_ / 1000.0) {
+      r = TimeLimit;
+      timeLimitReported_ = true;
+      break;
+    }
+    if (settings_->stepEachPass != 0) break;
+  }
+  elapsedMs_ = static_cast<std::int32_t>(millisecondClock() - startClock_);
+  lastResult_ = r;
+  return r;
+}
+
+namespace {
+
+// The relative-gap rule: the search may stop once bound and incumbent are
+// within t |bound| (0 is exact); t as the tableau engine reads it.
+double gapTolerance(double t) {
+  if (!(t >= 0.0)) return 0.0;
+  if (!(t < 1.0)) return 1.0 - DBL_EPSILON / 2.0;
+  return t;
+}
+
+}  // namespace
+
+ZSolverResult RevisedEngine::SearchPass() {
+  Search& s = *search_;
+  const std::int32_t n = s.n;
+  ++iteration_;
+
+  if (s.phase == Search::Phase::Root) {
+    ZSolverResult verdict = InProgress;
+    if (provenInfeasible_) {
+      verdict = Settle(Infeasible);
+    } else {
+      switch (core_.Iterate()) {
+        case revised::SimplexStatus::Running:
+          return InProgress;
+        case revised::SimplexStatus::Optimal:
+          verdict = Settle(Optimal);
+          break;
+        case revised::SimplexStatus::Infeasible:
+          verdict = Settle(Infeasible);
+          break;
+        case revised::SimplexStatus::Unbounded:
+          verdict = Settle(Unbounded);
+          break;
+        default:
+          failureReason_ = "the simplex method failed on the relaxation";
+          return Failed;
+      }
+    }
+    RefreshSolution();
+    if (verdict == InProgress) return InProgress;
+    if (verdict == Infeasible) {
+      s.complete = true;
+      s.phase = Search::Phase::Done;
+      return Infeasible;
+    }
+    if (verdict == Unbounded) {
+      // The tableau engine's search settles an unbounded relaxation (an
+      // integer point, a proof that there is none, or Failed).
+      search_.reset();
+      state_ = State::Done;
+      integer_ = std::make_unique<ZLinearEngine>(settings_, store_);
+      return integer_->NextStep();
+    }
+    if (verdict != Optimal && verdict != OptimalAlternative) return verdict;
+    // The tree starts: root bounds in model units, the rows for propagation.
+    s.rootLo.assign(U(n), 0.0);
+    s.rootUp.assign(U(n), 0.0);
+    s.coreLo.assign(U(n), 0.0);
+    s.coreUp.assign(U(n), 0.0);
+    for (std::int32_t j = 0; j < n; ++j) {
+      s.coreLo[U(j)] = lp_.lower[U(j)];
+      s.coreUp[U(j)] = lp_.upper[U(j)];
+      double l = lp_.lower[U(j)] * colScale_[U(j)];
+      double u = lp_.upper[U(j)] * colScale_[U(j)];
+      if (s.isInt[U(j)]) {
+        if (std::isfinite(l)) l = std::ceil(l - kSnap);
+        if (std::isfinite(u)) u = std::floor(u + kSnap);
+      }
+      s.rootLo[U(j)] = l;
+      s.rootUp[U(j)] = u;
+      if (l > u) {
+        // An integer column whose bounds hold no integer.
+        s.complete = true;
+        s.phase = Search::Phase::Done;
+        return Infeasible;
+      }
+    }
+    const std::int32_t m = lp_.rows;
+    s.rStart.assign(U(m) + 1, 0);
+    s.rowLo.assign(U(m), -HUGE_VAL);
+    s.rowUp.assign(U(m), HUGE_VAL);
+    for (std::int32_t k = 0; k < m; ++k) {
+      const std::int32_t i = keptRow_[U(k)];
+      for (std::int32_t e = rows_.rowStart[U(i)]; e < rows_.rowStart[U(i) + 1];
+           ++e) {
+        s.rIndex.push_back(rows_.rowCol[U(e)]);
+        s.rValue.push_back(rows_.rowVal[U(e)]);
+      }
+      s.rStart[U(k) + 1] = static_cast<std::int32_t>(s.rIndex.size());
+      const std::int32_t rel = rows_.rel[U(i)];
+      if (rel != ZSolverSetting::GreaterEqual) s.rowUp[U(k)] = rows_.b[U(i)];
+      if (rel != ZSolverSetting::LessEqual) s.rowLo[U(k)] = rows_.b[U(i)];
+    }
+    s.cStart.assign(U(n) + 1, 0);
+    for (std::int32_t j : s.rIndex) ++s.cStart[U(j) + 1];
+    for (std::int32_t j = 0; j < n; ++j) s.cStart[U(j) + 1] += s.cStart[U(j)];
+    s.cIndex.assign(s.rIndex.size(), 0);
+    {
+      std::vector<std::int32_t> fill(s.cStart.begin(), s.cStart.end() - 1);
+      for (std::int32_t k = 0; k < m; ++k) {
+        for (std::int32_t e = s.rStart[U(k)]; e < s.rStart[U(k) + 1]; ++e) {
+          s.cIndex[U(fill[U(s.rIndex[U(e)])]++)] = k;
+        }
+      }
+    }
+    // Locks: how many rows a column's increase (decrease) can violate.
+    s.downLocks.assign(U(n), 0);
+    s.upLocks.assign(U(n), 0);
+    for (std::int32_t k = 0; k < m; ++k) {
+      for (std::int32_t e = s.rStart[U(k)]; e < s.rStart[U(k) + 1]; ++e) {
+        const std::int32_t j = s.rIndex[U(e)];
+        const bool pos = s.rValue[U(e)] > 0;
+        if (std::isfinite(s.rowUp[U(k)]))
+          ++(pos ? s.upLocks : s.downLocks)[U(j)];
+        if (std::isfinite(s.rowLo[U(k)]))
+          ++(pos ? s.downLocks : s.upLocks)[U(j)];
+      }
+    }
+    revised::TwoWayMatrixView view;
+    view.rows = m;
+    view.cols = n;
+    view.rowStart = s.rStart.data();
+    view.rowIndex = s.rIndex.data();
+    view.rowValue = s.rValue.data();
+    view.colStart = s.cStart.data();
+    view.colIndex = s.cIndex.data();
+    std::vector<bool> integer(U(n));
+    for (std::int32_t j = 0; j < n; ++j) integer[U(j)] = s.isInt[U(j)] != 0;
+    s.propagator = std::make_unique<revised::DomainPropagator>(
+        view, s.rowLo, s.rowUp, integer);
+    // Objective values lie on a lattice g Z when every cost is an integer
+    // multiple of g on an integer column.
+    double g = 0.0;
+    bool lattice = true;
+    for (std::int32_t j = 0; j < n && lattice; ++j) {
+      const double c = std::fabs(rows_.cmax[U(j)]);
+      if (c == 0.0) continue;
+      if (!s.isInt[U(j)] || c != std::floor(c) || c > 1e9) {
+        lattice = false;
+      } else {
+        g = g == 0.0 ? c : gcdOf(std::max(g, c), std::min(g, c));
+      }
+    }
+    s.objectiveStep = lattice ? g : 0.0;
+    for (int side = 0; side < 2; ++side) {
+      s.pcSum[side].assign(U(n), 0.0);
+      s.pcCount[side].assign(U(n), 0);
+    }
+    s.queue = std::make_unique<revised::NodeQueue>(-HUGE_VAL);
+    s.made.assign(1, Search::Made());
+    s.queue->Take(revised::NodeQueue::kRoot);
+    s.current = revised::NodeQueue::kRoot;
+    s.lo = s.rootLo;
+    s.up = s.rootUp;
+    s.nodeEstimate = -HUGE_VAL;
+    s.nodeChanges.clear();
+    s.nodeTries = 0;
+    s.madeBy = -1;
+    s.phase = Search::Phase::Node;
+    // The root's relaxation is solved; the node's own bounds (integer
+    // rounding) may differ: the node solve below applies them.
+    return InProgress;
+  }
+  if (s.phase == Search::Phase::Done) return lastResult_;
+  const ZSolverResult r = NodePass();
+  return r == InProgress && s.phase == Search::Phase::Node ? SearchGapTest()
+                                                           : r;
+}
+
+// --- The tree.
+
+double RevisedEngine::SearchCutoff() const {
+  const Search& s = *search_;
+  if (!s.haveIncumbent) return HUGE_VAL;
+  const double inc = s.incumbentValue;
+  const double slack = kCutoffSlack * std::max(1.0, std::fabs(inc));
+  if (s.objectiveStep > 0.0) {
+    return inc - s.objectiveStep + 1e-6 * s.objectiveStep + slack;
+  }
+  return inc - slack;
+}
+
+bool RevisedEngine::SearchPrunable(double bound) const {
+  const Search& s = *search_;
+  if (!s.haveIncumbent) return false;
+  if (bound >= SearchCutoff()) return true;
+  const double t = gapTolerance(settings_->integerTolerance);
+  return t > 0.0 && s.incumbentValue - bound <= t * std::fabs(bound);
+}
+
+bool RevisedEngine::SearchOffer(std::vector<double>& x) {
+  // x: the store's variables in model units. Kept only when every integer
+  // column is within kSnap of an integer (then exactly that integer), and
+  // every row of the working model (the host's rows, binary rows, bound
+  // rows) and every sign holds on its own scale.
+  Search& s = *search_;
+  const RowModel& r = rows_;
+  for (std::int32_t j = 0; j < r.cols; ++j) {
+    double& v = x[U(j)];
+    if (!std::isfinite(v)) return false;
+    if (s.isInt[U(j)]) {
+      const double k = std::floor(v + 0.5);
+      if (std::fabs(v - k) > kSnap) return false;
+      v = k;
+    }
+    if (r.nonNegative[U(j)] && v < 0.0) {
+      if (v < -kCheck) return false;
+      v = 0.0;
+    }
+  }
+  for (std::int32_t i = 0; i < r.rows; ++i) {
+    double lhs = 0.0;
+    double scale = std::fabs(r.b[U(i)]);
+    for (std::int32_t e = r.rowStart[U(i)]; e < r.rowStart[U(i) + 1]; ++e) {
+      const double a = r.rowVal[U(e)];
+      const double term = a * x[U(r.rowCol[U(e)])];
+      lhs += term;
+      scale = std::max(scale, std::max(std::fabs(term), std::fabs(a)));
+    }
+    const double gap = lhs - r.b[U(i)];
+    const std::int32_t rel = r.rel[U(i)];
+    const double violation = rel == ZSolverSetting::LessEqual ? gap
+                             : rel == ZSolverSetting::GreaterEqual
+                                 ? -gap
+                                 : std::fabs(gap);
+    if (!(violation <= kCheck * scale)) return false;
+  }
+  double z = 0.0;
+  for (std::int32_t j = 0; j < r.cols; ++j) z -= r.cmax[U(j)] * x[U(j)];
+  if (s.haveIncumbent && !(z < s.incumbentValue)) return false;
+  s.haveIncumbent = true;
+  s.incumbentValue = z;
+  s.incumbent = x;
+  if (s.firstIncumbentMs < 0) {
+    s.firstIncumbentMs = millisecondClock() - startClock_;
+  }
+  return true;
+}
+
+void RevisedEngine::SearchRound() {
+  // Simple rounding at the node's LP point: each fractional integer column
+  // moves in the direction no row locks (if there is one), else to the
+  // nearest integer; then the same with every column to its nearest.
+  Search& s = *search_;
+  std::vector<double>& x = s.scratchX;
+  for (int rule = 0; rule < 2; ++rule) {
+    x = s.x;
+    for (std::int32_t j = 0; j < s.n; ++j) {
+      if (!s.isInt[U(j)]) continue;
+      const double v = x[U(j)];
+      const double f = std::floor(v);
+      if (v - f <= kFractional) {
+        x[U(j)] = f;
+        continue;
+      }
+      if (f + 1.0 - v <= kFractional) {
+        x[U(j)] = f + 1.0;
+        continue;
+      }
+      double target = std::floor(v + 0.5);
+      if (rule == 0) {
+        if (s.downLocks[U(j)] == 0) {
+          target = f;
+        } else if (s.upLocks[U(j)] == 0) {
+          target = f + 1.0;
+        }
+      }
+      x[U(j)] = std::min(std::max(target, s.lo[U(j)]), s.up[U(j)]);
+    }
+    if (SearchOffer(x)) return;
+  }
+}
+
+void RevisedEngine::SearchApplyBounds() {
+  // The node's bounds onto the core (scaled), every variable's: the core
+  // may have widened a bound by a rounding-sized amount in a solve, which
+  // must not carry over to the next node. Rows keep the LP's limits.
+  Search& s = *search_;
+  for (std::int32_t j = 0; j < s.n; ++j) {
+    s.coreLo[U(j)] = s.lo[U(j)] / colScale_[U(j)];
+    s.coreUp[U(j)] = s.up[U(j)] / colScale_[U(j)];
+    core_.SetBounds(j, s.coreLo[U(j)], s.coreUp[U(j)]);
+  }
+  for (std::int32_t i = 0; i < lp_.rows; ++i) {
+    const std::size_t k = U(lp_.cols + i);
+    core_.SetBounds(lp_.cols + i, lp_.lower[k], lp_.upper[k]);
+  }
+}
+
+bool RevisedEngine::SearchPointInBox() {
+  // The core's optimum lies within the node's bounds, on each bound's own
+  // tolerance (1e-7 relative): what the node's bound and point stand on.
+  Search& s = *search_;
+  const std::vector<double>& v = core_.values();
+  const std::int32_t total = lp_.cols + lp_.rows;
+  for (std::int32_t j = 0; j < total; ++j) {
+    const double l = j < s.n ? s.coreLo[U(j)] : lp_.lower[U(j)];
+    const double u = j < s.n ? s.coreUp[U(j)] : lp_.upper[U(j)];
+    const double x = v[U(j)];
+    const double f =
+        lp_.toleranceScale.empty() ? 1.0 : lp_.toleranceScale[U(j)];
+    if (x < l - 1e-7 * f * std::max(1.0, std::fabs(l))) return false;
+    if (x > u + 1e-7 * f * std::max(1.0, std::fabs(u))) return false;
+  }
+  return true;
+}
+
+double RevisedEngine::SearchNodeBound() {
+  // A bound that holds for every point of the node's box: with any
+  // multipliers y and d = c - [A I]^T y, c . v = d . v on A x + s = 0, so
+  // the sum of each d_j v_j's least value over its bounds is a lower bound.
+  // A reduced cost below the dual tolerance against a missing bound counts
+  // at the variable's value; a larger one leaves no bound (-inf).
+  Search& s = *search_;
+  core_.Duals(s.y, s.d);
+  const std::vector<double>& v = core_.values();
+  const std::int32_t total = lp_.cols + lp_.rows;
+  double sum = 0.0, size = 0.0;
+  for (std::int32_t j = 0; j < total; ++j) {
+    const double dj = s.d[U(j)];
+    if (dj == 0.0) continue;
+    const double l = j < s.n ? s.coreLo[U(j)] : lp_.lower[U(j)];
+    const double u = j < s.n ? s.coreUp[U(j)] : lp_.upper[U(j)];
+    const double at = dj > 0.0 ? l : u;
+    double term;
+    if (std::isfinite(at)) {
+      term = dj * at;
+    } else if (std::fabs(dj) <= 1e-9) {
+      term = dj * v[U(j)];
+    } else {
+      return -HUGE_VAL;
+    }
+    sum += term;
+    size += std::fabs(term);
+  }
+  return sum - 1e-12 * size;
+}
+
+bool RevisedEngine::SearchFarkasHolds() {
+  return SearchFarkasHolds(1.0) || SearchFarkasHolds(-1.0);
+}
+
+bool RevisedEngine::SearchFarkasHolds(double sign) {
+  // w: no v in the node's box has A x + s = 0 when min over the box of
+  // r . v, r = [A I]^T w, is above zero by more than its rounding. A
+  // multiplier whose logical cannot take its sign (a one-sided row) is set
+  // to 0 first: any w that passes is a certificate. The core's multipliers
+  // are tried as they are and negated (the certificate's orientation).
+  Search& s = *search_;
+  const std::vector<double>& farkas = core_.farkas();
+  if (farkas.size() < U(lp_.rows)) return false;
+  std::vector<double>& w = s.y;
+  w.assign(farkas.begin(), farkas.begin() + lp_.rows);
+  for (double& wi : w) wi *= sign;
+  for (std::int32_t i = 0; i < lp_.rows; ++i) {
+    const double l = lp_.lower[U(lp_.cols + i)];
+    const double u = lp_.upper[U(lp_.cols + i)];
+    if ((w[U(i)] > 0.0 && !std::isfinite(l)) ||
+        (w[U(i)] < 0.0 && !std::isfinite(u))) {
+      w[U(i)] = 0.0;
+    }
+  }
+  double sum = 0.0, size = 0.0;
+  auto add = [&](double rj, double l, double u) {
+    if (rj == 0.0) return true;
+    const double at = rj > 0.0 ? l : u;
+    if (!std::isfinite(at)) return false;
+    sum += rj * at;
+    size += std::fabs(rj * at);
+    return true;
+  };
+  for (std::int32_t j = 0; j < lp_.cols; ++j) {
+    double rj = 0.0;
+    for (std::int32_t e = lp_.start[U(j)]; e < lp_.start[U(j) + 1]; ++e) {
+      rj += w[U(lp_.index[U(e)])] * lp_.value[U(e)];
+    }
+    if (!add(rj, s.coreLo[U(j)], s.coreUp[U(j)])) return false;
+  }
+  for (std::int32_t i = 0; i < lp_.rows; ++i) {
+    if (!add(w[U(i)], lp_.lower[U(lp_.cols + i)], lp_.upper[U(lp_.cols + i)])) {
+      return false;
+    }
+  }
+  return sum > 1e-9 * (1.0 + size);
+}
+
+ZSolverResult RevisedEngine::SearchFinish() {
+  Search& s = *search_;
+  s.complete = true;
+  s.phase = Search::Phase::Done;
+  s.current = revised::NodeQueue::kNone;
+  if (s.unsettledBound < HUGE_VAL && !SearchPrunable(s.unsettledBound)) {
+    failureReason_ = "the integer search could not settle a subproblem: " +
+                     s.unsettledReason;
+    if (s.haveIncumbent) solution_ = s.incumbent;
+    return Failed;
+  }
+  if (!s.haveIncumbent) return Infeasible;
+  solution_ = s.incumbent;
+  return Optimal;
+}
+
+void RevisedEngine::SearchClose() {
+  Search& s = *search_;
+  s.queue->Release(s.current);
+  s.current = revised::NodeQueue::kNone;
+  s.solving = false;
+  ++s.nodes;
+}
+
+ZSolverResult RevisedEngine::SearchGapTest() {
+  Search& s = *search_;
+  revised::NodeQueue& q = *s.queue;
+  if (!s.haveIncumbent) return InProgress;
+  {
+    // The stopping test, at every pass: bound and incumbent within
+    // t |bound| (t = 0: the bound meets the incumbent).
+    const double t = gapTolerance(settings_->integerTolerance);
+    const double b = minimisedBound(s);
+    const double gap = s.incumbentValue - b;
+    if (gap <= t * std::fabs(b)) {
+      if (s.current != revised::NodeQueue::kNone) {
+        q.Release(s.current);
+        s.current = revised::NodeQueue::kNone;
+        s.solving = false;
+      }
+      s.gapStopped = gap > 0.0;
+      s.stoppedBound = b;
+      q.PruneAtOrAbove(-HUGE_VAL);
+      s.complete = true;
+      s.phase = Search::Phase::Done;
+      solution_ = s.incumbent;
+      return Optimal;
+    }
+  }
+  return InProgress;
+}
+
+ZSolverResult RevisedEngine::NodePass() {
+  Search& s = *search_;
+  revised::NodeQueue& q = *s.queue;
+  if (s.current == revised::NodeQueue::kNone) {
+    // The next node: the best open one (a plunge has ended).
+    if (!s.nodeLimitReported && settings_->maxSubproblems > 0 &&
+        s.nodes >= settings_->maxSubproblems) {
+      s.nodeLimitReported = true;
+      return SubproblemLimit;
+    }
+    if (s.haveIncumbent) q.PruneAtOrAbove(SearchCutoff());
+    if (q.openCount() == 0) return SearchFinish();
+    if (q.bytesHeld() > kNodeMemoryBudget) {
+      s.memoryStopped = true;
+      failureReason_ = "the open nodes reached the search's memory budget";
+      return OutOfMemory;
+    }
+    const revised::NodeQueue::NodeId id = q.Best();
+    q.Take(id);
+    s.current = id;
+    q.Bounds(id, s.rootLo, s.rootUp, s.lo, s.up);
+    s.nodeEstimate = q.bound(id);
+    s.nodeChanges.clear();
+    s.nodeTries = 0;
+    const Search::Made& mk = s.made[U(id)];
+    s.madeBy = mk.column;
+    s.madeUp = mk.up;
+    s.madeDistance = mk.distance;
+    s.madeFrom = s.nodeEstimate;
+    return InProgress;
+  }
+  if (!s.solving) {
+    // Propagation on the node's bounds, then its LP from the kept basis.
+    s.touched.clear();
+    if (s.madeBy >= 0) s.touched.push_back(s.madeBy);
+    s.scratchChanges.clear();
+    const revised::PropagationOutcome out =
+        s.propagator->Propagate(s.lo, s.up, &s.scratchChanges, s.touched);
+    if (out == revised::PropagationOutcome::Infeasible) {
+      SearchClose();
+      return InProgress;
+    }
+    s.nodeChanges.insert(s.nodeChanges.end(), s.scratchChanges.begin(),
+                         s.scratchChanges.end());
+    SearchApplyBounds();
+    core_.Resolve();
+    s.solving = true;
+    s.nodePivots = 0;
+    return InProgress;
+  }
+  const revised::SimplexStatus status = core_.Iterate();
+  if (status == revised::SimplexStatus::Running) {
+    ++s.nodePivots;
+    return InProgress;
+  }
+  RefreshSolution();
+  if (status == revised::SimplexStatus::Infeasible && SearchFarkasHolds()) {
+    SearchClose();
+    return InProgress;
+  }
+  if (status != revised::SimplexStatus::Optimal || !SearchPointInBox()) {
+    // Recover: the node again from a fresh factorization, then from the
+    // slack basis with tight tolerances; past that the region is set aside.
+    ++s.nodeTries;
+    if (s.nodeTries == 1) {
+      core_.Resolve();
+      return InProgress;
+    }
+    if (s.nodeTries == 2) {
+      StartCore(true);
+      for (std::int32_t j = 0; j < s.n; ++j) {
+        s.coreLo[U(j)] = lp_.lower[U(j)];
+        s.coreUp[U(j)] = lp_.upper[U(j)];
+      }
+      SearchApplyBounds();
+      core_.Resolve();
+      return InProgress;
+    }
+    if (s.nodeEstimate < s.unsettledBound) {
+      s.unsettledBound = s.nodeEstimate;
+      s.unsettledReason =
+          status == revised::SimplexStatus::Infeasible
+              ? "its infeasibility failed its check"
+              : "its relaxation ended without a checked verdict";
+    }
+    SearchClose();
+    return InProgress;
+  }
+  // An optimal node: its bound, its point.
+  double bound = SearchNodeBound();
+  if (!(bound > s.nodeEstimate)) bound = s.nodeEstimate;
+  if (s.madeBy >= 0 && std::isfinite(bound) && std::isfinite(s.madeFrom) &&
+      s.madeDistance > 0.0) {
+    const int side = s.madeUp ? 1 : 0;
+    s.pcSum[side][U(s.madeBy)] += (bound - s.madeFrom) / s.madeDistance;
+    ++s.pcCount[side][U(s.madeBy)];
+  }
+  if (SearchPrunable(bound)) {
+    SearchClose();
+    return InProgress;
+  }
+  s.x = solution_;
+  // Branching candidates.
+  std::int32_t fractional = 0;
+  for (std::int32_t j = 0; j < s.n; ++j) {
+    if (!s.isInt[U(j)]) continue;
+    const double v = s.x[U(j)];
+    if (std::fabs(v - std::floor(v + 0.5)) > kFractional) ++fractional;
+  }
+  double threshold = kFractional;
+  if (fractional == 0) {
+    std::vector<double> point = s.x;
+    if (SearchOffer(point)) {
+      SearchClose();
+      return InProgress;
+    }
+    threshold = kLastResort;
+  } else {
+    SearchRound();
+  }
+  if (SearchPrunable(bound)) {
+    SearchClose();
+    return InProgress;
+  }
+  // Reduced-cost fixing against the incumbent: an integer column at a
+  // bound whose reduced cost would push the node past the incumbent within
+  // k units of moving cannot move more than k.
+  std::vector<revised::BoundChange> childChanges = s.nodeChanges;
+  if (s.haveIncumbent && std::isfinite(bound)) {
+    const double room = s.incumbentValue - bound;
+    const std::vector<revised::VarState>& st = core_.states();
+    for (std::int32_t j = 0; j < s.n; ++j) {
+      if (!s.isInt[U(j)] || s.lo[U(j)] == s.up[U(j)]) continue;
+      const double dj = s.d[U(j)] / colScale_[U(j)];  // per model unit
+      if (st[U(j)] == revised::VarState::AtLower && dj > 1e-7 &&
+          std::isfinite(s.lo[U(j)])) {
+        const double k = std::floor(room / dj + 1e-6);
+        if (s.lo[U(j)] + k < s.up[U(j)]) {
+          s.up[U(j)] = s.lo[U(j)] + k;
+          childChanges.push_back({j, true, s.up[U(j)]});
+        }
+      } else if (st[U(j)] == revised::VarState::AtUpper && dj < -1e-7 &&
+                 std::isfinite(s.up[U(j)])) {
+        const double k = std::floor(room / -dj + 1e-6);
+        if (s.up[U(j)] - k > s.lo[U(j)]) {
+          s.lo[U(j)] = s.up[U(j)] - k;
+          childChanges.push_back({j, false, s.lo[U(j)]});
+        }
+      }
+    }
+  }
+  // Pseudocost branching: the largest product of the two estimated gains
+  // (unknown pseudocosts take the average of the known ones, or 1), ties to
+  // the smaller column.
+  double known[2] = {0.0, 0.0};
+  std::int32_t knownCount[2] = {0, 0};
+  for (int side = 0; side < 2; ++side) {
+    for (std::int32_t j = 0; j < s.n; ++j) {
+      if (s.pcCount[side][U(j)] > 0) {
+        known[side] += s.pcSum[side][U(j)] / s.pcCount[side][U(j)];
+        ++knownCount[side];
+      }
+    }
+  }
+  double average[2];
+  for (int side = 0; side < 2; ++side) {
+    average[side] = knownCount[side] > 0 ? known[side] / knownCount[side] : 1.0;
+  }
+  std::int32_t best = -1;
+  double bestScore = -1.0, bestFrac = 0.0;
+  for (std::int32_t j = 0; j < s.n; ++j) {
+    if (!s.isInt[U(j)]) continue;
+    const double v = s.x[U(j)];
+    const double f = v - std::floor(v);
+    if (std::min(f, 1.0 - f) <= threshold) continue;
+    double gain[2];
+    for (int side = 0; side < 2; ++side) {
+      gain[side] = s.pcCount[side][U(j)] > 0
+                       ? s.pcSum[side][U(j)] / s.pcCount[side][U(j)]
+                       : average[side];
+    }
+    const double score =
+        std::max(gain[0] * f, 1e-6) * std::max(gain[1] * (1.0 - f), 1e-6);
+    if (score > bestScore) {
+      bestScore = score;
+      best = j;
+      bestFrac = f;
+    }
+  }
+  if (best < 0) {
+    // A point integral within the branching tolerance that failed the
+    // check, with nothing left to branch on.
+    if (bound < s.unsettledBound) {
+      s.unsettledBound = bound;
+      s.unsettledReason =
+          "its relaxation's point is integral but fails the model's rows";
+    }
+    SearchClose();
+    return InProgress;
+  }
+  const double v = s.x[U(best)];
+  const double downValue = std::floor(v);
+  const double upValue = downValue + 1.0;
+  // Children: the node's changes, then the branching bound.
+  const revised::NodeQueue::NodeId parent = s.current;
+  childChanges.push_back({best, true, downValue});
+  const revised::NodeQueue::NodeId down = q.Push(parent, childChanges, bound);
+  childChanges.back() = {best, false, upValue};
+  const revised::NodeQueue::NodeId up = q.Push(parent, childChanges, bound);
+  const std::size_t top = U(std::max(down, up)) + 1;
+  if (s.made.size() < top) s.made.resize(top);
+  s.made[U(down)] = {best, false, bestFrac};
+  s.made[U(up)] = {best, true, 1.0 - bestFrac};
+  q.Release(parent);
+  ++s.nodes;
+  // Plunge into the child on the side the value leans to.
+  const bool goUp = bestFrac >= 0.5;
+  const revised::NodeQueue::NodeId next = goUp ? up : down;
+  q.Take(next);
+  s.current = next;
+  if (goUp) {
+    s.lo[U(best)] = upValue;
+  } else {
+    s.up[U(best)] = downValue;
+  }
+  s.nodeEstimate = bound;
+  s.nodeChanges.clear();
+  s.nodeTries = 0;
+  s.madeBy = best;
+  s.madeUp = goUp;
+  s.madeDistance = goUp ? 1.0 - bestFrac : bestFrac;
+  s.madeFrom = bound;
+  s.solving = false;
+  if (!s.nodeLimitReported && settings_->maxSubproblems > 0 &&
+      s.nodes >= settings_->maxSubproblems) {
+    s.nodeLimitReported = true;
+    return SubproblemLimit;
+  }
+  return InProgress;
+}
