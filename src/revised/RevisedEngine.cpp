@@ -652,6 +652,7 @@ void RevisedEngine::RowFarkas(std::vector<double>& u) {
     double rj = 0.0;
     for (std::int32_t e = lp_.start[U(j)]; e < lp_.start[U(j) + 1]; ++e) {
       const std::int32_t k = lp_.index[U(e)];
+      if (U(k) >= keptRow_.size()) continue;  // a cut row of the search
       rj += v[U(k)] * lp_.value[U(e)] / (rowScale_[U(k)] * colScale_[U(j)]);
     }
     const std::int32_t row = rj > 0 ? upperRow_[U(j)] : lowerRow_[U(j)];

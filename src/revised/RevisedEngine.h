@@ -151,6 +151,9 @@ class RevisedEngine : public ISolverEngine {
   // passes the check and improves; x is snapped in place.
   bool SearchOffer(std::vector<double>& x);
   void SearchRound();
+  // Rounds of cutting planes at the root's optimum, added to the core's
+  // LP as rows (revised/revised_cuts.cpp).
+  void SearchRootCuts();
   ZSolverResult SearchIterate();
   ZSolverResult SearchPass();
   double HostValue(double minimised) const;

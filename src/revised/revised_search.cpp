@@ -339,6 +339,7 @@ ZSolverResult RevisedEngine::SearchPass() {
     s.nodeChanges.clear();
     s.nodeTries = 0;
     s.madeBy = -1;
+    SearchRootCuts();
     s.phase = Search::Phase::Node;
     // The root's relaxation is solved; the node's own bounds (integer
     // rounding) may differ: the node solve below applies them.

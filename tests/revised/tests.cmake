@@ -9,3 +9,13 @@ add_test(NAME revised.sweeps COMMAND zsolver_native_tests
   "--gtest_filter=Seeds/RandomLpTest.*:ScaledLp.SeededModelsGetNoWrongClaim:ScaledLp.NamedSeedsOfTheLongSweep:Adversarial.SeededFamiliesGetNoWrongClaim")
 set_tests_properties(revised.sweeps PROPERTIES
   ENVIRONMENT ZSOLVER_TEST_ENGINE=revised TIMEOUT 600)
+
+# The root cuts in the revised engine's search: vpm1 is solved in about a
+# second with them and not within 30 s without (docs/numerics.md, "Cutting
+# planes at the root").
+if(TARGET zsolver_instance)
+  add_test(NAME revised.cuts.vpm1
+    COMMAND zsolver_instance ${PROJECT_SOURCE_DIR}/tests/data mip/vpm1.mps mip 30
+      --must-solve --revised)
+  set_tests_properties(revised.cuts.vpm1 PROPERTIES LABELS instances TIMEOUT 60)
+endif()

@@ -59,6 +59,7 @@ struct RevisedEngine::Search {
   double unsettledBound = HUGE_VAL;
   std::string unsettledReason;
   double rootBound = -HUGE_VAL;
+  std::int32_t rootCuts = 0;  // cuts added to the LP at the root
   std::int64_t firstIncumbentMs = -1;
 
   bool solving = false;  // the current node's LP is being solved
