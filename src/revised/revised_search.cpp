@@ -38,7 +38,7 @@ constexpr double kLastResort = 1e-10;  // ... when the checked point failed
 constexpr double kSnap = 1e-6;         // the incumbent check's integer snap
 constexpr double kCheck = 1e-9;        // the incumbent check's row tolerance
 constexpr double kCutoffSlack = 1e-9;  // relative; ties with the incumbent
-constexpr int kSolveRetries = 2;       // recoveries of one node's solve
+constexpr double kInfeasibleMargin = 1e-7;  // a certificate's least margin
 
 double gcdOf(double a, double b) {
   while (b > 0.5) {
@@ -309,8 +309,23 @@ ZSolverResult RevisedEngine::SearchPass() {
     view.colIndex = s.cIndex.data();
     std::vector<bool> integer(U(n));
     for (std::int32_t j = 0; j < n; ++j) integer[U(j)] = s.isInt[U(j)] != 0;
-    s.propagator = std::make_unique<revised::DomainPropagator>(
-        view, s.rowLo, s.rowUp, integer);
+    // Propagation closes a node or rounds an integer bound on its own
+    // proof; the rows it reads are widened by the claim checks' tolerance
+    // (1e-7 of max(1, |b|)), so that a point the model's tolerance accepts
+    // is never cut off by a rounding that only exact arithmetic supports.
+    std::vector<double> wideLo(s.rowLo), wideUp(s.rowUp);
+    for (std::int32_t k = 0; k < m; ++k) {
+      if (std::isfinite(wideLo[U(k)])) {
+        wideLo[U(k)] -=
+            kInfeasibleMargin * std::max(1.0, std::fabs(wideLo[U(k)]));
+      }
+      if (std::isfinite(wideUp[U(k)])) {
+        wideUp[U(k)] +=
+            kInfeasibleMargin * std::max(1.0, std::fabs(wideUp[U(k)]));
+      }
+    }
+    s.propagator = std::make_unique<revised::DomainPropagator>(view, wideLo,
+                                                               wideUp, integer);
     // Objective values lie on a lattice g Z when every cost is an integer
     // multiple of g on an integer column.
     double g = 0.0;
@@ -564,7 +579,9 @@ bool RevisedEngine::SearchFarkasHolds(double sign) {
       return false;
     }
   }
-  return sum > 1e-9 * (1.0 + size);
+  // The margin is the claim checks' 1e-7: a box that misses the rows by
+  // less (a point within the model's tolerance may exist) is not closed.
+  return sum > kInfeasibleMargin * (1.0 + size);
 }
 
 ZSolverResult RevisedEngine::SearchFinish() {
