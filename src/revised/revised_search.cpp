@@ -78,12 +78,14 @@ double RevisedEngine::SearchIncumbentValue() const {
 namespace {
 double minimisedBound(const RevisedEngine::Search& s) {
   if (s.complete && s.gapStopped) return s.stoppedBound;
-  if (s.complete && s.unsettledBound == HUGE_VAL) {
+  if (s.complete && s.unsettledBound == HUGE_VAL &&
+      s.gapClosedBound == HUGE_VAL) {
     return s.haveIncumbent ? s.incumbentValue : HUGE_VAL;
   }
   double b = s.queue ? s.queue->bestOpenBound() : HUGE_VAL;
   if (s.current != revised::NodeQueue::kNone) b = std::min(b, s.nodeEstimate);
   b = std::min(b, s.unsettledBound);
+  b = std::min(b, s.gapClosedBound);
   if (s.phase == RevisedEngine::Search::Phase::Root) b = -HUGE_VAL;
   if (s.haveIncumbent && b > s.incumbentValue) b = s.incumbentValue;
   return b;
@@ -383,7 +385,12 @@ bool RevisedEngine::SearchPrunable(double bound) const {
   if (!s.haveIncumbent) return false;
   if (bound >= SearchCutoff()) return true;
   const double t = gapTolerance(settings_->integerTolerance);
-  return t > 0.0 && s.incumbentValue - bound <= t * std::fabs(bound);
+  if (!(t > 0.0 && s.incumbentValue - bound <= t * std::fabs(bound))) {
+    return false;
+  }
+  // Closed by the gap alone: its bound still counts in the search's.
+  search_->gapClosedBound = std::min(search_->gapClosedBound, bound);
+  return true;
 }
 
 bool RevisedEngine::SearchOffer(std::vector<double>& x) {

@@ -391,7 +391,7 @@ TEST(RevisedEngine, NoResultBeforeTheFirstStep) {
   EXPECT_EQ(s.GetOpenNodeCount(), 0);
 }
 
-TEST(RevisedEngine, IntegerModelsRunTheTableauSearch) {
+TEST(RevisedEngine, IntegerModelsRunTheRevisedSearch) {
   ZSolverSystem s;
   ASSERT_EQ(solveHere(s, testing_support::knapsack(), 1), Optimal);
   EXPECT_EQ(s.GetOptimalValue(), 21.0);

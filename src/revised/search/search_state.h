@@ -57,6 +57,7 @@ struct RevisedEngine::Search {
   bool complete = false;
   bool memoryStopped = false;
   double unsettledBound = HUGE_VAL;
+  double gapClosedBound = HUGE_VAL;  // least bound of nodes the gap closed
   std::string unsettledReason;
   double rootBound = -HUGE_VAL;
   std::int64_t firstIncumbentMs = -1;
