@@ -6,7 +6,7 @@
 # library prints, and the same as the Windows DLLs when steps 30 and 31 have
 # left their outputs. About 1 minute on 2 cores.
 source "$(dirname "$0")/../lib.sh"
-need_packages "${BASE_PACKAGES[@]}" emscripten
+need_packages "${BASE_PACKAGES[@]}" emscripten glpk-utils  # glpsol: the seeded models' oracle
 
 # Emscripten's optimiser needs Debian's acorn, which a Node from outside
 # Debian does not look for.

@@ -1,8 +1,12 @@
 # The demo page (hosts/js/demo) in Debian's headless Chromium, driven by
 # puppeteer-core from the package's lockfile (no browser is downloaded):
-# it loads, solves the product mix and an integer model in its worker, and
-# Stop ends a long integer search. Needs step 32's hosts/js/dist. About
-# 10 s, plus the package installation on a fresh machine.
+# it loads, solves the product mix and an integer model in its worker, Stop
+# ends a long integer search and shows the best solution found, the focus
+# stays put and axe-core finds no violation. Then the package as a user gets
+# it: npm pack's tarball installed into a scratch project and used from
+# Node, tsc --strict on a consumer, and a page bundled with esbuild solving
+# in Chromium. Needs step 32's hosts/js/dist. About 15 s, plus the package
+# installation on a fresh machine.
 source "$(dirname "$0")/../lib.sh"
 need_packages chromium nodejs
 # npm comes with the installed Node where that is not Debian's; Debian's own

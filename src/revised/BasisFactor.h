@@ -14,9 +14,12 @@
 //               the factors follow without a refactorization until an
 //               update limit or a loss of accuracy asks for one.
 //
-// Everything is deterministic: pivot ties are broken by the smallest index,
-// and every sum runs in a fixed order, so the same input gives the same bits
-// on every target. Not thread-safe; copyable (a copy is an independent
+// Everything is deterministic: every choice depends on the input alone
+// (slacks by ascending position, Markowitz ties to the candidate found first
+// in count lists whose order the elimination fixes, dense pivots to the
+// first largest entry), and every sum runs in a fixed order, so the same
+// input gives the same bits on every target. Not thread-safe (Ftran and
+// Btran use work arrays of the object); copyable (a copy is an independent
 // factorization of the same basis).
 #ifndef ZSOLVER_REVISED_BASISFACTOR_H
 #define ZSOLVER_REVISED_BASISFACTOR_H
@@ -59,7 +62,8 @@ class BasisFactor {
   // dependent position is given the slack column of a row that no pivot
   // covers, `basis` is rewritten in place accordingly, and
   // replacedPositions() lists the positions changed; the factors are then
-  // those of the repaired basis. Throws std::bad_alloc only.
+  // those of the repaired basis. Throws std::bad_alloc only, and then
+  // holds no usable factors until a Factorize returns.
   FactorStatus Factorize(const ColumnMatrixView& a,
                          std::vector<std::int32_t>& basis);
 
@@ -85,7 +89,8 @@ class BasisFactor {
   // and a sharper accuracy check when the column went through
   // FtranEntering since the last Factorize or accepted Update, or when
   // enteringFtran is bit for bit the result of one of the last four Ftran
-  // calls (then that call's partial transform is used).
+  // calls (then that call's partial transform is used). Throws
+  // std::bad_alloc only, and then still holds the old basis's factors.
   UpdateStatus Update(std::int32_t position,
                       const std::vector<double>& enteringFtran);
 

@@ -122,6 +122,20 @@ double BoundedSimplex::RowDot(std::int32_t j,
   return s;
 }
 
+void BoundedSimplex::RowOfInverse(std::int32_t p,
+                                  std::vector<double>& rho) const {
+  rho.assign(U(m_), 0.0);
+  rho[U(p)] = 1.0;
+  factor_.Btran(rho);
+}
+
+void BoundedSimplex::TableauRow(std::int32_t p, std::vector<double>& rho,
+                                std::vector<double>& row) const {
+  RowOfInverse(p, rho);
+  row.resize(U(n_ + m_));
+  for (std::int32_t j = 0; j < n_ + m_; ++j) row[U(j)] = RowDot(j, rho);
+}
+
 void BoundedSimplex::Refactor() {
   ColumnMatrixView view;
   view.rows = m_;
@@ -160,6 +174,22 @@ void BoundedSimplex::ComputePrimal() {
   }
   factor_.Ftran(rhs);
   for (std::int32_t p = 0; p < m_; ++p) x_[U(head_[U(p)])] = rhs[U(p)];
+}
+
+void BoundedSimplex::RefinePrimal() {
+  // r = -(A x + s) over every variable; B dx_B = r.
+  std::vector<double>& r = work_;
+  r.assign(U(m_), 0.0);
+  for (std::int32_t j = 0; j < n_; ++j) {
+    const double v = x_[U(j)];
+    if (v == 0.0) continue;
+    for (std::int32_t e = lp_.start[U(j)]; e < lp_.start[U(j) + 1]; ++e) {
+      r[U(lp_.index[U(e)])] -= lp_.value[U(e)] * v;
+    }
+  }
+  for (std::int32_t i = 0; i < m_; ++i) r[U(i)] -= x_[U(n_ + i)];
+  factor_.Ftran(r);
+  for (std::int32_t p = 0; p < m_; ++p) x_[U(head_[U(p)])] += r[U(p)];
 }
 
 void BoundedSimplex::ComputeDuals(const std::vector<double>& costs) {
@@ -376,8 +406,11 @@ SimplexStatus BoundedSimplex::Optimum() {
     tolP_ = savedTolP_;
     polishing_ = false;
   }
-  // Fresh values from the factors, not the passes' running updates.
+  // Fresh values from the factors, not the passes' running updates, with
+  // two steps of iterative refinement against the rows themselves.
   ComputePrimal();
+  RefinePrimal();
+  RefinePrimal();
   if (!polished_) {
     polished_ = true;
     bool outside = false;

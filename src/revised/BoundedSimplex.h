@@ -105,6 +105,13 @@ class BoundedSimplex {
   // Row i of B^-1 ... (reports): x := B^-1 x, y := B^-T y.
   void Ftran(std::vector<double>& v) const { factor_.Ftran(v); }
   void Btran(std::vector<double>& v) const { factor_.Btran(v); }
+  // Row p of the basis inverse: rho := B^-T e_p (rows() entries), so that
+  // rho . [A I]_j is the entry of variable j in the tableau row of the
+  // variable basic at position p.
+  void RowOfInverse(std::int32_t p, std::vector<double>& rho) const;
+  // That tableau row, one entry per variable (cols() + rows()); rho as above.
+  void TableauRow(std::int32_t p, std::vector<double>& rho,
+                  std::vector<double>& row) const;
   // The column of variable j of [A I], dense.
   void Column(std::int32_t j, std::vector<double>& out) const;
   double RowDot(std::int32_t j, const std::vector<double>& rho) const;
@@ -115,6 +122,8 @@ class BoundedSimplex {
   enum class Mode { Dual, Primal };
   void Refactor();
   void ComputePrimal();
+  // One step of iterative refinement of the basic values.
+  void RefinePrimal();
   void ComputeDuals(const std::vector<double>& costs);
   bool DualFeasibleStart();  // flips boxed variables; false when not
   void PlaceNonbasic(std::int32_t j);

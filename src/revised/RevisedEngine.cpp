@@ -682,7 +682,7 @@ bool RevisedEngine::DualHolds() {
     }
   }
   for (std::int32_t j = 0; j < r.cols; ++j) {
-    const double limit = kReducedCost * 100.0 * (1.0 + scale[U(j)]);
+    const double limit = kReducedCost * (1.0 + scale[U(j)]);
     const bool wrong = r.nonNegative[U(j)] ? !(g[U(j)] <= limit)
                                            : !(std::fabs(g[U(j)]) <= limit);
     if (wrong) {
@@ -690,7 +690,7 @@ bool RevisedEngine::DualHolds() {
                    limit);
     }
   }
-  const double signLimit = kReducedCost * 100.0 * (1.0 + rowScaleMax);
+  const double signLimit = kReducedCost * (1.0 + rowScaleMax);
   for (std::int32_t i = 0; i < r.rows; ++i) {
     const std::int32_t rel = r.rel[U(i)];
     if ((rel == ZSolverSetting::LessEqual && !(u[U(i)] >= -signLimit)) ||

@@ -23,23 +23,40 @@ void SubtractMultipleBase(double* y, const double* x, double a,
 }
 
 double DotBase(const double* x, const double* y, std::int32_t n) {
-  Lanes2 s01 = {0.0, 0.0}, s23 = {0.0, 0.0};
+  // a0..a3 hold the partial sums (0,1), (2,3), (4,5), (6,7).
+  Lanes2 a0 = {0.0, 0.0}, a1 = a0, a2 = a0, a3 = a0;
   std::int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    Lanes2 x0, x1, y0, y1;
+  for (; i + 8 <= n; i += 8) {
+    Lanes2 x0, x1, x2, x3, y0, y1, y2, y3;
     std::memcpy(&x0, x + i, sizeof x0);
     std::memcpy(&x1, x + i + 2, sizeof x1);
+    std::memcpy(&x2, x + i + 4, sizeof x2);
+    std::memcpy(&x3, x + i + 6, sizeof x3);
     std::memcpy(&y0, y + i, sizeof y0);
     std::memcpy(&y1, y + i + 2, sizeof y1);
-    s01 += x0 * y0;
-    s23 += x1 * y1;
+    std::memcpy(&y2, y + i + 4, sizeof y2);
+    std::memcpy(&y3, y + i + 6, sizeof y3);
+    a0 += x0 * y0;
+    a1 += x1 * y1;
+    a2 += x2 * y2;
+    a3 += x3 * y3;
   }
-  double s = (s01[0] + s01[1]) + (s23[0] + s23[1]);
+  const Lanes2 b0 = a0 + a2, b1 = a1 + a3;
+  double s = (b0[0] + b0[1]) + (b1[0] + b1[1]);
   for (; i < n; ++i) s += x[i] * y[i];
   return s;
 }
 
 }  // namespace
+
+void SubtractMultiplePortable(double* y, const double* x, double a,
+                              std::int32_t n) {
+  SubtractMultipleBase(y, x, a, n);
+}
+
+double DotPortable(const double* x, const double* y, std::int32_t n) {
+  return DotBase(x, y, n);
+}
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && \
     !defined(__EMSCRIPTEN__)
@@ -69,15 +86,20 @@ __attribute__((target("avx2"))) void SubtractMultipleWide(double* y,
 
 __attribute__((target("avx2"))) double DotWide(const double* x, const double* y,
                                                std::int32_t n) {
-  Lanes4 acc = {0.0, 0.0, 0.0, 0.0};
+  // acc0 holds the partial sums 0..3, acc1 the sums 4..7.
+  Lanes4 acc0 = {0.0, 0.0, 0.0, 0.0}, acc1 = acc0;
   std::int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    Lanes4 xv, yv;
-    std::memcpy(&xv, x + i, sizeof xv);
-    std::memcpy(&yv, y + i, sizeof yv);
-    acc += xv * yv;
+  for (; i + 8 <= n; i += 8) {
+    Lanes4 x0, x1, y0, y1;
+    std::memcpy(&x0, x + i, sizeof x0);
+    std::memcpy(&x1, x + i + 4, sizeof x1);
+    std::memcpy(&y0, y + i, sizeof y0);
+    std::memcpy(&y1, y + i + 4, sizeof y1);
+    acc0 += x0 * y0;
+    acc1 += x1 * y1;
   }
-  double s = (acc[0] + acc[1]) + (acc[2] + acc[3]);
+  const Lanes4 b = acc0 + acc1;
+  double s = (b[0] + b[1]) + (b[2] + b[3]);
   for (; i < n; ++i) s += x[i] * y[i];
   return s;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "revised/BasisFactor.h"
+#include "revised/dense_kernels.h"
 #include "support/rng.h"
 
 namespace {
@@ -229,13 +230,17 @@ void MakeBasis(const BasisCase& c, std::uint64_t seed, Matrix& a,
 
 class RandomBasis : public testing::TestWithParam<BasisCase> {};
 
+// Seeds 1..5, each at a threshold of its own: 0.1 (the default) for the
+// first three, then 0.01 and 1 (partial pivoting by columns).
 TEST_P(RandomBasis, SolvesHaveSmallResiduals) {
   const BasisCase c = GetParam();
+  const double thresholds[] = {0.1, 0.1, 0.1, 0.01, 1.0};
   for (std::uint64_t seed = 1; seed <= 5; ++seed) {
     Matrix a;
     std::vector<std::int32_t> basis;
     MakeBasis(c, seed, a, basis);
     BasisFactor f;
+    f.setPivotThreshold(thresholds[seed - 1]);
     std::vector<std::int32_t> kept = basis;
     ASSERT_EQ(f.Factorize(a.View(), basis), FactorStatus::Ok)
         << c.name << " seed " << seed;
@@ -540,6 +545,38 @@ TEST(BasisFactor, RefusedUpdatesChangeNothing) {
   EXPECT_EQ(solves(), before);
 }
 
+// A copy is a factorization of its own: updating the original leaves the
+// copy's solves as they were, bit for bit.
+TEST(BasisFactor, CopiesAreIndependent) {
+  Matrix a;
+  std::vector<std::int32_t> basis;
+  MakeBasis({"dense_after_slacks", 50, 30, 50, 0}, 2, a, basis);
+  BasisFactor f;
+  ASSERT_EQ(f.Factorize(a.View(), basis), FactorStatus::Ok);
+  std::vector<double> probe(a.rows);
+  for (std::int32_t i = 0; i < a.rows; ++i) probe[i] = 2.0 - i % 3;
+  auto solves = [&](const BasisFactor& g) {
+    std::vector<double> x = probe, y = probe;
+    g.Ftran(x);
+    g.Btran(y);
+    x.insert(x.end(), y.begin(), y.end());
+    return x;
+  };
+  const BasisFactor copy = f;
+  const std::vector<double> before = solves(copy);
+  for (std::int32_t q = 0; q < 5; ++q) {
+    std::vector<double> alpha = a.Dense(a.cols - 1 - q);
+    f.Ftran(alpha);
+    std::int32_t p = 0;
+    for (std::int32_t i = 1; i < a.rows; ++i)
+      if (std::fabs(alpha[i]) > std::fabs(alpha[p])) p = i;
+    ASSERT_EQ(f.Update(p, alpha), UpdateStatus::Ok);
+  }
+  EXPECT_NE(solves(f), before);
+  EXPECT_EQ(solves(copy), before);
+  EXPECT_EQ(copy.updatesSinceFactorize(), 0);
+}
+
 // ------------------------------------------------------------ determinism
 
 TEST(BasisFactor, SameInputGivesTheSameBits) {
@@ -631,6 +668,35 @@ TEST(BasisFactor, UpdateAfterFtranMatchesUpdateAfterFtranEntering) {
   ExpectSolves(a, basis, plain, 9, "after updates found in the recent Ftran");
 }
 
+// The dense kernels give the two-lane version's bits whichever version the
+// processor runs (all lengths 0..40, so every tail occurs), and Dot sums in
+// its documented order.
+TEST(DenseKernels, EveryVersionGivesTheSameBits) {
+  Rng rng(3, 8);
+  for (std::int32_t n = 0; n <= 40; ++n) {
+    std::vector<double> x(n), y(n);
+    for (std::int32_t i = 0; i < n; ++i) {
+      x[i] = RandomValue(rng) / 7.0;
+      y[i] = RandomValue(rng) / 3.0;
+    }
+    const double d = revised::Dot(x.data(), y.data(), n);
+    const double e = revised::DotPortable(x.data(), y.data(), n);
+    EXPECT_EQ(std::memcmp(&d, &e, sizeof d), 0) << "n = " << n;
+    double part[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const std::int32_t blocks = n / 8 * 8;
+    for (std::int32_t i = 0; i < blocks; ++i) part[i % 8] += x[i] * y[i];
+    double s = ((part[0] + part[4]) + (part[1] + part[5])) +
+               ((part[2] + part[6]) + (part[3] + part[7]));
+    for (std::int32_t i = blocks; i < n; ++i) s += x[i] * y[i];
+    EXPECT_EQ(std::memcmp(&d, &s, sizeof d), 0) << "n = " << n;
+
+    std::vector<double> z1 = y, z2 = y;
+    revised::SubtractMultiple(z1.data(), x.data(), 1.0 / 3.0, n);
+    revised::SubtractMultiplePortable(z2.data(), x.data(), 1.0 / 3.0, n);
+    EXPECT_EQ(z1, z2) << "n = " << n;
+  }
+}
+
 // The same bits on every target: a digest of the solves on a sparse, a
 // dense (dense phase), a badly scaled and a singular basis, before and
 // after updates. The unit suite runs on Linux and under Wine for both
@@ -677,7 +743,7 @@ TEST(BasisFactor, DigestIsTheSameOnEveryTarget) {
       mix(alpha);
     }
   }
-  EXPECT_EQ(h, 0x4c50e8a8b6f915b2ull) << std::hex << "digest 0x" << h;
+  EXPECT_EQ(h, 0xea2b88c4510f0efcull) << std::hex << "digest 0x" << h;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -452,6 +453,35 @@ TEST(Zsolve, UnboundedIntegerModelShowsItsIntegerPoint) {
   EXPECT_NE(text.out.find("largest distance from an integer: 0"),
             std::string::npos)
       << text.out;
+  // The search line names the same point, not "incumbent none".
+  EXPECT_NE(text.out.find("Search:      incumbent the integer point shown "
+                          "(objective 0, improving without limit)"),
+            std::string::npos)
+      << text.out;
+}
+
+// On an integer model --max-iterations counts the passes of the whole solve
+// (the relaxation's pivots, every subproblem's and the search's steps), not
+// those of one subproblem: the search stops after exactly that many.
+TEST(Zsolve, MaxIterationsCountsTheWholeSearch) {
+  const std::string model = kData + "/knapsack24.lp";
+  const testjson::Value full = runJson({model});
+  ASSERT_GT(num(full["passes"]), 2000.0);
+  for (const char* limit : {"40", "2000"}) {
+    SCOPED_TRACE(limit);
+    const testjson::Value r = runJson({model, "--max-iterations", limit}, 3);
+    EXPECT_EQ(r["status"].text, "IterationLimit");
+    EXPECT_EQ(num(r["passes"]), std::stod(limit));
+  }
+  // 2000 passes reach well into the search.
+  EXPECT_GT(num(runJson({model, "--max-iterations", "2000"}, 3)["subproblems"]),
+            1.0);
+  const Ran text = runZsolve({model, "--max-iterations", "40"});
+  EXPECT_NE(text.out.find("Passes:      40  (simplex pivots of every "
+                          "subproblem and steps of the search; "
+                          "--max-iterations counts these)"),
+            std::string::npos)
+      << text.out;
 }
 
 // --step: one line per simplex pass of the relaxation, then one per
@@ -508,6 +538,12 @@ TEST(Zsolve, ErrorsHaveTheirOwnExitCodes) {
   const std::vector<Case> cases = {
       {{"--bogus"}, 64, "unknown option '--bogus'"},
       {{"--max-iterations", "many"}, 64, "'many' is not a count"},
+      {{"--max-iterations", "2147483648"}, 64, "2147483648 is too large"},
+      {{"--time-limit", "99999999999999999999"}, 64, "is too large"},
+      {{"--max-subproblems", "-1"}, 64, "'-1' is not a count"},
+      {{"--maximize", "--minimize"},
+       64,
+       "--maximize and --minimize cannot both be given"},
       {{"--time-limit", "1.5"}, 64, "is not a whole number of seconds"},
       {{"--int-tolerance", "1"}, 64, "is not a relative gap from 0 up to"},
       {{"--int-tolerance", "-0.01"}, 64, "is not a relative gap from 0 up to"},
@@ -524,6 +560,11 @@ TEST(Zsolve, ErrorsHaveTheirOwnExitCodes) {
        64,
        "--data needs a MathProg model file"},
       {{"-o", kData + "/no-such-dir/out.txt"}, 73, "cannot write"},
+      // The output file is opened before the solve: a model the library
+      // refuses is not solved first.
+      {{kData + "/conflict.lp", "-o", kData + "/no-such-dir/out.txt"},
+       73,
+       "cannot write"},
       {{"-o"}, 64, "needs a value"},
       {{kData + "/broken.lp"}, 65, "broken.lp:5: missing right-hand side"},
       {{kData + "/broken.mod"}, 65, "broken.mod:3: undeclared not defined"},
@@ -546,6 +587,32 @@ TEST(Zsolve, ErrorsHaveTheirOwnExitCodes) {
   EXPECT_EQ(version.out, "zsolve " ZSOLVER_VERSION_STRING
                          " (libzsolver " ZSOLVER_VERSION_STRING ")\n");
   EXPECT_EQ(runZsolve({"--version=1"}).code, 64);
+}
+
+}  // namespace
+
+namespace {
+
+// On a terminal the progress line shows the passes of the whole solve during
+// the search (the library's iteration count stops growing there). The
+// terminal is script(1)'s.
+TEST(Zsolve, ProgressLineShowsThePassesDuringTheSearch) {
+  if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "no script(1)";
+  const std::string command = std::string("/usr/bin/script -qec \"") +
+                              ZSOLVE_PROGRAM + " " + kData +
+                              "/knapsack30.lp --time-limit 2 >/dev/null\" "
+                              "/dev/null";
+  std::FILE* terminal = popen(command.c_str(), "r");
+  ASSERT_NE(terminal, nullptr);
+  std::string shown;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, terminal)) > 0)
+    shown.append(buffer, got);
+  pclose(terminal);
+  const std::regex line(
+      R"(zsolve: \d+ s, \d+ passes, \d+ subproblems, \d+ open, incumbent)");
+  EXPECT_TRUE(std::regex_search(shown, line)) << shown;
 }
 
 }  // namespace

@@ -318,6 +318,14 @@ void answerFields(Section& s, const HostModel& m, const SolveOutcome& o,
   addField(s, {"Iterations", "iterations", "iterations"}, count(o.iterations));
   addField(s, {"Subproblems", "subproblems", "subproblems"},
            count(o.subproblems));
+  if (o.integerSearch) {
+    // What --max-iterations counts on an integer model.
+    addField(s, {"Passes", nullptr, nullptr},
+             words(std::to_string(o.passes) +
+                   "  (simplex pivots of every subproblem and steps of the "
+                   "search; --max-iterations counts these)"));
+    addField(s, {nullptr, "passes", "passes"}, count(o.passes));
+  }
   Cell time = number(o.seconds);
   time.text = timeText(o.seconds);
   addField(s, {"Time", "time", "time"}, time);
@@ -327,12 +335,21 @@ void answerFields(Section& s, const HostModel& m, const SolveOutcome& o,
            words((o.haveSolution ? num(o.objective, objScale) : "-") + "  (" +
                  objective + ")"));
   if (o.integerSearch) {
-    addField(
-        s, {"Search", nullptr, nullptr},
-        words("incumbent " + (o.haveIncumbent ? num(o.incumbent) : "none") +
-              ", best bound " + (o.haveBound ? num(o.bestBound) : "-") +
-              ", gap " + (o.haveIncumbent ? percentText(o.gap) : "-") + ", " +
-              std::to_string(o.openNodes) + " open subproblems"));
+    // An unbounded integer model: the integer point found is the one the
+    // objective improves from without limit; there is no bound.
+    const bool unboundedPoint = o.result == Unbounded && o.haveSolution &&
+                                o.subproblems > 0 && !o.interrupted &&
+                                !o.haveIncumbent;
+    const std::string incumbent =
+        o.haveIncumbent  ? num(o.incumbent)
+        : unboundedPoint ? "the integer point shown (objective " +
+                               num(o.objective) + ", improving without limit)"
+                         : std::string("none");
+    addField(s, {"Search", nullptr, nullptr},
+             words("incumbent " + incumbent + ", best bound " +
+                   (o.haveBound ? num(o.bestBound) : "-") + ", gap " +
+                   (o.haveIncumbent ? percentText(o.gap) : "-") + ", " +
+                   std::to_string(o.openNodes) + " open subproblems"));
   }
   if (o.haveSolution) {
     std::string violation = num(o.rowViolation, o.violationScale);

@@ -109,19 +109,19 @@ std::string searchState(const ZSolverSystem& system) {
 }
 
 // The progress line on a terminal: rewritten in place about once a second.
-// During the integer search it shows the search's state; before, the
-// simplex passes.
+// During the integer search it shows the passes of the whole solve and the
+// search's state; before, the simplex passes.
 class Progress {
  public:
   explicit Progress(bool enabled) : enabled_(enabled), last_(Clock::now()) {}
-  void tick(const ZSolverSystem& system) {
+  void tick(const ZSolverSystem& system, int passes) {
     if (!enabled_) return;
     const Clock::time_point now = Clock::now();
     if (now - last_ < std::chrono::seconds(1)) return;
     last_ = now;
     if (system.GetSubproblemCount() > 0) {
-      std::fprintf(stderr, "\rzsolve: %.0f s, %s\033[K", system.GetTotalTime(),
-                   searchState(system).c_str());
+      std::fprintf(stderr, "\rzsolve: %.0f s, %d passes, %s\033[K",
+                   system.GetTotalTime(), passes, searchState(system).c_str());
     } else {
       std::fprintf(stderr, "\rzsolve: %.0f s, %d iterations\033[K",
                    system.GetTotalTime(), system.GetIteration());
@@ -250,7 +250,7 @@ bool checkInputOptions(const zsolve::Options& options, std::string& error) {
       return false;
     }
   }
-  if (!options.dataPath.empty() && format != zsolve::ModelFormat::MathProg) {
+  if (!options.dataPaths.empty() && format != zsolve::ModelFormat::MathProg) {
     error = "--data needs a MathProg model file";
     return false;
   }
@@ -266,7 +266,7 @@ bool loadModel(const zsolve::Options& options, StdinCopy& stdinCopy,
   std::string error;
   modelPath = options.modelPath;
   if (options.modelPath.empty()) {
-    if (!options.dataPath.empty()) {
+    if (!options.dataPaths.empty()) {
       std::cerr << "zsolve: --data needs a MathProg model file\nTry 'zsolve "
                    "--help'.\n";
       exitCode = kExitUsage;
@@ -295,15 +295,16 @@ bool loadModel(const zsolve::Options& options, StdinCopy& stdinCopy,
     exitCode = kExitNoInput;
     return false;
   }
-  if (!options.dataPath.empty() &&
-      !zsolve::checkReadable(options.dataPath, error)) {
-    std::cerr << "zsolve: cannot read " << error << '\n';
-    exitCode = kExitNoInput;
-    return false;
+  for (const std::string& data : options.dataPaths) {
+    if (!zsolve::checkReadable(data, error)) {
+      std::cerr << "zsolve: cannot read " << error << '\n';
+      exitCode = kExitNoInput;
+      return false;
+    }
   }
   zsolve::ReadOptions read;
   read.freeVariables = options.freeVariables;
-  read.dataFile = options.dataPath;
+  read.dataFiles = options.dataPaths;
   if (!zsolve::readModelFile(modelPath, options.modelFormat, model, error,
                              read)) {
     std::cerr << "zsolve: " << options.modelPath << " is not a valid model:\n"
@@ -315,15 +316,26 @@ bool loadModel(const zsolve::Options& options, StdinCopy& stdinCopy,
   return true;
 }
 
+// Whether the solve runs the integer search: --max-iterations then counts
+// the passes of the whole solve, which zsolve does itself (the library's own
+// limit counts the passes of each subproblem).
+bool searchesIntegers(const zsolve::Options& options,
+                      const zsolve::HostModel& model) {
+  return !options.ignoreIntegers &&
+         (!model.integerVariables.empty() || !model.binaryVariables.empty());
+}
+
 // The command line's settings in the system's public block.
-void applySettings(const zsolve::Options& options, ZSolverSystem& system) {
+void applySettings(const zsolve::Options& options,
+                   const zsolve::HostModel& model, ZSolverSystem& system) {
   PublicSetting& s = system.publicSetting;
   if (options.sense != 0) s.objectiveSense = options.sense;
   if (options.hasTarget) {
     s.objectiveSense = 3;
     s.targetValue = options.target;
   }
-  s.maxIterations = options.maxIterations;
+  s.maxIterations =
+      searchesIntegers(options, model) ? 0 : options.maxIterations;
   if (options.hasTimeLimit) s.maxTimeSeconds = options.timeLimit;
   // An exact search unless asked otherwise: no subproblem limit, no gap.
   s.maxSubproblems = options.hasMaxSubproblems ? options.maxSubproblems : 0;
@@ -332,10 +344,12 @@ void applySettings(const zsolve::Options& options, ZSolverSystem& system) {
   s.stepEachPass = 1;
 }
 
-// One pass after another until the solve ends or Ctrl-C stops it (stopped
-// set); the progress line or --step's log on standard error.
+// One pass after another until the solve ends, Ctrl-C stops it (stopped
+// set) or passLimit passes have run (result 5, the iteration limit; 0: no
+// limit); the progress line or --step's log on standard error. passes
+// receives the number of passes.
 ZSolverResult runSolve(const zsolve::Options& options, ZSolverSystem& system,
-                       bool& stopped) {
+                       int passLimit, bool& stopped, int& passes) {
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
@@ -357,58 +371,91 @@ ZSolverResult runSolve(const zsolve::Options& options, ZSolverSystem& system,
     ++pass;
     if (options.step) steps.show(pass, result, system);
     if (result != InProgress) break;
-    progress.tick(system);
+    if (passLimit > 0 && pass >= passLimit) {
+      result = IterationLimit;
+      break;
+    }
+    progress.tick(system, pass);
   }
   progress.finish();
+  passes = pass;
   sigaction(SIGINT, &previous, nullptr);
   return result;
 }
 
-// The reports on standard output or into -o's file; false when the file
-// cannot be written.
-bool writeOutput(const zsolve::Options& options, const zsolve::HostModel& model,
-                 const zsolve::SolveOutcome& outcome) {
-  if (options.outputPath.empty()) {
-    zsolve::writeReports(std::cout, options.format, model, outcome,
-                         options.libraryRows);
-    std::cout.flush();
+// Where the reports go: standard output, or -o's file, which is opened
+// (and emptied) before the solve, so that a path that cannot be written
+// fails at once rather than after the whole solve.
+class Destination {
+ public:
+  // False with a message on standard error when -o's file cannot be made.
+  bool open(const zsolve::Options& options) {
+    path_ = options.outputPath;
+    if (path_.empty()) return true;
+    file_.open(path_, std::ios::binary | std::ios::trunc);
+    if (!file_) return failed();
     return true;
   }
-  std::ofstream file(options.outputPath, std::ios::binary | std::ios::trunc);
-  if (file) {
-    zsolve::writeReports(file, options.format, model, outcome,
-                         options.libraryRows);
-    file.close();
+  std::ostream& stream() {
+    return path_.empty() ? static_cast<std::ostream&>(std::cout) : file_;
   }
-  if (!file) {
-    std::cerr << "zsolve: cannot write " << options.outputPath << ": "
+  // Flushes (and closes the file); false with a message when the writing
+  // failed.
+  bool close() {
+    if (path_.empty()) {
+      std::cout.flush();
+      return true;
+    }
+    file_.close();
+    return file_ ? true : failed();
+  }
+
+ private:
+  bool failed() {
+    std::cerr << "zsolve: cannot write " << path_ << ": "
               << std::strerror(errno) << '\n';
     return false;
   }
-  return true;
+  std::string path_;
+  std::ofstream file_;
+};
+
+// What a MathProg model printed: in the text report's stream under a
+// heading, apart from a JSON or CSV one (on standard error, so that the
+// report stays one document).
+void showMathProgText(const zsolve::Options& options, Destination& to,
+                      const char* heading, const std::string& printed) {
+  if (printed.empty()) return;
+  if (options.format == zsolve::ReportFormat::Text) {
+    to.stream() << heading << printed;
+  } else {
+    std::cerr << printed;
+    std::cerr.flush();
+  }
 }
 
-// What a MathProg model prints after "solve;": next to the text report,
-// apart from a JSON or CSV one.
+// What a MathProg model prints after "solve;", run on the solution.
 void mathProgOutput(const zsolve::Options& options,
                     const std::string& modelPath,
-                    const zsolve::SolveOutcome& outcome) {
+                    const zsolve::HostModel& model,
+                    const zsolve::SolveOutcome& outcome, Destination& to) {
   std::string printed;
   std::string error;
   zsolve::ReadOptions read;
   read.freeVariables = options.freeVariables;
-  read.dataFile = options.dataPath;
+  read.dataFiles = options.dataPaths;
   if (!zsolve::mathProgPostsolve(modelPath, read, outcome.x,
                                  outcome.integerSearch, printed, error)) {
     std::cerr << "zsolve: the statements after solve; failed:\n"
               << withName(error, modelPath, options.modelPath) << '\n';
-  } else if (!printed.empty()) {
-    const bool text = options.format == zsolve::ReportFormat::Text;
-    std::ostream& to = text ? std::cout : std::cerr;
-    if (text && options.outputPath.empty()) to << "\nMathProg output\n";
-    to << printed;
-    to.flush();
+    return;
   }
+  // The statements before "solve;" ran again on the way: their output was
+  // shown before the solve.
+  const std::string& before = model.printedBeforeSolve;
+  if (printed.compare(0, before.size(), before) == 0)
+    printed.erase(0, before.size());
+  showMathProgText(options, to, "\nMathProg output\n", printed);
 }
 
 // The last word on standard error after Ctrl-C or a failed solve, and the
@@ -466,9 +513,19 @@ int main(int argc, char** argv) {
   if (!loadModel(options, stdinCopy, modelPath, model, source, exitCode))
     return exitCode;
 
+  Destination destination;
+  if (!destination.open(options)) return kExitCannotWrite;
+  showMathProgText(options, destination, "MathProg output before solve;\n",
+                   model.printedBeforeSolve);
+  if (options.format == zsolve::ReportFormat::Text &&
+      !model.printedBeforeSolve.empty()) {
+    destination.stream() << '\n';
+  }
+  destination.stream().flush();
+
   ZSolverSystem system;
   zsolve::applyModel(model, system);
-  applySettings(options, system);
+  applySettings(options, model, system);
 
   ZSolverResult result;
   try {
@@ -483,7 +540,11 @@ int main(int argc, char** argv) {
   }
 
   bool stopped = false;
-  result = runSolve(options, system, stopped);
+  int passes = 0;
+  result =
+      runSolve(options, system,
+               searchesIntegers(options, model) ? options.maxIterations : 0,
+               stopped, passes);
   if (result == BoundsConflict || result == BinaryBoundsConflict) {
     refusal(result, model);
     return kExitRefused;
@@ -496,10 +557,13 @@ int main(int argc, char** argv) {
     std::cerr << "zsolve: reading the results failed: " << e.what() << '\n';
     return kExitFailed;
   }
-  if (!writeOutput(options, model, outcome)) return kExitCannotWrite;
+  outcome.passes = passes;
+  zsolve::writeReports(destination.stream(), options.format, model, outcome,
+                       options.libraryRows);
   if (isMathProg(options) && outcome.haveSolution && !stopped &&
       zsolve::isOptimal(result)) {
-    mathProgOutput(options, modelPath, outcome);
+    mathProgOutput(options, modelPath, model, outcome, destination);
   }
+  if (!destination.close()) return kExitCannotWrite;
   return finish(result, stopped, system, outcome);
 }

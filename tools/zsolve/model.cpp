@@ -3,6 +3,7 @@
 #include <glpk.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -74,23 +76,78 @@ std::string glpkMessage(const std::string& text) {
                          : message;
 }
 
-// Runs the GLPK reader for the format into prob; false with GLPK's message.
-// fatal is set when GLPK hit a fatal error: its environment, prob included,
-// has then been freed.
-bool readWithGlpk(glp_prob* prob, const std::string& path, ModelFormat format,
-                  const ReadOptions& options, std::string& error, bool& fatal) {
-  GlpkCapture capture;
-  glp_term_hook(&GlpkCapture::onTerminal, &capture);
-  glp_error_hook(&GlpkCapture::onError, &capture);
-  glp_tran* tran = nullptr;
-  int rc = 0;
-  if (setjmp(capture.fatal) != 0) {
-    // GLPK's state is unusable after a fatal error: drop all of it.
-    glp_free_env();
-    error = glpkMessage(capture.text);
-    fatal = true;
-    return false;
+// A file of its own in TMPDIR (or /tmp) for what a MathProg model prints:
+// GLPK writes the output of display and printf there instead of to its
+// terminal, where it would mix with GLPK's own messages. Removed with the
+// object.
+class PrintFile {
+ public:
+  PrintFile() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string name = std::string(dir != nullptr && *dir ? dir : "/tmp") +
+                       "/zsolve-print-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd >= 0) {
+      close(fd);
+      path_ = name;
+    }
   }
+  ~PrintFile() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  PrintFile(const PrintFile&) = delete;
+  PrintFile& operator=(const PrintFile&) = delete;
+  // Null when no file could be made (the output then goes nowhere).
+  const char* path() const { return path_.empty() ? nullptr : path_.c_str(); }
+  // Everything written so far (GLPK closes the file when its workspace is
+  // freed).
+  std::string text() const {
+    std::string out;
+    if (path_.empty()) return out;
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    if (f == nullptr) return out;
+    char buffer[1 << 14];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+      out.append(buffer, got);
+    std::fclose(f);
+    return out;
+  }
+
+ private:
+  std::string path_;
+};
+
+// Reads a MathProg model and its data files (in order; the model's own
+// data section is skipped when there are any) into tran and generates it.
+// The statements that run on the way (those before "solve;", or all of them
+// without one) print into printTo. GLPK's return code.
+int generateMathProg(glp_tran* tran, const std::string& path,
+                     const std::vector<std::string>& dataFiles,
+                     const char* printTo) {
+  int rc = glp_mpl_read_model(tran, path.c_str(), dataFiles.empty() ? 0 : 1);
+  for (std::size_t k = 0; rc == 0 && k < dataFiles.size(); ++k)
+    rc = glp_mpl_read_data(tran, dataFiles[k].c_str());
+  if (rc == 0) rc = glp_mpl_generate(tran, printTo);
+  return rc;
+}
+
+// A MathProg model (and its data files) generated into prob; what its
+// statements print goes into printTo. GLPK's return code.
+int readMathProg(glp_prob* prob, const std::string& path,
+                 const std::vector<std::string>& dataFiles,
+                 const char* printTo) {
+  glp_tran* tran = glp_mpl_alloc_wksp();
+  const int rc = generateMathProg(tran, path, dataFiles, printTo);
+  if (rc == 0) glp_mpl_build_prob(tran, prob);
+  glp_mpl_free_wksp(tran);
+  return rc;
+}
+
+// GLPK's reader for the format, into prob; its return code.
+int readFormat(glp_prob* prob, const std::string& path, ModelFormat format,
+               const ReadOptions& options, const char* printTo) {
+  int rc = 0;
   switch (format) {
     case ModelFormat::FixedMps:
     case ModelFormat::Auto:
@@ -103,17 +160,29 @@ bool readWithGlpk(glp_prob* prob, const std::string& path, ModelFormat format,
       rc = glp_read_lp(prob, nullptr, path.c_str());
       break;
     case ModelFormat::MathProg:
-      tran = glp_mpl_alloc_wksp();
-      rc = glp_mpl_read_model(tran, path.c_str(),
-                              options.dataFile.empty() ? 0 : 1);
-      if (rc == 0 && !options.dataFile.empty()) {
-        rc = glp_mpl_read_data(tran, options.dataFile.c_str());
-      }
-      if (rc == 0) rc = glp_mpl_generate(tran, nullptr);
-      if (rc == 0) glp_mpl_build_prob(tran, prob);
-      glp_mpl_free_wksp(tran);
+      rc = readMathProg(prob, path, options.dataFiles, printTo);
       break;
   }
+  return rc;
+}
+
+// Runs the GLPK reader for the format into prob; false with GLPK's message.
+// A MathProg model's statements print into printTo. fatal is set when GLPK
+// hit a fatal error: its environment, prob included, has then been freed.
+bool readWithGlpk(glp_prob* prob, const std::string& path, ModelFormat format,
+                  const ReadOptions& options, std::string& error, bool& fatal,
+                  const char* printTo) {
+  GlpkCapture capture;
+  glp_term_hook(&GlpkCapture::onTerminal, &capture);
+  glp_error_hook(&GlpkCapture::onError, &capture);
+  if (setjmp(capture.fatal) != 0) {
+    // GLPK's state is unusable after a fatal error: drop all of it.
+    glp_free_env();
+    error = glpkMessage(capture.text);
+    fatal = true;
+    return false;
+  }
+  const int rc = readFormat(prob, path, format, options, printTo);
   glp_error_hook(nullptr, nullptr);
   glp_term_hook(nullptr, nullptr);
   if (rc != 0) {
@@ -399,13 +468,15 @@ void readAndTranslate(ReadJob& job) {
   std::unique_ptr<glp_prob, void (*)(glp_prob*)> prob(glp_create_prob(),
                                                       glp_delete_prob);
   bool fatal = false;
+  PrintFile print;  // what a MathProg model prints while it is generated
   if (!readWithGlpk(prob.get(), *job.path, job.format, *job.options, *job.error,
-                    fatal)) {
+                    fatal, print.path())) {
     if (fatal) prob.release();  // freed with GLPK's environment
     return;
   }
   try {
     job.ok = translate(prob.get(), *job.options, *job.out, *job.error);
+    job.out->printedBeforeSolve = print.text();
   } catch (const std::bad_alloc&) {
     *job.error = "out of memory while building the model";
   }
@@ -469,8 +540,8 @@ bool runReader(void* job, void* (*run)(void*), std::size_t stack,
 }
 
 // The statements after "solve;", run on the solution: the model is read
-// again, every column fixed at its value and GLPK's own solver asked for the
-// (then only) solution, which GLPK's postsolve prints from.
+// again and the solution loaded into GLPK's problem object as GLPK's own
+// solver would leave it, and GLPK's postsolve prints from it.
 struct PostsolveJob {
   const std::string* path;
   const ReadOptions* options;
@@ -481,46 +552,165 @@ struct PostsolveJob {
   bool ok = false;
 };
 
-// The reading, the fixed solve and the postsolve; GLPK's return code.
-int postsolveSteps(PostsolveJob& job, GlpkCapture& capture) {
-  glp_tran* tran = glp_mpl_alloc_wksp();
-  const std::string& data = job.options->dataFile;
-  int rc = glp_mpl_read_model(tran, job.path->c_str(), data.empty() ? 0 : 1);
-  if (rc == 0 && !data.empty()) rc = glp_mpl_read_data(tran, data.c_str());
-  if (rc == 0) rc = glp_mpl_generate(tran, nullptr);
-  glp_prob* prob = glp_create_prob();
-  if (rc == 0) {
-    glp_mpl_build_prob(tran, prob);
-    const int n = glp_get_num_cols(prob);
-    if (static_cast<std::size_t>(n) != job.x->size()) rc = 1;
-    for (int j = 1; rc == 0 && j <= n; ++j) {
-      double v = (*job.x)[static_cast<std::size_t>(j - 1)];
-      if (job.integer && glp_get_col_kind(prob, j) != GLP_CV) v = std::round(v);
-      glp_set_col_bnds(prob, j, GLP_FX, v, v);
-    }
-    for (int i = 1; rc == 0 && i <= glp_get_num_rows(prob); ++i)
-      glp_set_row_bnds(prob, i, GLP_FR, 0.0, 0.0);
+// Whether v lies on the bound b, to the solution's accuracy.
+bool onBound(double v, double b) {
+  return std::fabs(v - b) <= 1e-9 * std::max(1.0, std::fabs(b));
+}
+
+// The status of a column or row with value v between its bounds as GLPK
+// keeps it: nonbasic at an active bound (GLP_NL, GLP_NU, GLP_NS), nonbasic
+// free at zero (GLP_NF), basic (GLP_BS) otherwise.
+int statusAt(int type, double lb, double ub, double v) {
+  switch (type) {
+    case GLP_FX:
+      return GLP_NS;
+    case GLP_LO:
+      return onBound(v, lb) ? GLP_NL : GLP_BS;
+    case GLP_UP:
+      return onBound(v, ub) ? GLP_NU : GLP_BS;
+    case GLP_DB:
+      return onBound(v, lb) ? GLP_NL : onBound(v, ub) ? GLP_NU : GLP_BS;
+    default:
+      return v == 0.0 ? GLP_NF : GLP_BS;
   }
+}
+
+// Sets the status of every row and column of prob from the values x: at
+// an active bound nonbasic, otherwise basic. Returns how many are basic.
+int setStatuses(glp_prob* prob, const std::vector<double>& x) {
+  const int m = glp_get_num_rows(prob);
+  const int n = glp_get_num_cols(prob);
+  std::vector<int> index(static_cast<std::size_t>(n) + 1);
+  std::vector<double> value(static_cast<std::size_t>(n) + 1);
+  int basic = 0;
+  for (int i = 1; i <= m; ++i) {
+    const int len = glp_get_mat_row(prob, i, index.data(), value.data());
+    double s = 0.0;
+    for (int k = 1; k <= len; ++k) {
+      const auto col =
+          static_cast<std::size_t>(index[static_cast<std::size_t>(k)]);
+      s += value[static_cast<std::size_t>(k)] * x[col - 1];
+    }
+    const int stat =
+        statusAt(glp_get_row_type(prob, i), glp_get_row_lb(prob, i),
+                 glp_get_row_ub(prob, i), s);
+    glp_set_row_stat(prob, i, stat);
+    if (stat == GLP_BS) ++basic;
+  }
+  for (int j = 1; j <= n; ++j) {
+    const int stat =
+        statusAt(glp_get_col_type(prob, j), glp_get_col_lb(prob, j),
+                 glp_get_col_ub(prob, j), x[static_cast<std::size_t>(j - 1)]);
+    glp_set_col_stat(prob, j, stat);
+    if (stat == GLP_BS) ++basic;
+  }
+  return basic;
+}
+
+// Whether GLPK's current basic solution of prob has the column values x.
+bool hasValues(glp_prob* prob, const std::vector<double>& x) {
+  for (int j = 1; j <= glp_get_num_cols(prob); ++j) {
+    const double v = x[static_cast<std::size_t>(j - 1)];
+    if (std::fabs(glp_get_col_prim(prob, j) - v) >
+        1e-9 * std::max(1.0, std::fabs(v)))
+      return false;
+  }
+  return true;
+}
+
+// Loads the linear optimum x into prob with a basis, and GLPK's simplex
+// method computes the primal and dual values (row activities, shadow
+// prices, reduced costs) from it. Every column and row at an active bound
+// is nonbasic, the rest basic: where the optimum is not degenerate that is
+// a complete optimal basis, which the simplex method only evaluates. At a
+// degenerate optimum the values alone leave the basis open, and so do the
+// prices (several are equally right): the basis is then the one GLPK's own
+// solve from its usual start ends with, as glpsol's, when that solve reaches
+// the same values; otherwise rows at a bound are made basic from the last
+// one up until the count is right, and the simplex method repairs the rest.
+int loadLinearSolution(glp_prob* prob, const std::vector<double>& x) {
+  const int m = glp_get_num_rows(prob);
   glp_smcp lp;
   glp_init_smcp(&lp);
   lp.msg_lev = GLP_MSG_OFF;
-  if (rc == 0) rc = glp_simplex(prob, &lp);
-  if (rc == 0 && job.integer) {
+  int basic = setStatuses(prob, x);
+  if (basic == m) {
+    const int rc = glp_simplex(prob, &lp);
+    if (rc == 0 && hasValues(prob, x)) return 0;
+  }
+  // glpsol's way: the matrix sorted, automatic scaling, the advanced start
+  // and the presolver.
+  glp_sort_matrix(prob);
+  glp_scale_prob(prob, GLP_SF_AUTO);
+  glp_adv_basis(prob, 0);
+  glp_smcp own = lp;
+  own.presolve = GLP_ON;
+  int rc = glp_simplex(prob, &own);
+  if (rc == 0 && glp_get_status(prob) == GLP_OPT && hasValues(prob, x))
+    return 0;
+  basic = setStatuses(prob, x);
+  for (int i = m; i >= 1 && basic < m; --i) {
+    if (glp_get_row_stat(prob, i) != GLP_BS) {
+      glp_set_row_stat(prob, i, GLP_BS);
+      ++basic;
+    }
+  }
+  rc = basic == m ? glp_simplex(prob, &lp) : GLP_EBADB;
+  if (rc != 0) {
+    glp_adv_basis(prob, 0);
+    rc = glp_simplex(prob, &lp);
+  }
+  return rc;
+}
+
+// An integer solution x in prob: every column fixed at its value (integers
+// rounded) and the rows freed, so that GLPK's integer solver has just that
+// one solution to report.
+int loadIntegerSolution(glp_prob* prob, const std::vector<double>& x) {
+  const int n = glp_get_num_cols(prob);
+  for (int j = 1; j <= n; ++j) {
+    double v = x[static_cast<std::size_t>(j - 1)];
+    if (glp_get_col_kind(prob, j) != GLP_CV) v = std::round(v);
+    glp_set_col_bnds(prob, j, GLP_FX, v, v);
+  }
+  for (int i = 1; i <= glp_get_num_rows(prob); ++i)
+    glp_set_row_bnds(prob, i, GLP_FR, 0.0, 0.0);
+  glp_smcp lp;
+  glp_init_smcp(&lp);
+  lp.msg_lev = GLP_MSG_OFF;
+  int rc = glp_simplex(prob, &lp);
+  if (rc == 0) {
     glp_iocp ip;
     glp_init_iocp(&ip);
     ip.msg_lev = GLP_MSG_OFF;
     rc = glp_intopt(prob, &ip);
   }
+  return rc;
+}
+
+// The reading, the loaded solution and the postsolve; GLPK's return code.
+// printTo receives everything the model prints, before "solve;" and after.
+int postsolveSteps(PostsolveJob& job, const char* printTo) {
+  glp_tran* tran = glp_mpl_alloc_wksp();
+  int rc = generateMathProg(tran, *job.path, job.options->dataFiles, printTo);
+  glp_prob* prob = glp_create_prob();
   if (rc == 0) {
-    capture.text.clear();
-    rc = glp_mpl_postsolve(tran, prob, job.integer ? GLP_MIP : GLP_SOL);
+    glp_mpl_build_prob(tran, prob);
+    const int n = glp_get_num_cols(prob);
+    if (static_cast<std::size_t>(n) != job.x->size()) rc = 1;
   }
+  if (rc == 0) {
+    rc = job.integer ? loadIntegerSolution(prob, *job.x)
+                     : loadLinearSolution(prob, *job.x);
+  }
+  if (rc == 0)
+    rc = glp_mpl_postsolve(tran, prob, job.integer ? GLP_MIP : GLP_SOL);
   glp_delete_prob(prob);
   glp_mpl_free_wksp(tran);
   return rc;
 }
 
-void postsolveWithGlpk(PostsolveJob& job) {
+void postsolveWithGlpk(PostsolveJob& job, const PrintFile& print) {
   GlpkCapture capture;
   glp_term_hook(&GlpkCapture::onTerminal, &capture);
   glp_error_hook(&GlpkCapture::onError, &capture);
@@ -529,25 +719,22 @@ void postsolveWithGlpk(PostsolveJob& job) {
     *job.error = glpkMessage(capture.text);
     return;
   }
-  const int rc = postsolveSteps(job, capture);
+  const int rc = postsolveSteps(job, print.path());
   glp_error_hook(nullptr, nullptr);
   glp_term_hook(nullptr, nullptr);
   if (rc != 0) {
     *job.error = glpkMessage(capture.text);
     return;
   }
-  // GLPK's closing line is its own, not the model's.
-  std::string text = capture.text;
-  const std::string done = "Model has been successfully processed\n";
-  if (endsWith(text, done)) text.resize(text.size() - done.size());
-  *job.output = text;
   job.ok = true;
 }
 
 extern "C" void* runPostsolveJob(void* arg) {
   PostsolveJob& job = *static_cast<PostsolveJob*>(arg);
   try {
-    postsolveWithGlpk(job);
+    PrintFile print;
+    postsolveWithGlpk(job, print);
+    if (job.ok) *job.output = print.text();
   } catch (const std::exception& e) {
     job.ok = false;
     *job.error =

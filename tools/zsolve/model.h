@@ -48,8 +48,10 @@ enum class ModelFormat {
 };
 
 struct ReadOptions {
-  bool freeVariables = false;  // lower bound 0 means free (see above)
-  std::string dataFile;        // MathProg only: a separate data file
+  bool freeVariables = false;          // lower bound 0 means free (see above)
+  std::vector<std::string> dataFiles;  // MathProg only: data files, read in
+                                       // order (the model's own data
+                                       // section is then skipped)
 };
 
 // One model as the host hands it to the library, with the names its reports
@@ -73,6 +75,9 @@ struct HostModel {
   std::vector<bool> boundRows;      // true: a row the translation added
   std::vector<unsigned> rowSource;  // file row, or column for a bound row
   std::vector<std::string> columnNames;
+  // MathProg: what the statements before "solve;" printed (display,
+  // printf), in order; all of them without a "solve;".
+  std::string printedBeforeSolve;
 };
 
 // The format a path is read in under ModelFormat::Auto; Auto itself when
@@ -97,8 +102,12 @@ bool readModelFile(const std::string& path, ModelFormat format, HostModel& out,
 
 // Runs the statements that follow "solve;" in a MathProg model (printf,
 // display, ...) on the solution x, as GLPK would after its own solve
-// (integer set: on an integer solution). output receives what they print.
-// False with GLPK's message.
+// (integer set: on an integer solution). A linear solution is loaded with
+// its basis, so that a row's or column's .val, .dual and .status read what
+// glpsol gives; an integer one as GLPK's integer solver leaves it (.dual
+// 0, .status 0). output receives what the statements after "solve;" print
+// (the model's whole output, before "solve;" too: the caller has the first
+// part in HostModel::printedBeforeSolve). False with GLPK's message.
 bool mathProgPostsolve(const std::string& path, const ReadOptions& options,
                        const std::vector<double>& x, bool integer,
                        std::string& output, std::string& error);

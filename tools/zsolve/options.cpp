@@ -9,14 +9,21 @@
 namespace zsolve {
 namespace {
 
-bool parseInt(const std::string& text, std::int32_t& out) {
-  if (text.empty()) return false;
+// A count or a number of seconds: digits only, 0 up to 2^31 - 1.
+enum class Count { Ok, NotACount, TooLarge };
+
+Count parseInt(const std::string& text, std::int32_t& out) {
+  if (text.empty()) return Count::NotACount;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') return Count::NotACount;
+  }
   errno = 0;
   char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < 0 || v > INT32_MAX) return false;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (errno == ERANGE || v > INT32_MAX) return Count::TooLarge;
+  if (errno != 0 || *end != '\0') return Count::NotACount;
   out = static_cast<std::int32_t>(v);
-  return true;
+  return Count::Ok;
 }
 
 bool parseDouble(const std::string& text, double& out) {
@@ -38,18 +45,27 @@ Solves the linear or mixed-integer program in MODEL with zsolver and prints
 the answer, sensitivity and limits reports. Without MODEL it solves a small
 built-in product-mix example.
 
+A MathProg model's own output (printf, display) comes as under glpsol: what
+the statements before "solve;" print before the reports, what those after it
+print (on the solution, with its prices and statuses) after them; both on
+standard error beside JSON or CSV.
+
 Model files (read with GLPK's readers), chosen by extension unless given:
   .mps fixed MPS, .fmps/.freemps free MPS, .lp CPLEX LP,
   .mod/.mpl/.math GNU MathProg (.gz looked through); any other name, and
   "-" for standard input, needs --model-format
       --model-format F    fixed-mps, free-mps, lp or mathprog
-      --data FILE         MathProg data file (MathProg models only)
+      --data FILE         MathProg data file (MathProg models only); give it
+                          again for more files, read in the order given
 
 Settings:
       --maximize          maximise the objective (default: the model's sense)
       --minimize          minimise the objective
       --target VALUE      find a solution whose objective equals VALUE
-      --max-iterations N  stop after N simplex passes (default 0: no limit)
+      --max-iterations N  stop after N passes of the whole solve (default 0:
+                          no limit); a pass is one simplex pivot, in the
+                          relaxation or in any subproblem of the integer
+                          search, or one step of the search itself
       --time-limit S      stop after S whole seconds (default 0: no limit)
       --max-subproblems N stop after N branch-and-bound expansions
                           (default 0: no limit)
@@ -62,7 +78,9 @@ Settings:
 
 Output:
       --format F          text (default), json or csv, on standard output
-  -o, --output FILE       write the reports to FILE instead
+  -o, --output FILE       write the reports to FILE instead (a MathProg
+                          model's output too, around them); the file is
+                          opened before the solve
       --relaxation        integer models: the sensitivity report of the root
                           relaxation, not of the model with its integers fixed
       --library-rows      list every row of the library's tableau (bound and
@@ -72,8 +90,8 @@ Output:
       --version           show the versions of zsolve and of the library
 
 Progress goes to standard error about once a second when it is a terminal:
-subproblems, open subproblems, incumbent, best bound and gap during an
-integer search. Ctrl-C stops the solve and prints the reports; for an
+the iterations; during an integer search the passes of the whole solve,
+subproblems, open subproblems, incumbent, best bound and gap. Ctrl-C stops the solve and prints the reports; for an
 integer model they show the best integer solution found, if any.
 
 Exit status:
@@ -160,6 +178,17 @@ class Argument {
     error_ = "option '" + name + "': '" + value + "' is not " + what;
     return false;
   }
+  // A count's value: a message for one that is not a count, and one that
+  // says so for a count past 2^31 - 1.
+  bool count(Count parsed, const char* what) {
+    if (parsed == Count::Ok) return true;
+    if (parsed == Count::TooLarge) {
+      error_ = "option '" + name + "': " + value +
+               " is too large (the largest is 2147483647)";
+      return false;
+    }
+    return bad(what);
+  }
   bool noValue() {
     if (!hasValue_) return true;
     error_ = "option '" + name + "' takes no value";
@@ -181,7 +210,7 @@ enum class Match { None, Taken, Failed };
 Match taken(bool ok) { return ok ? Match::Taken : Match::Failed; }
 
 // The options that take no value.
-Match switchOption(Argument& arg, Options& options) {
+Match switchOption(Argument& arg, Options& options, std::string& error) {
   bool* flag = nullptr;
   std::int32_t sense = 0;
   if (arg.name == "--help" || arg.name == "-h") {
@@ -208,6 +237,9 @@ Match switchOption(Argument& arg, Options& options) {
   if (!arg.noValue()) return Match::Failed;
   if (flag != nullptr) {
     *flag = true;
+  } else if (options.sense != 0 && options.sense != sense) {
+    error = "--maximize and --minimize cannot both be given";
+    return Match::Failed;
   } else {
     options.sense = sense;
   }
@@ -223,17 +255,20 @@ Match settingOption(Argument& arg, Options& options) {
     options.hasTarget = true;
   } else if (arg.name == "--max-iterations") {
     if (!arg.takeValue()) return Match::Failed;
-    if (!parseInt(arg.value, options.maxIterations))
-      return taken(arg.bad("a count (0 or more)"));
+    if (!arg.count(parseInt(arg.value, options.maxIterations),
+                   "a count (0 or more)"))
+      return Match::Failed;
   } else if (arg.name == "--time-limit") {
     if (!arg.takeValue()) return Match::Failed;
-    if (!parseInt(arg.value, options.timeLimit))
-      return taken(arg.bad("a whole number of seconds"));
+    if (!arg.count(parseInt(arg.value, options.timeLimit),
+                   "a whole number of seconds"))
+      return Match::Failed;
     options.hasTimeLimit = true;
   } else if (arg.name == "--max-subproblems") {
     if (!arg.takeValue()) return Match::Failed;
-    if (!parseInt(arg.value, options.maxSubproblems))
-      return taken(arg.bad("a count (0 or more)"));
+    if (!arg.count(parseInt(arg.value, options.maxSubproblems),
+                   "a count (0 or more)"))
+      return Match::Failed;
     options.hasMaxSubproblems = true;
   } else if (arg.name == "--int-tolerance") {
     if (!arg.takeValue()) return Match::Failed;
@@ -265,7 +300,8 @@ Match fileOption(Argument& arg, Options& options) {
       return taken(arg.bad("fixed-mps, free-mps, lp or mathprog"));
   } else if (arg.name == "--data") {
     if (!arg.takeValue()) return Match::Failed;
-    options.dataPath = arg.value;
+    if (arg.value.empty()) return taken(arg.bad("a file name"));
+    options.dataPaths.push_back(arg.value);
   } else {
     return Match::None;
   }
@@ -288,7 +324,7 @@ bool modelArgument(const std::string& path, Options& options,
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     Argument arg(argc, argv, i, error);
-    Match match = switchOption(arg, options);
+    Match match = switchOption(arg, options, error);
     if (match == Match::None) match = settingOption(arg, options);
     if (match == Match::None) match = fileOption(arg, options);
     if (match == Match::Failed) return false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model.h"
 
@@ -15,8 +16,8 @@ enum class ReportFormat { Text, Json, Csv };
 // defaults, except that the command line proves integer optima: no
 // iteration or subproblem limit (0) and integer tolerance 0.
 struct Options {
-  std::string modelPath;  // empty: the built-in example
-  std::string dataPath;   // MathProg data file
+  std::string modelPath;               // empty: the built-in example
+  std::vector<std::string> dataPaths;  // MathProg data files, in order
   ModelFormat modelFormat = ModelFormat::Auto;
   std::int32_t sense = 0;  // 0: the model's own; 1 maximise; 2 minimise
   bool hasTarget = false;

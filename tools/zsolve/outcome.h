@@ -23,6 +23,7 @@ struct SolveOutcome {
   bool haveSolution = false;
   double objective = 0.0;
   int iterations = 0;
+  int passes = 0;  // NextStep passes of the whole solve (zsolve counts them)
   int subproblems = 0;
   int subIterations = 0;
   double seconds = 0.0;

@@ -24,23 +24,22 @@ Generals
   tables
 End
 `,
+  // A strongly correlated knapsack of thirty items: the search finds good
+  // integer solutions early and takes a long time to prove the best one.
   long: (() => {
-    // Thirty yes/no items of nearly equal weight and an odd capacity: the
-    // best-first search has to prove a great many subproblems.
-    const n = 30;
-    const items = Array.from({ length: n }, (_, j) => `item${j + 1}`);
-    const value = items.map((v, j) => `${(3 + (j % 5) * 0.001).toFixed(3)} ${v}`);
-    const weight = items.map((v, j) => `${(2 + (j % 7) * 0.001).toFixed(3)} ${v}`);
-    const lines = (terms) => terms.reduce((rows, t, k) => {
+    const value = [22, 29, 55, 55, 52, 18, 51, 52, 40, 18, 29, 17, 50, 23, 33, 41, 24, 49, 22, 51, 34,
+      50, 58, 26, 21, 52, 51, 55, 27, 38];
+    const items = value.map((_, j) => `item${j + 1}`);
+    const terms = (coefs) => coefs.map((k, j) => `${k} ${items[j]}`).reduce((rows, t, k) => {
       if (k % 6 === 0) rows.push([]);
       rows[rows.length - 1].push(t);
       return rows;
     }, []).map((r) => r.join(' + ')).join('\n    + ');
-    return `\\ A long integer search: press Stop to end it.
+    return `\\ A long integer search: press Stop to see the best solution found so far.
 Maximize
-  value: ${lines(value)}
+  value: ${terms(value)}
 Subject To
-  capacity: ${lines(weight)} <= ${n + 0.5}
+  capacity: ${terms(value.map((v) => v - 5))} <= 496.5
 Binaries
   ${items.join(' ')}
 End
@@ -98,10 +97,14 @@ function setStatus(text, isError = false) {
   progress.classList.toggle('error', isError);
 }
 
+// Solve and Stop are never disabled (a disabled button drops the focus):
+// aria-disabled says which one works now, and a click on the other does
+// nothing. The focus stays where the user put it.
+let ready = false;
 function setSolving(on) {
   solving = on;
-  solveButton.disabled = on;
-  stopButton.disabled = !on;
+  solveButton.setAttribute('aria-disabled', String(on || !ready));
+  stopButton.setAttribute('aria-disabled', String(!on));
 }
 
 // Numbers as a spreadsheet shows them: 10 significant digits, no -0, and
@@ -125,10 +128,21 @@ function fill(tableId, rows) {
   }));
 }
 
+// The answer; the reports only for a proven optimum. After Stop or a limit
+// the answer is the best integer solution found, with its bound and gap.
 function showResults(m) {
   const names = m.names.variables;
-  $('objective').textContent = `${m.resultName}: objective ${fmt(m.objective)}`;
+  if (m.proven) {
+    $('objective').textContent = `${m.resultName}: objective ${fmt(m.objective)}`;
+  } else {
+    $('objective').textContent = `${m.resultName}: best integer solution found, objective ${fmt(m.objective)}` +
+      (m.bestBound === null ? '' : `, bound ${fmt(m.bestBound)}, gap ${fmt(100 * m.gap)} %`) +
+      ' (not proven optimal)';
+  }
   fill('answer', names.map((v, j) => [v, m.solution[j]]));
+  $('reports').hidden = !m.proven;
+  $('results').hidden = false;
+  if (!m.proven) return;
   fill('sensitivity-variables', m.sensitivity.variables.map((item, j) => [
     names[j] ?? `x${j + 1}`, m.solution[j], item.value, item.allowableIncrease, item.allowableDecrease]));
   // The report has one entry per row of the solver's tableau: the model's
@@ -144,7 +158,8 @@ function showResults(m) {
 worker.onmessage = (event) => {
   const m = event.data;
   if (m.type === 'ready') {
-    solveButton.disabled = false;
+    ready = true;
+    setSolving(false);
     setStatus('Ready.');
   } else if (m.type === 'progress') {
     setStatus(`Solving… ${m.iteration} iterations, ${m.subproblems} subproblems`);
@@ -154,8 +169,10 @@ worker.onmessage = (event) => {
   } else if (m.type === 'done') {
     setSolving(false);
     const counts = `${m.iteration} iterations, ${m.subproblems} subproblems, ${m.seconds.toFixed(2)} s`;
-    if (m.stopped) {
-      setStatus(`Stopped after ${counts}.`);
+    if (m.stopped || (m.solution && !m.proven)) {
+      setStatus(`${m.resultName} after ${counts}: ${m.solution ? 'the best integer solution found is shown'
+        : 'no integer solution was found'}.`);
+      if (m.solution) showResults(m);
     } else if (m.solution) {
       setStatus(`${m.resultName} after ${counts}.`);
       showResults(m);
@@ -170,7 +187,7 @@ worker.onerror = (e) => {
 };
 
 solveButton.addEventListener('click', () => {
-  if (solving) return;
+  if (solving || !ready) return;
   let text = modelBox.value;
   if (gridMode()) {
     try {
@@ -185,4 +202,6 @@ solveButton.addEventListener('click', () => {
   setStatus('Solving…');
   worker.postMessage({ type: 'solve', text });
 });
-stopButton.addEventListener('click', () => worker.postMessage({ type: 'stop' }));
+stopButton.addEventListener('click', () => {
+  if (solving) worker.postMessage({ type: 'stop' });
+});

@@ -4,11 +4,14 @@
 // the worker solves like any typed model.
 const relations = ['<=', '=', '>='];
 
-function cell(value, className) {
+// An input of the grid; label is its accessible name ("Row 2, coefficient
+// of x2"), since a cell of a table gives it none.
+function cell(value, className, label) {
   const input = document.createElement('input');
   input.type = 'text';
   input.value = value;
   if (className) input.className = className;
+  input.setAttribute('aria-label', label);
   return input;
 }
 
@@ -18,9 +21,10 @@ function td(child) {
   return el;
 }
 
-function th(text) {
+function th(text, scope) {
   const el = document.createElement('th');
   el.textContent = text;
+  if (scope) el.scope = scope;
   return el;
 }
 
@@ -29,32 +33,40 @@ function th(text) {
 export function buildGrid(table, rows, cols, values = {}) {
   table.replaceChildren();
   const head = document.createElement('tr');
-  head.append(th(''));
-  for (let j = 0; j < cols; ++j) head.append(td(cell(values.names?.[j] ?? `x${j + 1}`, 'name')));
-  head.append(th('Relation'), th('Right-hand side'));
+  head.append(th('Variable', 'col'));
+  for (let j = 0; j < cols; ++j) {
+    head.append(td(cell(values.names?.[j] ?? `x${j + 1}`, 'name', `Name of variable ${j + 1}`)));
+  }
+  head.append(th('Relation', 'col'), th('Right-hand side', 'col'));
   const objective = document.createElement('tr');
-  objective.append(th('Objective'));
-  for (let j = 0; j < cols; ++j) objective.append(td(cell(values.c?.[j] ?? 0, 'c')));
+  objective.append(th('Objective', 'row'));
+  for (let j = 0; j < cols; ++j) {
+    objective.append(td(cell(values.c?.[j] ?? 0, 'c', `Objective coefficient of variable ${j + 1}`)));
+  }
   objective.append(td(), td());
   table.append(head, objective);
   for (let i = 0; i < rows; ++i) {
     const tr = document.createElement('tr');
     tr.className = 'row';
-    tr.append(th(`Row ${i + 1}`));
-    for (let j = 0; j < cols; ++j) tr.append(td(cell(values.a?.[i]?.[j] ?? 0, 'a')));
+    tr.append(th(`Row ${i + 1}`, 'row'));
+    for (let j = 0; j < cols; ++j) {
+      tr.append(td(cell(values.a?.[i]?.[j] ?? 0, 'a', `Row ${i + 1}, coefficient of variable ${j + 1}`)));
+    }
     const select = document.createElement('select');
+    select.setAttribute('aria-label', `Relation of row ${i + 1}`);
     for (const r of relations) select.append(new Option(r, r));
     select.value = values.rel?.[i] ?? '<=';
-    tr.append(td(select), td(cell(values.b?.[i] ?? 0, 'b')));
+    tr.append(td(select), td(cell(values.b?.[i] ?? 0, 'b', `Right-hand side of row ${i + 1}`)));
     table.append(tr);
   }
   const kinds = document.createElement('tr');
-  kinds.append(th('Integer'));
+  kinds.append(th('Integer', 'row'));
   for (let j = 0; j < cols; ++j) {
     const box = document.createElement('input');
     box.type = 'checkbox';
     box.className = 'integer';
     box.checked = values.integers?.includes(j) ?? false;
+    box.setAttribute('aria-label', `Variable ${j + 1} is integer`);
     kinds.append(td(box));
   }
   kinds.append(td(), td());

@@ -16,13 +16,15 @@ const types = {
   '.png': 'image/png',
 };
 
-export function serve(port = 0) {
+// folder: what to serve instead of the package folder (a test's bundle).
+export function serve(port = 0, folder = root) {
+  const base = folder.endsWith(sep) ? folder : folder + sep;
   const server = createServer((req, res) => {
     let path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
     if (path.endsWith('/')) path += 'index.html';
-    const file = normalize(join(root, path));
+    const file = normalize(join(base, path));
     const type = types[extname(file)];
-    let ok = file.startsWith(root.endsWith(sep) ? root : root + sep) && type !== undefined;
+    let ok = file.startsWith(base) && type !== undefined;
     try {
       ok = ok && statSync(file).isFile();
     } catch {

@@ -6,8 +6,9 @@
 // Messages out: { type: 'ready' }
 //               { type: 'progress', iteration, subproblems, subIteration }
 //               { type: 'error', message }
-//               { type: 'done', result, resultName, stopped, ... }
-import { loadZSolver, Result, resultName } from '../src/index.mjs';
+//               { type: 'done', result, resultName, stopped, proven,
+//                 solution, objective, bestBound, gap, ... }
+import { loadZSolver } from '../src/index.mjs';
 import { parseLp } from '../src/lp.mjs';
 
 const library = loadZSolver();
@@ -32,9 +33,8 @@ self.onmessage = async (event) => {
   abort = new AbortController();
   try {
     solver.setModel(parsed.model);
-    // One pass per NextStep; no limit on the search's subproblems here, the
-    // Stop button is the limit.
-    solver.setPublicSetting({ stepEachPass: 1, maxSubproblems: 0, maxIterations: 0 });
+    // The module's defaults: no limit on the search, the Stop button is the
+    // limit; run() steps a slice of passes at a time.
     let lastPost = 0;
     const outcome = await solver.run({
       sliceMs: 25,
@@ -46,21 +46,25 @@ self.onmessage = async (event) => {
         self.postMessage({ type: 'progress', ...p });
       },
     });
+    // The outcome: the optimum, or after Stop the best integer solution
+    // found (solution null when there is none), with its bound and gap.
     const done = {
       type: 'done',
       result: outcome.result,
-      resultName: outcome.stopped ? 'Stopped' : resultName(outcome.result),
+      resultName: outcome.status,
       stopped: outcome.stopped,
-      iteration: solver.iteration,
-      subproblems: solver.subproblemCount,
-      seconds: solver.totalTime,
+      proven: outcome.proven,
+      solution: outcome.solution,
+      objective: outcome.objective,
+      bestBound: outcome.bestBound,
+      gap: outcome.gap,
+      iteration: outcome.iterations,
+      subproblems: outcome.subproblems,
+      seconds: outcome.seconds,
       names: parsed.names,
       modelRowCount: parsed.modelRowCount,
     };
-    if (!outcome.stopped &&
-        (outcome.result === Result.Optimal || outcome.result === Result.OptimalAlternative)) {
-      done.objective = solver.optimalValue;
-      done.solution = solver.solution;
+    if (outcome.proven) {
       done.sensitivity = solver.sensitivityReport();
       done.limits = solver.limitsReport();
     }

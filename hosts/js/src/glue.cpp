@@ -108,6 +108,13 @@ ZSJS_API void ZSolverJsStop(void* handle) {
   if (handle != nullptr) static_cast<ZSolverSystem*>(handle)->Stop();
 }
 
+// Empties the stored model (every array and both bound maps; the objective
+// constant stays), so that a new model set after it carries nothing of the
+// old one: the flat setters' bounds only ever tighten. Null: nothing.
+ZSJS_API void ZSolverJsResetModel(void* handle) {
+  if (handle != nullptr) static_cast<ZSolverSystem*>(handle)->ResetBaseModel();
+}
+
 // 1 while a solve is under way (started and not yet at a final result).
 // Null: 0.
 ZSJS_API std::int32_t ZSolverJsIsRunning(void* handle) {

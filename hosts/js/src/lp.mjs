@@ -21,20 +21,11 @@
 // "l <= x <= u", "x <= u", "x >= l", "l <= x", "x = v"; inf and infinity
 // (signed) are accepted.
 //
-// The library keeps variables either >= 0 or free, and never turns bounds
-// into rows of its own, so bounds are translated column by column as a
-// spreadsheet host does:
-//   lower 0 (the default), upper none     nothing
-//   binary                                 the binary list (0..1 is the
-//                                          library's own)
-//   lower l, finite and not 0              lower entry l (the variable is
-//                                          then free) and a row x >= l
-//   lower -inf (free)                      lower entry -inf
-//   upper u, finite                        upper entry u and a row x <= u
-//   fixed l = u = v                        upper entry v, lower entry v when
-//                                          v != 0, and one row x = v
-// The model's rows come first, in file order, then the bound rows in
-// variable order (rowNames says which is which).
+// Bounds become the model's lower and upper, which Solver.setModel binds
+// (ZSolverSetColumnBounds): a lower bound other than 0 (-Infinity for a
+// free variable) in lower, a finite upper bound in upper, both for a fixed
+// variable; binaries are the binary list (0..1 is the library's own). The
+// rows are the model's, in file order.
 
 export class LpError extends Error {
   constructor(message, line) {
@@ -298,33 +289,13 @@ export function parseLp(text) {
   }
   const lowerEntries = {};
   const upperEntries = {};
-  const boundRow = (j, relation, value) => {
-    const coefs = new Array(n).fill(0);
-    coefs[j] = 1;
-    a.push(coefs);
-    b.push(value);
-    relations.push(relation);
-    rowNames.push(`${variables[j]} ${relation} bound`);
-  };
   for (let j = 0; j < n; ++j) {
     if (binarySet.has(j)) continue;
     const l = lower.has(j) ? lower.get(j) : 0;
     const u = upper.has(j) ? upper.get(j) : Infinity;
     if (l > u) throw new LpError(`${variables[j]}: lower bound ${l} above upper bound ${u}`, 1);
-    if (l === u) {
-      upperEntries[j] = u;
-      if (l !== 0) lowerEntries[j] = l;
-      boundRow(j, '=', u);
-      continue;
-    }
-    if (l !== 0) {
-      lowerEntries[j] = l;
-      if (Number.isFinite(l)) boundRow(j, '>=', l);
-    }
-    if (Number.isFinite(u)) {
-      upperEntries[j] = u;
-      boundRow(j, '<=', u);
-    }
+    if (l !== 0) lowerEntries[j] = l;
+    if (Number.isFinite(u)) upperEntries[j] = u;
   }
   return {
     model: {

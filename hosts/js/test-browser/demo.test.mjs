@@ -2,13 +2,17 @@
 // puppeteer-core; nothing is downloaded): it loads, solves the product mix
 // in its worker and shows the optimum and both reports, solves an integer
 // model, solves a model typed into the grid of coefficients, and Stop ends
-// a long integer search while the page stays responsive. The page is served from 127.0.0.1 only.
+// a long integer search while the page stays responsive, showing the best
+// integer solution found; every control has a name (axe-core finds nothing
+// to report) and the keyboard focus stays put across Solve and Stop. The
+// page is served from 127.0.0.1 only.
 //
 // ZSOLVER_CHROMIUM: the browser (default /usr/bin/chromium).
 // ZSOLVER_DEMO_SCREENSHOT: where to save a screenshot after the product mix
 // solve (default: the system's temporary folder).
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -49,7 +53,8 @@ before(async () => {
   });
   const url = `http://127.0.0.1:${server.address().port}/demo/`;
   await page.goto(url, { waitUntil: 'load', timeout: 30000 });
-  await page.waitForFunction(() => !document.getElementById('solve').disabled, { timeout: 30000 });
+  await page.waitForFunction(() => document.getElementById('solve').getAttribute('aria-disabled') === 'false',
+    { timeout: 30000 });
 });
 
 after(async () => {
@@ -65,8 +70,22 @@ const table = (id) => page.$$eval(`#${id} tbody tr`, (rows) =>
 async function solveExample(name) {
   await page.click(`#example-${name}`);
   await page.click('#solve');
-  await page.waitForFunction(() => document.getElementById('solve').disabled === false &&
+  await page.waitForFunction(() => document.getElementById('solve').getAttribute('aria-disabled') === 'false' &&
     !/^Solving/.test(document.getElementById('progress').textContent), { timeout: 60000 });
+}
+
+const ariaDisabled = (id) => page.$eval(`#${id}`, (b) => b.getAttribute('aria-disabled'));
+const focused = () => page.evaluate(() => document.activeElement?.id ?? '');
+
+// axe-core's checks on the page as it stands: no violations (every control
+// named, tables with headers, contrast, roles).
+const axeSource = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+async function axeViolations() {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ path: axeSource });
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
 }
 
 describe('demo page', () => {
@@ -97,24 +116,45 @@ describe('demo page', () => {
     assert.deepEqual(await table('answer'), [['chairs', '29.5'], ['tables', '14'], ['shelves', '2']]);
   });
 
-  test('Stop ends a long integer search and the page stays responsive', async () => {
+  test('Stop ends a long integer search and shows the best solution found', async () => {
     await page.click('#example-long');
-    await page.click('#solve');
+    // By keyboard: Enter on Solve, Tab to Stop, Enter; the focus stays on
+    // the button pressed.
+    await page.focus('#solve');
+    await page.keyboard.press('Enter');
     await page.waitForFunction(() => /subproblems/.test(document.getElementById('progress').textContent) &&
-      Number(/(\d+) subproblems/.exec(document.getElementById('progress').textContent)?.[1]) > 50,
+      Number(/(\d+) subproblems/.exec(document.getElementById('progress').textContent)?.[1]) > 400,
     { timeout: 30000 });
     // The main thread answers at once while the worker searches.
     const t0 = Date.now();
     await page.evaluate(() => document.getElementById('model').value.length);
     assert.ok(Date.now() - t0 < 1000, 'the page answered within a second');
-    assert.equal(await page.$eval('#stop', (b) => b.disabled), false);
+    assert.equal(await focused(), 'solve');
+    assert.equal(await ariaDisabled('solve'), 'true');
+    assert.equal(await ariaDisabled('stop'), 'false');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'stop');
     const stoppedAt = Date.now();
-    await page.click('#stop');
+    await page.keyboard.press('Enter');
     await page.waitForFunction(() => /^Stopped after/.test(document.getElementById('progress').textContent),
       { timeout: 10000 });
     assert.ok(Date.now() - stoppedAt < 5000, 'Stop took effect within 5 s');
-    assert.equal(await page.$eval('#solve', (b) => b.disabled), false);
-    assert.equal(await page.$eval('#results', (e) => e.hidden), true);
+    assert.equal(await focused(), 'stop');
+    assert.equal(await ariaDisabled('solve'), 'false');
+    assert.equal(await ariaDisabled('stop'), 'true');
+    assert.match(await text('#progress'), /the best integer solution found is shown\.$/);
+    // The incumbent: 0-1 values worth the objective shown, no reports.
+    assert.equal(await page.$eval('#results', (e) => e.hidden), false);
+    assert.equal(await page.$eval('#reports', (e) => e.hidden), true);
+    const shown = await text('#objective');
+    assert.match(shown, /^Stopped: best integer solution found, objective \d+, bound [\d.]+, gap [\d.]+ % \(not proven optimal\)$/);
+    const values = (await table('answer')).map(([, v]) => Number(v));
+    assert.equal(values.length, 30);
+    assert.ok(values.every((v) => v === 0 || v === 1), String(values));
+    const worth = [22, 29, 55, 55, 52, 18, 51, 52, 40, 18, 29, 17, 50, 23, 33, 41, 24, 49, 22, 51, 34,
+      50, 58, 26, 21, 52, 51, 55, 27, 38].reduce((t, k, j) => t + k * values[j], 0);
+    assert.equal(Number(/objective (\d+)/.exec(shown)[1]), worth);
+    assert.ok(worth <= 591);
     assert.deepEqual(pageErrors, []);
   });
 
@@ -141,12 +181,23 @@ describe('demo page', () => {
     await page.click('#mode-text');
   });
 
+  test('axe-core finds no accessibility violation, in either mode and with results', async () => {
+    await solveExample('product-mix');
+    assert.deepEqual(await axeViolations(), []);
+    await page.click('#mode-grid');
+    assert.deepEqual(await axeViolations(), []);
+    const unnamed = await page.$$eval('#grid input, #grid select', (controls) =>
+      controls.filter((c) => !c.getAttribute('aria-label')).length);
+    assert.equal(unnamed, 0);
+    await page.click('#mode-text');
+  });
+
   test('a malformed model is reported with its line', async () => {
     await page.$eval('#model', (e) => { e.value = 'max\n x + \nst\n c: x <= 1\nend'; });
     await page.click('#solve');
     await page.waitForFunction(() => document.getElementById('progress').classList.contains('error'),
       { timeout: 10000 });
     assert.match(await text('#progress'), /^line \d+: /);
-    assert.equal(await page.$eval('#solve', (b) => b.disabled), false);
+    assert.equal(await ariaDisabled('solve'), 'false');
   });
 });

@@ -47,7 +47,7 @@ end`);
     assert.deepEqual(names.rows, ['c1', 'R2', 'R3']);
   });
 
-  test('bounds become entries and rows as a host translates them', () => {
+  test('bounds become the model\'s lower and upper, which bind; no rows', () => {
     const { model, names } = parseLp(`max
  x + y + z + w + v + u
 subject to
@@ -66,10 +66,20 @@ binaries
 end`);
     assert.deepEqual(model.upper, { 0: 4, 1: 5, 3: 3 });
     assert.deepEqual(model.lower, { 1: -Infinity, 2: 2, 3: 3, 4: -Infinity });
-    assert.deepEqual(names.rows, ['all', 'x <= bound', 'y <= bound', 'z >= bound', 'w = bound']);
-    assert.deepEqual(model.b, [100, 4, 5, 2, 3]);
+    assert.deepEqual(names.rows, ['all']);
+    assert.deepEqual(model.b, [100]);
     assert.deepEqual(model.integers, [0]);
     assert.deepEqual(model.binaries, [5]);
+  });
+
+  test('the bounds bind in the solve', async () => {
+    const zs = await loadZSolver();
+    const s = zs.create();
+    s.setModel(parseLp('max\n x + y - z\nst\n c: x + y + z <= 10\nbounds\n x <= 3\n 1 <= y <= 4\n 0.5 <= z\nend').model);
+    assert.ok([Result.Optimal, Result.OptimalAlternative].includes(s.solve()));
+    assert.ok(Math.abs(s.optimalValue - 6.5) < 1e-9, String(s.optimalValue));
+    assert.deepEqual(s.outcome.solution.map((v) => Math.round(v * 1e9) / 1e9), [3, 4, 0.5]);
+    s.release();
   });
 
   const errors = [

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { loadZSolver, Result, resultName } from '../src/index.mjs';
+import { Engine, loadZSolver, Result, resultName } from '../src/index.mjs';
 
 const zs = await loadZSolver();
 
@@ -39,21 +39,26 @@ const examples = [
     integers: [0, 1] }, Result.Optimal, [4, 0], 20],
   ['minimise_negative_rhs', { a: [[-1, -1]], b: [-2], c: [1, 3], relations: ['<='], sense: 'min' },
     Result.Optimal, [2, 0], 2],
-  ['upper_bound_is_not_a_row', { a: [[1, 1]], b: [10], c: [1, 0], relations: ['<='], upper: { 0: 5 } },
-    Result.Optimal, [10, 0], 10],
-  ['lower_bound_frees_the_variable', { a: [[1]], b: [-4], c: [1], relations: ['>='], sense: 'min',
-    lower: [2], constant: 1.5 }, Result.OptimalAlternative, [-4], -2.5],
+  // setModel's bounds bind (the flat setters' entries would not).
+  ['an_upper_bound_binds', { a: [[1, 1]], b: [10], c: [1, 2], relations: ['<='], upper: { 0: 5 } },
+    Result.Optimal, [0, 10], 20],
+  ['an_upper_bound_binds_alone', { a: [[1, 1]], b: [10], c: [3, 2], relations: ['<='], upper: { 0: 4 } },
+    Result.Optimal, [4, 6], 24],
+  ['a_lower_bound_binds', { a: [[1]], b: [-4], c: [1], relations: ['>='], sense: 'min',
+    lower: [2], constant: 1.5 }, 'optimal', [2], 3.5],
+  ['both_bounds_and_a_free_column', { a: [[1, 1], [0, 1]], b: [3, -5], c: [1, 1],
+    relations: ['<=', '>='], sense: 'MIN', lower: new Map([[0, 1], [1, -Infinity]]), upper: [2, -2] },
+  'optimal', [1, -5], -4],
   ['target_value', { a: [[1, 0]], b: [3], c: [1, 2], relations: ['<='], sense: 'target', target: 10,
     constant: 4 }, Result.OptimalAlternative, null, 10],
-  ['bounds_conflict', { a: [[1, 1]], b: [4], c: [1, 1], relations: ['<='], lower: { 1: 3 },
-    upper: { 1: 2 } }, Result.BoundsConflict, null, null],
 ];
 
 describe('worked examples', () => {
   for (const [name, model, result, x, objective] of examples) {
     test(name, () => {
       const { s, result: r } = solved(model);
-      assert.equal(resultName(r), resultName(result));
+      if (result === 'optimal') assert.ok(r === Result.Optimal || r === Result.OptimalAlternative, resultName(r));
+      else assert.equal(resultName(r), resultName(result));
       if (x) nearAll(s.solution, x);
       if (objective !== null) near(s.optimalValue, objective, 'objective');
       s.release();
@@ -68,10 +73,37 @@ describe('worked examples', () => {
     s.release();
   });
 
-  test('an invalid model is refused at setup with 8', () => {
+  test('a model whose setters disagree is refused at setup with 8', () => {
+    // Each setter alone is well formed; only setup sees them together.
     const s = zs.create();
-    s.setModel({ a: [1, 2, 3], rows: 1, cols: 3, b: [1], c: [1, 1], relations: ['<='] });
+    s.setMatrixA(1, 3, [1, 2, 3]);
+    s.setMatrixB([1]);
+    s.setMatrixC([1, 1]);
+    s.setRelations(['<=']);
     assert.equal(s.setup(), Result.InvalidModel);
+    s.release();
+  });
+
+  test('the flat bound setters keep their meaning: entries, not limits', () => {
+    const s = zs.create();
+    s.setModel({ a: [[1, 1]], b: [4], c: [1, 1], relations: ['<='] });
+    s.setLowerBound(1, 3);
+    s.setUpperBound(1, 2);
+    assert.equal(s.solve(), Result.BoundsConflict);
+    s.release();
+  });
+
+  test('setModel replaces the model, bounds and all', () => {
+    const s = zs.create();
+    s.setModel({ a: [[1, 1]], b: [10], c: [1, 1], relations: ['<='], upper: { 0: 1, 1: 1 } });
+    assert.equal(s.solve(), Result.Optimal);
+    near(s.optimalValue, 2, 'bounded');
+    s.setModel({ a: [[1, 1]], b: [10], c: [1, 1], relations: ['<='], sense: 'min', lower: [2, 3] });
+    s.solve();
+    near(s.optimalValue, 5, 'minimised at the lower bounds');
+    s.setModel({ a: [[1, 1]], b: [10], c: [1, 1], relations: ['<='] });
+    s.solve();
+    near(s.optimalValue, 10, 'the old bounds and sense are gone');
     s.release();
   });
 });
@@ -133,15 +165,30 @@ describe('settings blocks', () => {
     const s = zs.create();
     const p = s.publicSetting;
     assert.equal(p.objectiveSense, 1);
-    assert.equal(p.maxIterations, 100);
-    assert.equal(p.maxSubproblems, 8000);
+    // The module's defaults: an exact search, no iteration or subproblem
+    // limit; the rest are the library's.
+    assert.equal(p.maxIterations, 0);
+    assert.equal(p.maxSubproblems, 0);
+    assert.equal(p.integerTolerance, 0);
     assert.equal(p.reserved40, 0.000001);
-    assert.equal(p.integerTolerance, 0.01);
     assert.equal(s.nonlinearSetting.option56, 30);
     assert.equal(s.nonlinearSetting.option64, 0.075);
     const bytes = s.publicSettingBytes;
     assert.equal(bytes.length, 64);
     assert.deepEqual([...bytes.subarray(48, 56)], [0, 1, 0, 1, 0, 0, 0, 0]);
+    s.release();
+  });
+
+  test('the library\'s own defaults are one SolverReset away in bytes', () => {
+    const s = zs.create();
+    const bytes = s.publicSettingBytes;
+    const view = new DataView(bytes.buffer);
+    view.setInt32(24, 100, true);
+    view.setInt32(32, 8000, true);
+    view.setFloat64(56, 0.01, true);
+    s.publicSettingBytes = bytes;
+    const p = s.publicSetting;
+    assert.deepEqual([p.maxIterations, p.maxSubproblems, p.integerTolerance], [100, 8000, 0.01]);
     s.release();
   });
 
@@ -154,7 +201,7 @@ describe('settings blocks', () => {
     assert.deepEqual(s.publicSettingBytes, bytes);
     assert.equal(s.publicSetting.maxIterations, 500);
     s.resetSettings();
-    assert.equal(s.publicSetting.maxIterations, 100);
+    assert.equal(s.publicSetting.maxIterations, 0);
     assert.equal(s.publicSettingBytes[4], 0xab);
     const nl = s.nonlinearSettingBytes;
     nl[71] = 0x5a;
@@ -242,7 +289,11 @@ describe('stepping', () => {
     s.setModel({ a: [[6, 4], [1, 2]], b: [24, 6], c: [5, 4], relations: ['<=', '<='], integers: [0, 1] });
     s.setPublicSetting({ stepEachPass: true });
     const outcome = await s.run({ sliceMs: 1 });
-    assert.deepEqual(outcome, { result: Result.Optimal, stopped: false });
+    assert.equal(outcome.result, Result.Optimal);
+    assert.equal(outcome.stopped, false);
+    assert.equal(outcome.proven, true);
+    nearAll(outcome.solution, [4, 0]);
+    assert.equal(outcome.objective, 20);
     assert.equal(s.optimalValue, 20);
     s.release();
   });
@@ -266,5 +317,26 @@ describe('stepping', () => {
     s.release();
     s.release();
     assert.throws(() => s.setup(), /released/);
+  });
+});
+
+describe('the engine choice', () => {
+  test('setEngine records the revised engine, refuses other values, and solves', () => {
+    const s = zs.create();
+    assert.equal(s.engine, Engine.Tableau);
+    assert.equal(s.setEngine(7), Result.InvalidModel);
+    assert.throws(() => s.setEngine('1'), TypeError);
+    assert.equal(s.engine, Engine.Tableau);
+    assert.equal(s.setEngine(Engine.Revised), 0);
+    assert.equal(s.engine, Engine.Revised);
+    s.setModel({ a: [[6, 4], [1, 2]], b: [24, 6], c: [5, 4], relations: ['<=', '<='] });
+    s.setPublicSetting({ maxIterations: 0 });
+    assert.equal(s.setup(), Result.InProgress);
+    let r;
+    while ((r = s.step()) === Result.InProgress) { /* one call solves it */ }
+    assert.ok(r === Result.Optimal || r === Result.OptimalAlternative);
+    nearAll(s.solution, [3, 1.5]);
+    near(s.optimalValue, 21, 'optimum');
+    s.release();
   });
 });
