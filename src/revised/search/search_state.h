@@ -25,7 +25,8 @@ struct RevisedEngine::Search {
 
   // Row-wise and column-wise copies of the kept rows (model units).
   std::vector<std::int32_t> rStart, rIndex, cStart, cIndex;
-  std::vector<double> rValue, rowLo, rowUp;
+  std::vector<double> rValue, cValue, rowLo, rowUp;
+  std::int32_t cuts = 0;  // root cuts added as rows of the LP
   std::unique_ptr<revised::DomainPropagator> propagator;
   std::vector<std::int32_t> downLocks, upLocks;
 
