@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   while (!in.empty()) {
     const unsigned which = in.byte() & 1;
     ZSolverHandle h = handles[which];
-    switch (in.small(18)) {
+    switch (in.small(20)) {
       case 0: {
         const unsigned rows = in.small(kMaxDim), cols = in.small(kMaxDim);
         std::vector<double> a = in.numbers(rows * cols);
@@ -170,6 +170,69 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         (void)SolverGetSolution(nullptr, 1, &x);
         (void)GetOptimalValue(nullptr);
         ReleaseInstance(nullptr);
+        break;
+      }
+      case 18: {
+        // The model functions: binding bounds, or a whole model, dense or
+        // sparse, with any values (NaN and infinities included) and any
+        // starts and indices within buffers of the counts passed.
+        const unsigned cols = in.small(kMaxDim), rows = in.small(kMaxDim);
+        switch (in.small(3)) {
+          case 0:
+            (void)ZSolverSetColumnBounds(h, in.index(kMaxDim), in.number(),
+                                         in.number());
+            break;
+          case 1:
+            (void)ZSolverSetRowBounds(h, in.index(kMaxDim), in.number(),
+                                      in.number());
+            break;
+          default: {
+            std::vector<double> cost = in.numbers(cols), lo = in.numbers(cols),
+                                up = in.numbers(cols), rlo = in.numbers(rows),
+                                rup = in.numbers(rows);
+            std::vector<int32_t> kind(cols);
+            for (int32_t& k : kind) k = static_cast<int32_t>(in.small(3));
+            const bool nulls = in.byte() < 60;
+            if (in.byte() & 1) {
+              std::vector<double> a = in.numbers(rows * cols);
+              (void)ZSolverLoadDenseModel(
+                  h, cols, rows, 1 + (in.byte() & 1), in.number(), cost.data(),
+                  nulls ? nullptr : lo.data(), nulls ? nullptr : up.data(),
+                  rlo.data(), rup.data(), a.data(),
+                  nulls ? nullptr : kind.data());
+              break;
+            }
+            const bool byColumn = in.byte() & 1;
+            const unsigned outer = byColumn ? cols : rows;
+            const unsigned entries = in.small(12);
+            std::vector<int32_t> start(outer + 1), index(entries + 1);
+            for (int32_t& v : start) v = static_cast<int32_t>(in.small(13));
+            for (int32_t& v : index) v = static_cast<int32_t>(in.small(7));
+            std::vector<double> value = in.numbers(entries + 1);
+            (void)ZSolverLoadSparseModel(
+                h, cols, rows, entries, byColumn ? 1 : 2, 1 + (in.byte() & 1),
+                in.number(), cost.data(), nulls ? nullptr : lo.data(),
+                nulls ? nullptr : up.data(), rlo.data(), rup.data(),
+                start.data(), index.data(), value.data(),
+                nulls ? nullptr : kind.data());
+            break;
+          }
+        }
+        break;
+      }
+      case 19: {
+        // The answers in the model's terms, into buffers of the counts.
+        const unsigned count = in.small(kMaxDim + 2);
+        std::vector<double> cols(4 * count + 1), rows(4 * count + 1);
+        uint32_t nc = 0, nr = 0;
+        const bool none = in.byte() < 40;
+        (void)ZSolverModelValues(h, count, none ? nullptr : cols.data(), count,
+                                 none ? nullptr : rows.data(), &nc, &nr);
+        (void)ZSolverModelSensitivity(h, count, none ? nullptr : cols.data(),
+                                      count, none ? nullptr : rows.data(), &nc,
+                                      &nr);
+        if (in.byte() < 30) (void)ZSolverOptimumStatus(h);
+        (void)ZSolverResultText(static_cast<int32_t>(in.u32()));
         break;
       }
       default: {

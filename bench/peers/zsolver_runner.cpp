@@ -62,9 +62,9 @@ Outcome runRevised(const Model& m) { return runOn(m, 1); }
 
 void addZsolver(std::vector<Solver>& out) {
   out.push_back({"zsolver", true, true, runZsolver});
-  // The revised engine hands integer models to the tableau engine's search:
-  // it runs the linear classes only.
-  out.push_back({"zsolver-revised", true, false, runRevised});
+  // The revised engine runs every class, the integer ones with its own
+  // branch and bound.
+  out.push_back({"zsolver-revised", true, true, runRevised});
 }
 
 }  // namespace bench

@@ -182,6 +182,8 @@ export declare class Solver {
   setColumnBounds(column: number, lower: number, upper: number): void;
   setRowBounds(row: number, lower: number, upper: number): void;
   setModel(model: Model): void;
+  /** MPS or CPLEX LP text through the library's readers: 0, or 8 with failureReason. */
+  readModel(text: string, format?: 'mps' | 'fixed-mps' | 'free-mps' | 'lp'): number;
 
   setup(): number;
   step(): number;

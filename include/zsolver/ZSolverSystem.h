@@ -80,6 +80,20 @@ class ZSOLVER_API ZSolverSystem {
   // drops them. Throws std::bad_alloc when memory runs out (nothing changed).
   ZSolverResult SetColumnBounds(unsigned column, double lower, double upper);
   ZSolverResult SetRowBounds(unsigned row, double lower, double upper);
+  // A model file replaces the problem, as a whole model loaded at once
+  // (bounds that bind, ranged rows, integer and binary columns, the
+  // objective's sense and constant). The format is the name's: ".mps" MPS
+  // in the fixed layout or, where that fails, the free one; ".fmps" and
+  // ".freemps" free MPS; ".lp" CPLEX LP; each also with ".gz". The path is
+  // opened for reading only, as given (nothing expands it). Answers 0, or 8
+  // (InvalidModel) with the reason (GetFailureReason: "FILE:LINE: what" for
+  // a parse error, "FILE: what" for a file that cannot be read or a name of
+  // no known format) and the old problem kept. Throws std::bad_alloc when
+  // memory runs out (nothing changed).
+  ZSolverResult ReadModel(const char* path);
+  // The same for a model held in text: format is "mps" (either layout),
+  // "fixed-mps", "free-mps" or "lp"; messages name the text "model".
+  ZSolverResult ReadModelFromString(const char* text, const char* format);
   // The arrays as last set; valid until the next change of that array.
   const std::vector<double>& GetOriginMatrixA() const;
   const std::vector<double>& GetOriginMatrixB() const;
@@ -184,6 +198,7 @@ class ZSOLVER_API ZSolverSystem {
   void ResetNonlinearSetting();
   friend void ZSolverResetSettings(ZSolverSystem& system);
   friend BaseModel& ZSolverProblemStore(ZSolverSystem& system);
+  friend ISolverEngine* ZSolverEngineOf(ZSolverSystem& system);
 
   BaseModel* baseModel;
   ISolverEngine* engine;

@@ -17,7 +17,10 @@
  * in its comment. No C++ exception ever leaves one of these functions: where
  * the class member would throw, the function gives its null-handle answer
  * instead (SetupProblem answers 10 for exhausted memory and 9 for any other
- * failure; CreateInstance answers null).
+ * failure; CreateInstance answers null). Calls on one instance must not
+ * overlap; one that finds another running (from another thread) is refused
+ * without touching the instance: it gives its null-handle answer (9 for
+ * the calls with a result, which SolverGetFailureReason then explains).
  *
  * Calling conventions (32-bit Windows): all functions are __stdcall except
  * SetObjectiveConstaint and GetOptimalValue, which are __cdecl. */
@@ -227,8 +230,11 @@ ZSOLVER_API void ZSOLVER_CDECL SetObjectiveConstaint(ZSolverHandle h,
  * lower <= A[row] . x <= upper; -HUGE_VAL and +HUGE_VAL stand for no limit.
  * (SolverSetUpperBound and SolverSetLowerBound only give the engine bound
  * entries, which never limit the solution by themselves.) SetupProblem
- * writes them onto the engine's rows: bound rows for the columns, a ranged
- * row as a >= and a <= row, a row without limits left out. A column's
+ * writes them onto the engine's contract once: a column shifted onto
+ * x' >= 0 by its lower bound (reflected by its upper one when it has no
+ * lower), a finite upper bound as a bound row, a ranged row as a >= and a
+ * <= row, a row without limits left out; the solution, the incumbent and
+ * the limits report come back in the model's columns. A column's
  * binding bounds replace its domain (x >= 0 under assumeNonNegative) and
  * the bound entries given for it; a row's replace its relation and
  * right-hand side. A later call for the same column or row replaces the
@@ -238,7 +244,7 @@ ZSOLVER_API void ZSOLVER_CDECL SetObjectiveConstaint(ZSolverHandle h,
  * changed: a NaN, a lower limit of +infinity or an upper one of -infinity,
  * lower above upper, or an index past the columns (C's length, or A's
  * columns before C is set) or the rows as set now. Memory exhausted: 10.
- * Null: 9. */
+ * Another call running on the instance: 9. Null: 9. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSetColumnBounds(ZSolverHandle h,
                                                            uint32_t column,
                                                            double lower,
@@ -297,6 +303,25 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverLoadSparseModel(
     const double* colLower, const double* colUpper, const double* rowLower,
     const double* rowUpper, const int32_t* start, const int32_t* index,
     const double* value, const int32_t* kind);
+
+/* A model file in place of the problem, loaded as ZSolverLoadSparseModel
+ * loads one (the sense into objectiveSense, the constant as the offset).
+ * The format is the name's, case ignored: ".mps" MPS, fixed layout or,
+ * where that fails, free; ".fmps" or ".freemps" free MPS; ".lp" CPLEX LP;
+ * any of them ending ".gz" is decompressed (gzip). The path is opened for
+ * reading only, as given: no shell, nothing expanded. Answers 0, or 8 with
+ * the reason (SolverGetFailureReason: "FILE:LINE: what is wrong" when the
+ * file does not parse, "FILE: why" when it cannot be read, is no valid
+ * gzip or has a name of no known format) and the old problem kept.
+ * Memory exhausted: 10. Null handle, or another call running on the
+ * instance: 9. */
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverReadModel(ZSolverHandle h,
+                                                     const char* path);
+/* The same for a model held in memory, text ending in a zero byte; format
+ * is "mps" (either layout), "fixed-mps", "free-mps" or "lp". Messages name
+ * the text "model" ("model:3: ..."). */
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverReadModelFromString(
+    ZSolverHandle h, const char* text, const char* format);
 
 /* Checks the problem and creates a fresh engine: 0, or 8 when refused.
  * Null: 9. Memory exhausted: 10; any other failure: 9. */
@@ -368,8 +393,11 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverSensitivityReport(
  * objective at the lower limit, objective at the upper limit) per variable;
  * an unlimited direction is -DBL_MAX or +DBL_MAX. Copies the first
  * min(capacity, *count) items into out and writes the full item count.
- * Unless the last result is an optimum: ZSOLVER_REPORT_NO_OPTIMUM. Null
- * handle or any other failure: ZSOLVER_REPORT_FAILED. */
+ * With a loaded model or binding bounds, per model column and within each
+ * column's domain (bounds honoured, integers' limits at integers, binaries'
+ * within [0, 1]). Unless the last result is an optimum:
+ * ZSOLVER_REPORT_NO_OPTIMUM. Null handle or any other failure:
+ * ZSOLVER_REPORT_FAILED. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverLimitsReport(ZSolverHandle h,
                                                         uint32_t capacity,
                                                         double* out,
@@ -414,7 +442,10 @@ ZSolverModelValues(ZSolverHandle h, uint32_t columnCapacity, double* columns,
  * the direction that keeps it there; a fixed column's coefficient may move
  * without limit either way. A row the tableau held negated (a negative
  * right-hand side) is given as written. A ranged row is one item (the
- * binding side's ranges). Unless the last result is an optimum:
+ * binding side's ranges, the other limit left out, as GLPK ranges an
+ * active bound). An allowance beyond 1e9 times the size of what
+ * it ranges (a ratio over rounding noise) is shown as unlimited. Unless the
+ * last result is an optimum:
  * ZSOLVER_REPORT_NO_OPTIMUM. For an integer model (integers not ignored)
  * the report is that of the model with every integer and binary column
  * held at its value, solved again (those columns' costs then move without
@@ -423,6 +454,37 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL
 ZSolverModelSensitivity(ZSolverHandle h, uint32_t columnCapacity,
                         double* columns, uint32_t rowCapacity, double* rows,
                         uint32_t* columnCount, uint32_t* rowCount);
+
+/* The basis status of every model column and row at the optimum, one
+ * int32 each, numbered as GLPK numbers them: ZSOLVER_BASIS_BASIC, _LOWER
+ * (non-basic at its lower bound or limit), _UPPER, _FREE (a free column,
+ * non-basic at 0), _FIXED (equal bounds, an equality row). A row without
+ * limits is basic. Copies and counts as the functions above. Unless the
+ * last result is an optimum: ZSOLVER_REPORT_NO_OPTIMUM. For an integer
+ * model, the root relaxation's basis. */
+#define ZSOLVER_BASIS_BASIC 1
+#define ZSOLVER_BASIS_LOWER 2
+#define ZSOLVER_BASIS_UPPER 3
+#define ZSOLVER_BASIS_FREE 4
+#define ZSOLVER_BASIS_FIXED 5
+ZSOLVER_API int32_t ZSOLVER_STDCALL
+ZSolverModelBasis(ZSolverHandle h, uint32_t columnCapacity, int32_t* columns,
+                  uint32_t rowCapacity, int32_t* rows, uint32_t* columnCount,
+                  uint32_t* rowCount);
+
+/* Whether the optimum at hand is the only one: the status a host shows
+ * instead of result 2 (which only says that a non-basic column of the
+ * final tableau has a zero reduced cost, often an artificial column or the
+ * idle half of a free column). Settled by two solves on the optimal face
+ * (columns with a reduced cost and rows with a price held where they are,
+ * a fixed generic objective maximised and minimised over the rest).
+ * SolverGetFailureReason then says in words what was checked. Not checked
+ * for an integer model or a target value. Null: not checked. */
+#define ZSOLVER_OPTIMUM_NOT_CHECKED 0
+#define ZSOLVER_OPTIMUM_UNIQUE 1
+#define ZSOLVER_OPTIMUM_NOT_UNIQUE 2
+#define ZSOLVER_OPTIMUM_NONE 3 /* the last result is not an optimum */
+ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverOptimumStatus(ZSolverHandle h);
 
 /* The version of the library that is running, as "MAJOR.MINOR.PATCH"; writes
  * the three numbers through the pointers that are not null. Compare with

@@ -1,5 +1,7 @@
 #include "zsolver/ZSolverSystem.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -131,6 +133,8 @@ void ZSolverWriteDefaults(PublicSetting* block, NonlinearSetting* options) {
 BaseModel& ZSolverProblemStore(ZSolverSystem& system) {
   return *system.baseModel;
 }
+
+ISolverEngine* ZSolverEngineOf(ZSolverSystem& system) { return system.engine; }
 
 const char* const kOverlapReason =
     "another call on this instance was running: calls on one instance must "
@@ -491,6 +495,43 @@ LimitReportData ZSolverSystem::GetLimitReportData() const {
       data.upperLimit[j] = shift - data.lowerLimit[j];
       data.lowerLimit[j] = lower;
       std::swap(data.objectiveAtLower[j], data.objectiveAtUpper[j]);
+    }
+  }
+  // Integer columns stop at integers, binaries within [0, 1]: each limit
+  // moved inwards, the objective there moved with it (the others fixed,
+  // the objective is linear in the column).
+  const BaseModel& store = *view->store;
+  const std::size_t n = data.lowerLimit.size();
+  std::vector<int> kind(n, 0);
+  for (unsigned j : store.integerVariables) {
+    if (j < n) kind[j] = 1;
+  }
+  for (unsigned j : store.binaryVariables) {
+    if (j < n) kind[j] = 2;
+  }
+  const std::vector<double> x = GetSolution();
+  const double z = GetOptimalValue();
+  for (std::size_t j = 0; j < n && j < x.size(); ++j) {
+    if (kind[j] == 0) continue;
+    const double cost = view->sign[j] * store.originMatrixC[j];
+    double lower = data.lowerLimit[j], upper = data.upperLimit[j];
+    if (lower > -DBL_MAX) {
+      lower = std::ceil(lower - 1e-9 * std::max(1.0, std::fabs(lower)));
+    }
+    if (upper < DBL_MAX) {
+      upper = std::floor(upper + 1e-9 * std::max(1.0, std::fabs(upper)));
+    }
+    if (kind[j] == 2) {
+      lower = std::max(lower, 0.0);
+      upper = std::min(upper, 1.0);
+    }
+    if (lower != data.lowerLimit[j]) {
+      data.lowerLimit[j] = lower;
+      data.objectiveAtLower[j] = z + cost * (lower - x[j]);
+    }
+    if (upper != data.upperLimit[j]) {
+      data.upperLimit[j] = upper;
+      data.objectiveAtUpper[j] = z + cost * (upper - x[j]);
     }
   }
   return data;

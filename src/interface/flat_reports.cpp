@@ -196,6 +196,54 @@ ZSolverModelSensitivity(ZSolverHandle h, uint32_t columnCapacity,
   }
 }
 
+int32_t ZSOLVER_STDCALL ZSolverModelBasis(ZSolverHandle h,
+                                          uint32_t columnCapacity,
+                                          int32_t* columns,
+                                          uint32_t rowCapacity, int32_t* rows,
+                                          uint32_t* columnCount,
+                                          uint32_t* rowCount) {
+  putCount(columnCount, 0);
+  putCount(rowCount, 0);
+  if (h == nullptr) return ZSOLVER_REPORT_FAILED;
+  CallGuard guard(instance(h), CallGuard::KeepsMark);
+  if (!guard.entered()) return ZSOLVER_REPORT_FAILED;
+  if (noOptimum(instance(h))) return ZSOLVER_REPORT_NO_OPTIMUM;
+  try {
+    std::vector<int> c, r;
+    if (!modelBasis(instance(h), c, r)) return ZSOLVER_REPORT_FAILED;
+    for (std::size_t j = 0;
+         columns != nullptr && j < c.size() && j < columnCapacity; ++j) {
+      columns[j] = c[j];
+    }
+    for (std::size_t i = 0; rows != nullptr && i < r.size() && i < rowCapacity;
+         ++i) {
+      rows[i] = r[i];
+    }
+    putCount(columnCount, c.size());
+    putCount(rowCount, r.size());
+    return ZSOLVER_REPORT_OK;
+  } catch (...) {
+    return ZSOLVER_REPORT_FAILED;
+  }
+}
+
+int32_t ZSOLVER_STDCALL ZSolverOptimumStatus(ZSolverHandle h) {
+  if (h == nullptr) return ZSOLVER_OPTIMUM_NOT_CHECKED;
+  CallGuard guard(instance(h), CallGuard::KeepsMark);
+  if (!guard.entered()) return ZSOLVER_OPTIMUM_NOT_CHECKED;
+  if (noOptimum(instance(h))) return ZSOLVER_OPTIMUM_NONE;
+  try {
+    std::string how;
+    const OptimumCheck check = checkOptimum(instance(h), how);
+    ZSolverSetRefusal(instance(h), how);
+    if (check == OptimumCheck::Unique) return ZSOLVER_OPTIMUM_UNIQUE;
+    if (check == OptimumCheck::NotUnique) return ZSOLVER_OPTIMUM_NOT_UNIQUE;
+    return ZSOLVER_OPTIMUM_NOT_CHECKED;
+  } catch (...) {
+    return ZSOLVER_OPTIMUM_NOT_CHECKED;
+  }
+}
+
 void ZSOLVER_STDCALL ZSolverDefaultPublicSetting(ZSolverPublicSetting* block) {
   ZSolverWriteDefaults(reinterpret_cast<PublicSetting*>(block), nullptr);
 }

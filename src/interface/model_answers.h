@@ -6,6 +6,7 @@
 #ifndef ZSOLVER_INTERFACE_MODEL_ANSWERS_H
 #define ZSOLVER_INTERFACE_MODEL_ANSWERS_H
 
+#include <string>
 #include <vector>
 
 #include "zsolver/ZSolverSystem.h"
@@ -38,5 +39,21 @@ void modelSensitivity(ZSolverSystem& system, ModelAnswers& out);
 // The integer model's report of modelSensitivity; false (out untouched)
 // for a model without integers or when the solve again fails.
 bool modelSensitivityFixed(ZSolverSystem& system, ModelAnswers& out);
+
+// The basis status of every model column and row, as GLPK numbers them:
+// 1 basic, 2 non-basic at its lower bound, 3 at its upper bound, 4 free and
+// non-basic, 5 fixed (an equality row, a column with equal bounds). A row
+// without limits is basic. False when the engine holds no tableau of this
+// model.
+bool modelBasis(ZSolverSystem& system, std::vector<int>& columns,
+                std::vector<int>& rows);
+
+// Whether the optimum at hand is the only one. Settled by two solves on the
+// optimal face: every column whose reduced cost is not 0 held at its value,
+// every row whose price is not 0 held at its activity, the rest as in the
+// model; a fixed generic objective maximised and minimised over that face
+// moves the solution exactly when the face is more than one point.
+enum class OptimumCheck { NotChecked, Unique, NotUnique };
+OptimumCheck checkOptimum(ZSolverSystem& system, std::string& how);
 
 #endif  // ZSOLVER_INTERFACE_MODEL_ANSWERS_H

@@ -708,7 +708,7 @@ SimplexStatus BoundedSimplex::PrimalPass() {
       }
       refactorRetries_ = 0;
       // Infeasibilities that no pivot can reduce and that are of rounding
-      // size (ten times the tolerance) are no proof: those bounds are widened
+      // size (twice the tolerance) are no proof: those bounds are widened
       // to the values, and the claim checks judge the final point in the
       // model's own terms.
       bool tiny = true;
@@ -717,7 +717,7 @@ SimplexStatus BoundedSimplex::PrimalPass() {
         const double inf = Infeasibility(j);
         const double bound =
             x_[U(j)] < lp_.lower[U(j)] ? lp_.lower[U(j)] : lp_.upper[U(j)];
-        tiny = inf <= 10.0 * BoundTolerance(j, bound);
+        tiny = inf <= 2.0 * BoundTolerance(j, bound);
       }
       if (tiny) {
         for (std::int32_t p = 0; p < m_; ++p) {

@@ -47,6 +47,9 @@
 #include "zsolver/types.h"
 
 class BaseModel;
+namespace revised {
+struct Cut;
+}
 class ZLinearEngine;
 
 class RevisedEngine : public ISolverEngine {
@@ -151,9 +154,9 @@ class RevisedEngine : public ISolverEngine {
   // passes the check and improves; x is snapped in place.
   bool SearchOffer(std::vector<double>& x);
   void SearchRound();
-  // Rounds of cutting planes at the root's optimum, added to the core's
-  // LP as rows (revised/revised_cuts.cpp).
   void SearchRootCuts();
+  void SearchLoadWithCuts(const revised::SparseLp& base,
+                          const std::vector<revised::Cut>& cuts);
   ZSolverResult SearchIterate();
   ZSolverResult SearchPass();
   double HostValue(double minimised) const;

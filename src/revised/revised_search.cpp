@@ -25,6 +25,8 @@
 #include "engine/clock.h"
 #include "model/BaseModel.h"
 #include "revised/RevisedEngine.h"
+#include "revised/search/cuts.h"
+#include "revised/search/cuts_simplex.h"
 #include "revised/search/domain_propagation.h"
 #include "revised/search/node_queue.h"
 #include "revised/search/search_state.h"
@@ -38,7 +40,8 @@ constexpr double kLastResort = 1e-10;  // ... when the checked point failed
 constexpr double kSnap = 1e-6;         // the incumbent check's integer snap
 constexpr double kCheck = 1e-9;        // the incumbent check's row tolerance
 constexpr double kCutoffSlack = 1e-9;  // relative; ties with the incumbent
-constexpr int kSolveRetries = 2;       // recoveries of one node's solve
+constexpr double kInfeasibleMargin = 1e-7;  // a certificate's least margin
+constexpr std::int32_t kCutRounds = 10;     // root cut rounds at most
 
 double gcdOf(double a, double b) {
   while (b > 0.5) {
@@ -78,12 +81,14 @@ double RevisedEngine::SearchIncumbentValue() const {
 namespace {
 double minimisedBound(const RevisedEngine::Search& s) {
   if (s.complete && s.gapStopped) return s.stoppedBound;
-  if (s.complete && s.unsettledBound == HUGE_VAL) {
+  if (s.complete && s.unsettledBound == HUGE_VAL &&
+      s.gapClosedBound == HUGE_VAL) {
     return s.haveIncumbent ? s.incumbentValue : HUGE_VAL;
   }
   double b = s.queue ? s.queue->bestOpenBound() : HUGE_VAL;
   if (s.current != revised::NodeQueue::kNone) b = std::min(b, s.nodeEstimate);
   b = std::min(b, s.unsettledBound);
+  b = std::min(b, s.gapClosedBound);
   if (s.phase == RevisedEngine::Search::Phase::Root) b = -HUGE_VAL;
   if (s.haveIncumbent && b > s.incumbentValue) b = s.incumbentValue;
   return b;
@@ -278,11 +283,14 @@ ZSolverResult RevisedEngine::SearchPass() {
     for (std::int32_t j : s.rIndex) ++s.cStart[U(j) + 1];
     for (std::int32_t j = 0; j < n; ++j) s.cStart[U(j) + 1] += s.cStart[U(j)];
     s.cIndex.assign(s.rIndex.size(), 0);
+    s.cValue.assign(s.rIndex.size(), 0.0);
     {
       std::vector<std::int32_t> fill(s.cStart.begin(), s.cStart.end() - 1);
       for (std::int32_t k = 0; k < m; ++k) {
         for (std::int32_t e = s.rStart[U(k)]; e < s.rStart[U(k) + 1]; ++e) {
-          s.cIndex[U(fill[U(s.rIndex[U(e)])]++)] = k;
+          const std::int32_t at = fill[U(s.rIndex[U(e)])]++;
+          s.cIndex[U(at)] = k;
+          s.cValue[U(at)] = s.rValue[U(e)];
         }
       }
     }
@@ -309,26 +317,52 @@ ZSolverResult RevisedEngine::SearchPass() {
     view.colIndex = s.cIndex.data();
     std::vector<bool> integer(U(n));
     for (std::int32_t j = 0; j < n; ++j) integer[U(j)] = s.isInt[U(j)] != 0;
-    s.propagator = std::make_unique<revised::DomainPropagator>(
-        view, s.rowLo, s.rowUp, integer);
-    // Objective values lie on a lattice g Z when every cost is an integer
-    // multiple of g on an integer column.
-    double g = 0.0;
+    // Propagation closes a node or rounds an integer bound on its own
+    // proof; the rows it reads are widened by the claim checks' tolerance
+    // (1e-7 of max(1, |b|)), so that a point the model's tolerance accepts
+    // is never cut off by a rounding that only exact arithmetic supports.
+    std::vector<double> wideLo(s.rowLo), wideUp(s.rowUp);
+    for (std::int32_t k = 0; k < m; ++k) {
+      if (std::isfinite(wideLo[U(k)])) {
+        wideLo[U(k)] -=
+            kInfeasibleMargin * std::max(1.0, std::fabs(wideLo[U(k)]));
+      }
+      if (std::isfinite(wideUp[U(k)])) {
+        wideUp[U(k)] +=
+            kInfeasibleMargin * std::max(1.0, std::fabs(wideUp[U(k)]));
+      }
+    }
+    s.propagator = std::make_unique<revised::DomainPropagator>(view, wideLo,
+                                                               wideUp, integer);
+    // Objective values lie on a lattice g Z when every cost is on an
+    // integer column and an integer multiple of g; g is found among the
+    // multiples of 2^-10 (exact in binary).
+    int shift = 0;
     bool lattice = true;
     for (std::int32_t j = 0; j < n && lattice; ++j) {
       const double c = std::fabs(rows_.cmax[U(j)]);
       if (c == 0.0) continue;
-      if (!s.isInt[U(j)] || c != std::floor(c) || c > 1e9) {
+      if (!s.isInt[U(j)] || c > 1e9) {
         lattice = false;
-      } else {
-        g = g == 0.0 ? c : gcdOf(std::max(g, c), std::min(g, c));
+        break;
       }
+      int k = 0;
+      while (k <= 10 && std::ldexp(c, k) != std::floor(std::ldexp(c, k))) ++k;
+      if (k > 10) lattice = false;
+      shift = std::max(shift, k);
     }
-    s.objectiveStep = lattice ? g : 0.0;
+    double g = 0.0;
+    for (std::int32_t j = 0; j < n && lattice; ++j) {
+      const double c = std::ldexp(std::fabs(rows_.cmax[U(j)]), shift);
+      if (c == 0.0) continue;
+      g = g == 0.0 ? c : gcdOf(std::max(g, c), std::min(g, c));
+    }
+    s.objectiveStep = lattice ? std::ldexp(g, -shift) : 0.0;
     for (int side = 0; side < 2; ++side) {
       s.pcSum[side].assign(U(n), 0.0);
       s.pcCount[side].assign(U(n), 0);
     }
+    SearchRootCuts();
     s.queue = std::make_unique<revised::NodeQueue>(-HUGE_VAL);
     s.made.assign(1, Search::Made());
     s.queue->Take(revised::NodeQueue::kRoot);
@@ -339,7 +373,6 @@ ZSolverResult RevisedEngine::SearchPass() {
     s.nodeChanges.clear();
     s.nodeTries = 0;
     s.madeBy = -1;
-    SearchRootCuts();
     s.phase = Search::Phase::Node;
     // The root's relaxation is solved; the node's own bounds (integer
     // rounding) may differ: the node solve below applies them.
@@ -369,7 +402,12 @@ bool RevisedEngine::SearchPrunable(double bound) const {
   if (!s.haveIncumbent) return false;
   if (bound >= SearchCutoff()) return true;
   const double t = gapTolerance(settings_->integerTolerance);
-  return t > 0.0 && s.incumbentValue - bound <= t * std::fabs(bound);
+  if (!(t > 0.0 && s.incumbentValue - bound <= t * std::fabs(bound))) {
+    return false;
+  }
+  // Closed by the gap alone: its bound still counts in the search's.
+  search_->gapClosedBound = std::min(search_->gapClosedBound, bound);
+  return true;
 }
 
 bool RevisedEngine::SearchOffer(std::vector<double>& x) {
@@ -565,7 +603,9 @@ bool RevisedEngine::SearchFarkasHolds(double sign) {
       return false;
     }
   }
-  return sum > 1e-9 * (1.0 + size);
+  // The margin is the claim checks' 1e-7: a box that misses the rows by
+  // less (a point within the model's tolerance may exist) is not closed.
+  return sum > kInfeasibleMargin * (1.0 + size);
 }
 
 ZSolverResult RevisedEngine::SearchFinish() {
@@ -859,4 +899,142 @@ ZSolverResult RevisedEngine::NodePass() {
     return SubproblemLimit;
   }
   return InProgress;
+}
+
+void RevisedEngine::SearchRootCuts() {
+  // Rounds of Gomory (from the core's tableau), MIR and knapsack cover
+  // cuts at the root's LP point (the separators of revised/search/cuts.h
+  // on the rows in model units, earlier rounds' cuts included), each
+  // round's cuts added as rows of the LP (never removed) and the root
+  // re-solved from the slack basis. Each cut's right-hand side is relaxed
+  // by 1e-7 of its size, so that, like propagation, no point the model's
+  // tolerance accepts is cut off. A round whose LP does not end Optimal
+  // within its pivot budget is taken back.
+  Search& s = *search_;
+  const std::int32_t n = s.n;
+  bool anyInteger = false;
+  for (std::int32_t j = 0; j < n; ++j) anyInteger = anyInteger || s.isInt[U(j)];
+  if (!anyInteger || lp_.rows == 0) return;
+  revised::CutLp cl;
+  cl.rows = lp_.rows;
+  cl.cols = n;
+  cl.start = s.cStart;
+  cl.index = s.cIndex;
+  cl.value = s.cValue;
+  cl.rowLower = s.rowLo;
+  cl.rowUpper = s.rowUp;
+  cl.colLower = s.rootLo;
+  cl.colUpper = s.rootUp;
+  cl.isInteger.assign(U(n), false);
+  for (std::int32_t j = 0; j < n; ++j) cl.isInteger[U(j)] = s.isInt[U(j)] != 0;
+  revised::CutPool::Limits limits;
+  limits.rounds = kCutRounds;
+  revised::CutPool pool(limits);
+  std::vector<revised::Cut> fresh;
+  const revised::SparseLp base = lp_;
+  std::vector<revised::Cut> kept;
+  double before = 0.0;
+  for (std::int32_t j = 0; j < n; ++j)
+    before -= rows_.cmax[U(j)] * solution_[U(j)];
+  // The core's row i is rowScale_[i] times the kept row; a cut row is the
+  // cut itself (scale 1). Gomory cuts read the core's tableau through it.
+  std::vector<double> coreRowScale(rowScale_.begin(), rowScale_.end());
+  for (std::int32_t round = 0; round < kCutRounds; ++round) {
+    fresh.clear();
+    const revised::SimplexTableauRows tableau(core_, &coreRowScale);
+    if (pool.Round(cl, solution_, &tableau, fresh) == 0) break;
+    const std::size_t previous = kept.size();
+    for (revised::Cut& c : fresh) {
+      double size = std::fabs(c.rhs);
+      for (std::size_t k = 0; k < c.index.size(); ++k) {
+        const std::int32_t j = c.index[k];
+        const double bound =
+            std::max(std::fabs(s.rootLo[U(j)]), std::fabs(s.rootUp[U(j)]));
+        size += std::fabs(c.value[k]) *
+                (std::isfinite(bound) ? std::max(1.0, bound) : 1.0);
+      }
+      c.rhs += kInfeasibleMargin * size;
+      kept.push_back(c);
+    }
+    revised::AppendCuts(cl, fresh);
+    coreRowScale.resize(coreRowScale.size() + fresh.size(), 1.0);
+    SearchLoadWithCuts(base, kept);
+    StartCore(false);
+    revised::SimplexStatus status = revised::SimplexStatus::Running;
+    const std::int64_t budget = 50LL * (lp_.rows + lp_.cols) + 1000;
+    for (std::int64_t k = 0; k < budget; ++k) {
+      status = core_.Iterate();
+      ++iteration_;
+      if (status != revised::SimplexStatus::Running) break;
+    }
+    if (status != revised::SimplexStatus::Optimal) {
+      // Taken back; cl keeps the round's rows, but no round follows.
+      kept.resize(previous);
+      SearchLoadWithCuts(base, kept);
+      StartCore(false);
+      while (core_.Iterate() == revised::SimplexStatus::Running) ++iteration_;
+      RefreshSolution();
+      break;
+    }
+    RefreshSolution();
+    double after = 0.0;
+    for (std::int32_t j = 0; j < n; ++j)
+      after -= rows_.cmax[U(j)] * solution_[U(j)];
+    // Stop once a round moves the bound by less than 1e-6 of its size.
+    if (!(after - before > 1e-6 * std::max(1.0, std::fabs(before)))) break;
+    before = after;
+  }
+  s.cuts = static_cast<std::int32_t>(kept.size());
+  // The core now holds the LP with the cuts; the node bounds follow.
+  s.coreLo.assign(lp_.lower.begin(), lp_.lower.begin() + n);
+  s.coreUp.assign(lp_.upper.begin(), lp_.upper.begin() + n);
+}
+
+void RevisedEngine::SearchLoadWithCuts(const revised::SparseLp& base,
+                                       const std::vector<revised::Cut>& cuts) {
+  // base plus one row per cut (a . x <= rhs on the model's columns, so a_j
+  // times the column's scale on the scaled column), its logical last.
+  revised::SparseLp lp = base;
+  const std::int32_t n = base.cols;
+  const std::int32_t m = base.rows;
+  const std::int32_t k = static_cast<std::int32_t>(cuts.size());
+  std::vector<std::int32_t> extra(U(n), 0);
+  for (const revised::Cut& c : cuts) {
+    for (std::int32_t j : c.index) ++extra[U(j)];
+  }
+  lp.start.assign(U(n) + 1, 0);
+  for (std::int32_t j = 0; j < n; ++j) {
+    lp.start[U(j) + 1] = lp.start[U(j)] +
+                         (base.start[U(j) + 1] - base.start[U(j)]) +
+                         extra[U(j)];
+  }
+  lp.index.assign(U(lp.start[U(n)]), 0);
+  lp.value.assign(U(lp.start[U(n)]), 0.0);
+  std::vector<std::int32_t> fill(U(n));
+  for (std::int32_t j = 0; j < n; ++j) {
+    std::int32_t at = lp.start[U(j)];
+    for (std::int32_t e = base.start[U(j)]; e < base.start[U(j) + 1]; ++e) {
+      lp.index[U(at)] = base.index[U(e)];
+      lp.value[U(at)] = base.value[U(e)];
+      ++at;
+    }
+    fill[U(j)] = at;
+  }
+  for (std::int32_t r = 0; r < k; ++r) {
+    const revised::Cut& c = cuts[U(r)];
+    for (std::size_t e = 0; e < c.index.size(); ++e) {
+      const std::int32_t j = c.index[e];
+      lp.index[U(fill[U(j)])] = m + r;
+      lp.value[U(fill[U(j)])] = c.value[e] * colScale_[U(j)];
+      ++fill[U(j)];
+    }
+  }
+  lp.rows = m + k;
+  for (std::int32_t r = 0; r < k; ++r) {
+    lp.cost.push_back(0.0);
+    lp.lower.push_back(-cuts[U(r)].rhs);
+    lp.upper.push_back(HUGE_VAL);
+    if (!lp.toleranceScale.empty()) lp.toleranceScale.push_back(1.0);
+  }
+  lp_ = lp;
 }

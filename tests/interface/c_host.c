@@ -219,11 +219,34 @@ static void binding_bounds(void) {
   ReleaseInstance(h);
 }
 
+/* A model in CPLEX LP text, read by the library: the same optimum with
+ * the bounds binding; a text that does not parse answers 8 with the line. */
+static void model_text(void) {
+  static const char* const lp =
+      "Maximize\n obj: 3 x + 2 y\nSubject To\n r1: x + y <= 4\n"
+      " r2: x + 3 y <= 6\nBounds\n x <= 2\n y >= 0.5\nEnd\n";
+  char reason[96];
+  ZSolverHandle h = CreateInstance();
+  assert(h != NULL);
+  assert(ZSolverReadModelFromString(h, lp, "lp") == 0);
+  ((ZSolverPublicSetting*)GetPublicSetting(h))->maxIterations = 0;
+  assert(optimal(run(h)));
+  assert(NEAR(GetOptimalValue(h), 26.0 / 3.0));
+  assert(ZSolverReadModelFromString(h, "Maximize\n x\n", "lp") ==
+         ZSOLVER_INVALID_MODEL);
+  assert(SolverGetFailureReason(h, sizeof reason, reason) > 0);
+  assert(strcmp(reason, "model:3: missing 'Subject To' after the objective") ==
+         0);
+  assert(ZSolverReadModel(NULL, "model.lp") == ZSOLVER_FAILED);
+  ReleaseInstance(h);
+}
+
 int main(void) {
   null_handle_answers();
   linear_program();
   integer_program();
   binding_bounds();
+  model_text();
   puts("c host: ok");
   return 0;
 }

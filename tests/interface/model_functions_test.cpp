@@ -261,4 +261,46 @@ TEST(ModelFunctions, IntegerModelsReportWithTheirIntegersFixed) {
   }
 }
 
+// The limits report stays within each column's own domain: an integer's
+// limits are integers, a binary's within [0, 1], a bound is honoured, and
+// the objective there moves with the limit.
+TEST(ModelFunctions, LimitsStayWithinEachColumnsDomain) {
+  struct Case {
+    const char* name;
+    int32_t kind;
+    double upper;      // of x
+    double limits[4];  // of x: lower, upper, objective at each
+  };
+  // max 8x + 11y, 5x + 7y <= 14, y binary.
+  const Case cases[] = {
+      {"a binary", 2, 1, {0, 1, 11, 19}},
+      {"an integer", 1, HUGE_VAL, {0, 1, 11, 19}},
+      {"a continuous column bounded by 1", 0, 1, {0, 1, 11, 19}},
+  };
+  for (const Case& c : cases) {
+    const double cost[] = {8, 11}, up[] = {c.upper, 1}, rowUpper[] = {14};
+    const double a[] = {5, 7};
+    const int32_t kind[] = {c.kind, 2};
+    Handle inst;
+    static_cast<ZSolverPublicSetting*>(GetPublicSetting(inst.h))
+        ->integerTolerance = 0;
+    ASSERT_EQ(ZSolverLoadDenseModel(inst.h, 2, 1, ZSOLVER_MAXIMIZE, 0, cost,
+                                    nullptr, up, nullptr, rowUpper, a, kind),
+              0);
+    const int32_t r = solve(inst.h);
+    ASSERT_TRUE(r == ZSOLVER_OPTIMAL || r == ZSOLVER_OPTIMAL_ALTERNATIVE);
+    double limits[8];
+    uint32_t n = 0;
+    ASSERT_EQ(ZSolverLimitsReport(inst.h, 2, limits, &n), ZSOLVER_REPORT_OK);
+    ASSERT_EQ(n, 2u);
+    // The row alone would let x rise to 1.4.
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_DOUBLE_EQ(limits[k], c.limits[k]) << c.name << ", field " << k;
+    }
+    // y, binary at 1: from 0 to 1.
+    EXPECT_DOUBLE_EQ(limits[4], 0.0) << c.name;
+    EXPECT_DOUBLE_EQ(limits[5], 1.0) << c.name;
+  }
+}
+
 }  // namespace

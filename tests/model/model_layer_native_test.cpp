@@ -288,6 +288,7 @@ struct GlpkRanges {
   std::vector<double> d, costInc, costDec;  // per column
   std::vector<double> pi, limInc, limDec;   // per row
   std::vector<bool> rowBasic;
+  std::vector<int> colStat, rowStat;  // GLPK's numbers, as the library's
 };
 
 // GLPK's +-DBL_MAX for no limit as +-infinity.
@@ -359,6 +360,7 @@ bool glpkRanges(const Model& m, GlpkRanges& out) {
       const double d = glp_get_col_dual(lp, col);
       out.d.push_back(d);
       const int stat = glp_get_col_stat(lp, col);
+      out.colStat.push_back(stat);
       if (stat == GLP_BS) {
         double coef1, value1, coef2, value2;
         int var1, var2;
@@ -379,6 +381,7 @@ bool glpkRanges(const Model& m, GlpkRanges& out) {
     for (int i = 1; i <= rows; ++i) {
       out.pi.push_back(glp_get_row_dual(lp, i));
       const int stat = glp_get_row_stat(lp, i);
+      out.rowStat.push_back(stat);
       out.rowBasic.push_back(stat == GLP_BS);
       if (stat == GLP_BS) {
         out.limInc.push_back(0);
@@ -400,7 +403,9 @@ bool glpkRanges(const Model& m, GlpkRanges& out) {
 
 // The library's report in the model's terms through ZSolverModelSensitivity.
 bool librarySensitivity(const Model& m, Door door, std::vector<double>& cols,
-                        std::vector<double>& rows) {
+                        std::vector<double>& rows,
+                        std::vector<int32_t>& colStat,
+                        std::vector<int32_t>& rowStat) {
   ZSolverHandle h = CreateInstance();
   ZSolverPublicSetting* s =
       static_cast<ZSolverPublicSetting*>(GetPublicSetting(h));
@@ -431,8 +436,14 @@ bool librarySensitivity(const Model& m, Door door, std::vector<double>& cols,
   rows.assign(4 * m.rows, 0.0);
   const int32_t answer = ZSolverModelSensitivity(h, m.cols, cols.data(), m.rows,
                                                  rows.data(), &nc, &nr);
+  colStat.assign(m.cols, 0);
+  rowStat.assign(m.rows, 0);
+  uint32_t bc = 0, br = 0;
+  const int32_t basis = ZSolverModelBasis(h, m.cols, colStat.data(), m.rows,
+                                          rowStat.data(), &bc, &br);
   ReleaseInstance(h);
-  return answer == ZSOLVER_REPORT_OK && nc == m.cols && nr == m.rows;
+  return answer == ZSOLVER_REPORT_OK && nc == m.cols && nr == m.rows &&
+         basis == ZSOLVER_REPORT_OK && bc == m.cols && br == m.rows;
 }
 
 void expectSameRanges(const Model& m, const std::string& label, int& compared) {
@@ -443,25 +454,22 @@ void expectSameRanges(const Model& m, const std::string& label, int& compared) {
     if (a >= 1e29 || b == kInf) return a >= 1e29 && b == kInf;
     return std::fabs(a - b) <= 1e-7 * (1 + std::fabs(b));
   };
-  // Two conventions differ, and those cells are left out: a free column is
-  // split in two in the tableau, so ranges stop where it would cross 0 (its
-  // own cost range, and every row's limits when the model has one); and a
-  // ranged row's binding limit stops where its other limit would bind,
-  // where GLPK moves the active bound alone.
-  std::vector<bool> freeColumn(m.cols, false);
-  bool anyFree = false;
-  for (unsigned j = 0; j < m.cols; ++j) {
-    freeColumn[j] = m.colLower[j] == -kInf && m.colUpper[j] == kInf;
-    anyFree = anyFree || freeColumn[j];
-  }
   for (Door door : {Door::Dense, Door::Overlay}) {
     const std::string where = label + ", " + doorName(door);
     std::vector<double> cols, rows;
-    ASSERT_TRUE(librarySensitivity(m, door, cols, rows)) << where;
+    std::vector<int32_t> colStat, rowStat;
+    ASSERT_TRUE(librarySensitivity(m, door, cols, rows, colStat, rowStat))
+        << where;
+    for (unsigned j = 0; j < m.cols; ++j) {
+      EXPECT_EQ(colStat[j], g.colStat[j])
+          << where << ": status of column " << j;
+    }
+    for (unsigned i = 0; i < m.rows; ++i) {
+      EXPECT_EQ(rowStat[i], g.rowStat[i]) << where << ": status of row " << i;
+    }
     for (unsigned j = 0; j < m.cols; ++j) {
       EXPECT_PRED2(same, cols[4 * j + 1], g.d[j])
           << where << ": reduced cost of column " << j;
-      if (freeColumn[j]) continue;
       EXPECT_PRED2(same, cols[4 * j + 2], g.costInc[j])
           << where << ": cost increase of column " << j;
       EXPECT_PRED2(same, cols[4 * j + 3], g.costDec[j])
@@ -470,9 +478,7 @@ void expectSameRanges(const Model& m, const std::string& label, int& compared) {
     for (unsigned i = 0; i < m.rows; ++i) {
       EXPECT_PRED2(same, rows[4 * i + 1], g.pi[i])
           << where << ": price of row " << i;
-      const bool ranged = m.rowLower[i] != -kInf && m.rowUpper[i] != kInf &&
-                          m.rowLower[i] != m.rowUpper[i];
-      if (g.rowBasic[i] || anyFree || ranged) continue;
+      if (g.rowBasic[i]) continue;
       EXPECT_PRED2(same, rows[4 * i + 2], g.limInc[i])
           << where << ": limit increase of row " << i;
       EXPECT_PRED2(same, rows[4 * i + 3], g.limDec[i])

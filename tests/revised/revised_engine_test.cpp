@@ -222,6 +222,32 @@ TestModel randomLp(unsigned seed) {
   return t;
 }
 
+// Adversarial seed 7178: x3 - x4 <= 0 and x3 - x4 >= 1e-8 among other
+// rows. A point 1e-8 off passes the claim check's 1e-7 of the row's scale,
+// so the first phase must not take that infeasibility for rounding.
+TEST(RevisedEngine, HairlineInfeasibilityIsNoOptimum) {
+  TestModel t = lp(14, 9, {1,  0,  0,  0,  -2, 2,  -1, 0, 0,   //
+                           -2, 0,  -2, 3,  3,  0,  1,  0, 0,   //
+                           -2, 0,  -2, -1, -2, 1,  0,  0, -2,  //
+                           0,  0,  0,  1,  -1, -1, 0,  0, 3,   //
+                           0,  -3, 0,  1,  0,  0,  -2, 0, 0,   //
+                           0,  0,  3,  -3, -2, 0,  -1, 0, -3,  //
+                           0,  0,  0,  0,  -1, 0,  0,  1, 0,   //
+                           0,  0,  0,  1,  -1, 0,  0,  0, 0,   //
+                           0,  0,  0,  0,  0,  0,  0,  0, 0,   //
+                           1,  0,  0,  0,  -2, 2,  -1, 0, 0,   //
+                           1,  0,  3,  -3, -4, 2,  -2, 0, -3,  //
+                           0,  0,  0,  0,  0,  0,  0,  0, 0,   //
+                           -2, 0,  -2, 3,  3,  0,  1,  0, 0,   //
+                           0,  0,  0,  1,  -1, 0,  0,  0, 0},
+                   {4, -6, -5, -1, 0, 0, 3, 0, 0, 4, 4, 0, -6, 1e-8},
+                   {-2, 11, 12, -7, 0, 1, 4, 2, -16},
+                   {GE, EQ, EQ, EQ, EQ, GE, GE, LE, LE, GE, GE, EQ, EQ, GE});
+  t.sense = 2;
+  const Outcome r = solveOn(1, t);
+  EXPECT_EQ(r.result, Infeasible);
+}
+
 TEST(RevisedEngine, SeededRandomLpsAnswerAsTheTableauEngine) {
   for (unsigned seed = 0; seed < 300; ++seed) {
     expectSameAnswer(randomLp(seed), "seed " + std::to_string(seed));
@@ -391,7 +417,7 @@ TEST(RevisedEngine, NoResultBeforeTheFirstStep) {
   EXPECT_EQ(s.GetOpenNodeCount(), 0);
 }
 
-TEST(RevisedEngine, IntegerModelsRunTheTableauSearch) {
+TEST(RevisedEngine, IntegerModelsRunTheRevisedSearch) {
   ZSolverSystem s;
   ASSERT_EQ(solveHere(s, testing_support::knapsack(), 1), Optimal);
   EXPECT_EQ(s.GetOptimalValue(), 21.0);

@@ -1,6 +1,7 @@
-// The host translation: model files of each format are read with GLPK's
-// readers, handed to the library, and the library's optimum is checked
-// against GLPK's own solvers on the same file and against the file's bounds.
+// The host translation: model files of each format are read (MPS and LP by
+// the library's readers, MathProg by GLPK's), handed to the library, and the
+// library's optimum is checked against GLPK's own solvers on the same file and
+// against the file's bounds.
 #include "model.h"
 
 #include <glpk.h>
@@ -279,8 +280,9 @@ TEST(Translation, ApplyModelReplacesAnEarlierModel) {
   EXPECT_EQ(system.GetOptimalValue(), 0.0);
 }
 
-// GLPK's own message, with file name and line, and nothing on the terminal.
-TEST(Translation, ParseErrorsCarryGlpksMessageAndLine) {
+// The reader's message (GLPK's for MathProg), with file name and line, and
+// nothing on the terminal.
+TEST(Translation, ParseErrorsCarryTheReadersMessageAndLine) {
   struct Case {
     const char* file;
     ModelFormat format;
@@ -288,9 +290,9 @@ TEST(Translation, ParseErrorsCarryGlpksMessageAndLine) {
   };
   const Case cases[] = {
       {"broken.mps", ModelFormat::FixedMps,
-       "broken.mps:6: row 'NOSUCHRO' not found"},
+       "broken.mps:6: in fixed MPS, columns 48-49 must be blank"},
       {"broken.lp", ModelFormat::CplexLp,
-       "broken.lp:5: missing right-hand side"},
+       "broken.lp:5: missing right-hand side in row 'c1'"},
       {"broken.mod", ModelFormat::MathProg,
        "broken.mod:3: undeclared not defined"},
       {"mix.lp", ModelFormat::FixedMps, "mix.lp:1:"},

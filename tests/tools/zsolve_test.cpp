@@ -568,7 +568,9 @@ TEST(Zsolve, ErrorsHaveTheirOwnExitCodes) {
       {{"-o"}, 64, "needs a value"},
       {{kData + "/broken.lp"}, 65, "broken.lp:5: missing right-hand side"},
       {{kData + "/broken.mod"}, 65, "broken.mod:3: undeclared not defined"},
-      {{kData + "/broken.mps"}, 65, "broken.mps:6: row 'NOSUCHRO' not found"},
+      {{kData + "/broken.mps"},
+       65,
+       "broken.mps:6: in fixed MPS, columns 48-49 must be blank"},
       {{kData + "/conflict.lp"}, 4, "result 11 (BoundsConflict)"},
       {{kData + "/empty.mps"}, 4, "result 8 (InvalidModel)"},
   };

@@ -416,5 +416,10 @@ int main(int argc, char** argv) {
   for (std::size_t k = 0; k < revisedCount; ++k) {
     std::fputs(run(models[k], 1).c_str(), stdout);
   }
+  // The revised engine's integer section: the random MIPs through its own
+  // branch and bound.
+  for (std::size_t k = revisedCount; k < models.size(); ++k) {
+    std::fputs(run(models[k], 1).c_str(), stdout);
+  }
   return 0;
 }

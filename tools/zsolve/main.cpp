@@ -171,7 +171,7 @@ class StepLog {
   int shown_ = 0;
 };
 
-// Standard input ("-") copied to a temporary file, which GLPK's readers
+// Standard input ("-") copied to a temporary file, which the readers
 // need; removed when the program ends.
 class StdinCopy {
  public:
@@ -218,7 +218,7 @@ bool isMathProg(const zsolve::Options& options) {
          zsolve::ModelFormat::MathProg;
 }
 
-// GLPK's messages name the file it read: the temporary copy of standard
+// The readers' messages name the file they read: the temporary copy of standard
 // input is shown as "-".
 std::string withName(std::string text, const std::string& from,
                      const std::string& to) {
@@ -508,7 +508,7 @@ int main(int argc, char** argv) {
   zsolve::HostModel model;
   std::string source;
   StdinCopy stdinCopy;
-  std::string modelPath;  // the file GLPK reads
+  std::string modelPath;  // the file the readers read
   int exitCode = kExitOptimal;
   if (!loadModel(options, stdinCopy, modelPath, model, source, exitCode))
     return exitCode;

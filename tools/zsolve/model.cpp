@@ -20,6 +20,9 @@
 #include <new>
 #include <sstream>
 
+#include "model/LinearProgram.h"
+#include "model/readers/read_model.h"
+
 namespace zsolve {
 namespace {
 
@@ -144,32 +147,12 @@ int readMathProg(glp_prob* prob, const std::string& path,
   return rc;
 }
 
-// GLPK's reader for the format, into prob; its return code.
-int readFormat(glp_prob* prob, const std::string& path, ModelFormat format,
-               const ReadOptions& options, const char* printTo) {
-  int rc = 0;
-  switch (format) {
-    case ModelFormat::FixedMps:
-    case ModelFormat::Auto:
-      rc = glp_read_mps(prob, GLP_MPS_DECK, nullptr, path.c_str());
-      break;
-    case ModelFormat::FreeMps:
-      rc = glp_read_mps(prob, GLP_MPS_FILE, nullptr, path.c_str());
-      break;
-    case ModelFormat::CplexLp:
-      rc = glp_read_lp(prob, nullptr, path.c_str());
-      break;
-    case ModelFormat::MathProg:
-      rc = readMathProg(prob, path, options.dataFiles, printTo);
-      break;
-  }
-  return rc;
-}
-
-// Runs the GLPK reader for the format into prob; false with GLPK's message.
-// A MathProg model's statements print into printTo. fatal is set when GLPK
-// hit a fatal error: its environment, prob included, has then been freed.
-bool readWithGlpk(glp_prob* prob, const std::string& path, ModelFormat format,
+// Runs GLPK's MathProg translator (the model, its data files, generation)
+// into prob; false with GLPK's message. The model's statements print into
+// printTo. fatal is set when GLPK hit a fatal error: its environment, prob
+// included, has then been freed. (MPS and LP files are the library's
+// readers' since they read them as GLPK does.)
+bool readWithGlpk(glp_prob* prob, const std::string& path,
                   const ReadOptions& options, std::string& error, bool& fatal,
                   const char* printTo) {
   GlpkCapture capture;
@@ -182,7 +165,7 @@ bool readWithGlpk(glp_prob* prob, const std::string& path, ModelFormat format,
     fatal = true;
     return false;
   }
-  const int rc = readFormat(prob, path, format, options, printTo);
+  const int rc = readMathProg(prob, path, options.dataFiles, printTo);
   glp_error_hook(nullptr, nullptr);
   glp_term_hook(nullptr, nullptr);
   if (rc != 0) {
@@ -204,69 +187,76 @@ void addRow(HostModel& m, const std::vector<double>& row, double rhs,
   ++m.rowCount;
 }
 
+bool isFinite(double v) { return std::isfinite(v); }
+
+// A row or a column held at one value.
+bool isFixed(double lower, double upper) {
+  return lower == upper && isFinite(lower);
+}
+
 // Number of rows the translation will produce: the dense matrix is checked
 // against the library's 32-bit element count before it is allocated.
-std::uint64_t countRows(glp_prob* prob) {
+std::uint64_t countRows(const LinearProgram& lp) {
   std::uint64_t rows = 0;
-  const int m = glp_get_num_rows(prob);
-  for (int i = 1; i <= m; ++i) {
-    const int type = glp_get_row_type(prob, i);
-    if (type == GLP_DB && glp_get_row_lb(prob, i) != glp_get_row_ub(prob, i)) {
-      rows += 2;
-    } else if (type != GLP_FR) {
+  for (std::size_t i = 0; i < lp.rowCount(); ++i) {
+    const double lo = lp.rowLower[i], up = lp.rowUpper[i];
+    if (isFixed(lo, up)) {
       rows += 1;
+    } else {
+      rows += (isFinite(lo) ? 1 : 0) + (isFinite(up) ? 1 : 0);
     }
   }
-  const int n = glp_get_num_cols(prob);
-  for (int j = 1; j <= n; ++j) {
-    if (glp_get_col_kind(prob, j) == GLP_BV) continue;
-    const int type = glp_get_col_type(prob, j);
-    const double lb = glp_get_col_lb(prob, j);
-    const double ub = glp_get_col_ub(prob, j);
-    if (type == GLP_FX || (type == GLP_DB && lb == ub)) {
+  for (std::size_t j = 0; j < lp.columnCount(); ++j) {
+    if (lp.kind[j] == ColumnKind::Binary) continue;
+    const double lo = lp.colLower[j], up = lp.colUpper[j];
+    if (isFixed(lo, up)) {
       rows += 1;
       continue;
     }
-    if ((type == GLP_LO || type == GLP_DB) && lb != 0.0) rows += 1;
-    if (type == GLP_UP || type == GLP_DB) rows += 1;
+    if (isFinite(lo) && lo != 0.0) rows += 1;
+    if (isFinite(up)) rows += 1;
   }
   return rows;
 }
 
-// The objective's coefficients and the columns' names.
-void translateColumns(glp_prob* prob, int n, HostModel& out) {
-  out.c.resize(out.columnCount);
-  for (int j = 1; j <= n; ++j) {
-    out.c[j - 1] = glp_get_obj_coef(prob, j);
-    const char* name = glp_get_col_name(prob, j);
-    out.columnNames.push_back(name != nullptr ? name : "C" + std::to_string(j));
-  }
+std::string columnName(const LinearProgram& lp, std::size_t j) {
+  return j < lp.colNames.size() ? lp.colNames[j] : "C" + std::to_string(j + 1);
 }
 
-// Each row as one or two rows of the library (an equation, or >= and <=).
-void translateRows(glp_prob* prob, int m, int n, HostModel& out) {
-  std::vector<int> index(static_cast<std::size_t>(n) + 1);
-  std::vector<double> value(static_cast<std::size_t>(n) + 1);
+// Each row as one or two rows of the library (an equation, or >= and <=);
+// free rows constrain nothing and are left out.
+void translateRows(const LinearProgram& lp, HostModel& out) {
+  // The matrix row by row: a counting pass over the columns.
+  const std::size_t m = lp.rowCount();
+  std::vector<std::size_t> rowStart(m + 1, 0);
+  for (std::int32_t i : lp.index) ++rowStart[static_cast<std::size_t>(i) + 1];
+  for (std::size_t i = 0; i < m; ++i) rowStart[i + 1] += rowStart[i];
+  std::vector<std::size_t> fill(rowStart.begin(), rowStart.end() - 1);
+  std::vector<std::pair<unsigned, double>> byRow(lp.entryCount());
+  for (std::size_t j = 0; j < lp.columnCount(); ++j) {
+    for (std::int32_t k = lp.start[j]; k < lp.start[j + 1]; ++k) {
+      byRow[fill[static_cast<std::size_t>(lp.index[k])]++] = {
+          static_cast<unsigned>(j), lp.value[k]};
+    }
+  }
   std::vector<double> row(out.columnCount);
-  for (int i = 1; i <= m; ++i) {
-    const int type = glp_get_row_type(prob, i);
-    if (type == GLP_FR) continue;  // constrains nothing
+  for (std::size_t i = 0; i < m; ++i) {
+    const double lb = lp.rowLower[i];
+    const double ub = lp.rowUpper[i];
+    if (!isFinite(lb) && !isFinite(ub)) continue;  // constrains nothing
     std::fill(row.begin(), row.end(), 0.0);
-    const int len = glp_get_mat_row(prob, i, index.data(), value.data());
-    for (int k = 1; k <= len; ++k) row[index[k] - 1] = value[k];
-    const char* rowName = glp_get_row_name(prob, i);
+    for (std::size_t k = rowStart[i]; k < rowStart[i + 1]; ++k)
+      row[byRow[k].first] = byRow[k].second;
     const std::string name =
-        rowName != nullptr ? rowName : "R" + std::to_string(i);
-    const double lb = glp_get_row_lb(prob, i);
-    const double ub = glp_get_row_ub(prob, i);
-    const unsigned source = static_cast<unsigned>(i - 1);
-    if (type == GLP_FX || (type == GLP_DB && lb == ub)) {
+        i < lp.rowNames.size() ? lp.rowNames[i] : "R" + std::to_string(i + 1);
+    const unsigned source = static_cast<unsigned>(i);
+    if (isFixed(lb, ub)) {
       addRow(out, row, lb, ZSolverSetting::Equal, name, false, source);
     } else {
-      if (type == GLP_LO || type == GLP_DB) {
+      if (isFinite(lb)) {
         addRow(out, row, lb, ZSolverSetting::GreaterEqual, name, false, source);
       }
-      if (type == GLP_UP || type == GLP_DB) {
+      if (isFinite(ub)) {
         addRow(out, row, ub, ZSolverSetting::LessEqual, name, false, source);
       }
     }
@@ -274,45 +264,41 @@ void translateRows(glp_prob* prob, int m, int n, HostModel& out) {
 }
 
 // The columns' kinds, and their bounds as bound lists and bound rows.
-void translateBounds(glp_prob* prob, int n, HostModel& out) {
-  for (int col = 1; col <= n; ++col) {
-    const unsigned j = static_cast<unsigned>(col - 1);
-    const int kind = glp_get_col_kind(prob, col);
-    if (kind == GLP_BV) {
+void translateBounds(const LinearProgram& lp, HostModel& out) {
+  for (std::size_t col = 0; col < lp.columnCount(); ++col) {
+    const unsigned j = static_cast<unsigned>(col);
+    if (lp.kind[col] == ColumnKind::Binary) {
       out.binaryVariables.push_back(j);
       continue;
     }
-    if (kind == GLP_IV) out.integerVariables.push_back(j);
-    const int type = glp_get_col_type(prob, col);
-    const double lb = glp_get_col_lb(prob, col);
-    const double ub = glp_get_col_ub(prob, col);
-    if (type == GLP_FX || (type == GLP_DB && lb == ub)) {
+    if (lp.kind[col] == ColumnKind::Integer) out.integerVariables.push_back(j);
+    const double lb = lp.colLower[col];
+    const double ub = lp.colUpper[col];
+    if (isFixed(lb, ub)) {
       if (lb != 0.0) out.lowerBounds.emplace_back(j, lb);
       out.upperBounds.emplace_back(j, ub);
       addBoundRow(out, j, lb, ZSolverSetting::Equal);
       continue;
     }
-    if (type == GLP_FR || type == GLP_UP) {
+    if (!isFinite(lb)) {
       out.lowerBounds.emplace_back(j, -kInfinity);
     } else if (lb != 0.0) {
       out.lowerBounds.emplace_back(j, lb);
       addBoundRow(out, j, lb, ZSolverSetting::GreaterEqual);
     }
-    if (type == GLP_UP || type == GLP_DB) {
+    if (isFinite(ub)) {
       out.upperBounds.emplace_back(j, ub);
       addBoundRow(out, j, ub, ZSolverSetting::LessEqual);
     }
   }
 }
 
-bool translate(glp_prob* prob, const ReadOptions& options, HostModel& out,
-               std::string& error) {
+bool translate(const LinearProgram& lp, const ReadOptions& options,
+               HostModel& out, std::string& error) {
   out = HostModel();
-  const char* probName = glp_get_prob_name(prob);
-  out.name = probName != nullptr ? probName : "";
-  const int m = glp_get_num_rows(prob);
-  const int n = glp_get_num_cols(prob);
-  const std::uint64_t rows = countRows(prob);
+  out.name = lp.name;
+  const std::size_t n = lp.columnCount();
+  const std::uint64_t rows = countRows(lp);
   if (rows * static_cast<std::uint64_t>(n) > 0xFFFFFFFFull) {
     error = "the model needs " + std::to_string(rows) + " rows by " +
             std::to_string(n) +
@@ -320,14 +306,69 @@ bool translate(glp_prob* prob, const ReadOptions& options, HostModel& out,
     return false;
   }
   out.columnCount = static_cast<unsigned>(n);
-  out.objectiveSense = glp_get_obj_dir(prob) == GLP_MAX ? 1 : 2;
-  out.objectiveConstant = glp_get_obj_coef(prob, 0);
+  out.objectiveSense = lp.sense == ModelSense::Maximise ? 1 : 2;
+  out.objectiveConstant = lp.objectiveConstant;
   out.assumeNonNegative = !options.freeVariables;
-  translateColumns(prob, n, out);
+  out.c = lp.cost;
+  for (std::size_t j = 0; j < n; ++j)
+    out.columnNames.push_back(columnName(lp, j));
   out.a.reserve(static_cast<std::size_t>(rows) * out.columnCount);
-  translateRows(prob, m, n, out);
-  translateBounds(prob, n, out);
+  translateRows(lp, out);
+  translateBounds(lp, out);
   return true;
+}
+
+// A GLPK problem object (a MathProg model GLPK built) in the model's
+// terms: every row, free ones included, so that row numbers stay GLPK's.
+LinearProgram fromGlpk(glp_prob* prob) {
+  LinearProgram lp;
+  const char* probName = glp_get_prob_name(prob);
+  lp.name = probName != nullptr ? probName : "";
+  lp.sense = glp_get_obj_dir(prob) == GLP_MAX ? ModelSense::Maximise
+                                              : ModelSense::Minimise;
+  lp.objectiveConstant = glp_get_obj_coef(prob, 0);
+  const int m = glp_get_num_rows(prob);
+  const int n = glp_get_num_cols(prob);
+  auto lowerOf = [](int type, double lb) {
+    return (type == GLP_FR || type == GLP_UP) ? -kInfinity : lb;
+  };
+  auto upperOf = [](int type, double ub) {
+    return (type == GLP_FR || type == GLP_LO) ? kInfinity : ub;
+  };
+  for (int i = 1; i <= m; ++i) {
+    const int type = glp_get_row_type(prob, i);
+    lp.rowLower.push_back(lowerOf(type, glp_get_row_lb(prob, i)));
+    lp.rowUpper.push_back(upperOf(type, glp_get_row_ub(prob, i)));
+    const char* name = glp_get_row_name(prob, i);
+    lp.rowNames.push_back(name != nullptr ? name : "R" + std::to_string(i));
+  }
+  std::vector<int> index(static_cast<std::size_t>(m) + 1);
+  std::vector<double> value(static_cast<std::size_t>(m) + 1);
+  std::vector<std::pair<int, double>> entries;
+  for (int j = 1; j <= n; ++j) {
+    const int type = glp_get_col_type(prob, j);
+    lp.colLower.push_back(lowerOf(type, glp_get_col_lb(prob, j)));
+    lp.colUpper.push_back(upperOf(type, glp_get_col_ub(prob, j)));
+    lp.cost.push_back(glp_get_obj_coef(prob, j));
+    const int kind = glp_get_col_kind(prob, j);
+    lp.kind.push_back(kind == GLP_BV   ? ColumnKind::Binary
+                      : kind == GLP_IV ? ColumnKind::Integer
+                                       : ColumnKind::Continuous);
+    const char* name = glp_get_col_name(prob, j);
+    lp.colNames.push_back(name != nullptr ? name : "C" + std::to_string(j));
+    const int len = glp_get_mat_col(prob, j, index.data(), value.data());
+    entries.clear();
+    for (int k = 1; k <= len; ++k) {
+      if (value[k] != 0.0) entries.emplace_back(index[k] - 1, value[k]);
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const auto& [i, v] : entries) {
+      lp.index.push_back(i);
+      lp.value.push_back(v);
+    }
+    lp.start.push_back(static_cast<std::int32_t>(lp.value.size()));
+  }
+  return lp;
 }
 
 // GLPK's MathProg translator parses by recursive descent and evaluates
@@ -457,7 +498,6 @@ bool scanMathProg(const std::string& path, MathProgShape& shape,
 // thread's environment is freed before it ends.
 struct ReadJob {
   const std::string* path;
-  ModelFormat format;
   const ReadOptions* options;
   HostModel* out;
   std::string* error;
@@ -469,13 +509,14 @@ void readAndTranslate(ReadJob& job) {
                                                       glp_delete_prob);
   bool fatal = false;
   PrintFile print;  // what a MathProg model prints while it is generated
-  if (!readWithGlpk(prob.get(), *job.path, job.format, *job.options, *job.error,
-                    fatal, print.path())) {
+  if (!readWithGlpk(prob.get(), *job.path, *job.options, *job.error, fatal,
+                    print.path())) {
     if (fatal) prob.release();  // freed with GLPK's environment
     return;
   }
   try {
-    job.ok = translate(prob.get(), *job.options, *job.out, *job.error);
+    job.ok =
+        translate(fromGlpk(prob.get()), *job.options, *job.out, *job.error);
     job.out->printedBeforeSolve = print.text();
   } catch (const std::bad_alloc&) {
     *job.error = "out of memory while building the model";
@@ -798,10 +839,30 @@ bool readModelFile(const std::string& path, ModelFormat format, HostModel& out,
     error = path + ": the format cannot be told from the name";
     return false;
   }
+  if (format != ModelFormat::MathProg) {
+    const zsolver_readers::ModelFileFormat as =
+        format == ModelFormat::CplexLp
+            ? zsolver_readers::ModelFileFormat::CplexLp
+        : format == ModelFormat::FreeMps
+            ? zsolver_readers::ModelFileFormat::FreeMps
+            : zsolver_readers::ModelFileFormat::FixedMps;
+    LinearProgram lp;
+    try {
+      const zsolver_readers::ReadOutcome read =
+          zsolver_readers::readModelFile(path, as, lp);
+      if (!read.ok) {
+        error = read.message;
+        return false;
+      }
+      return translate(lp, options, out, error);
+    } catch (const std::bad_alloc&) {
+      error = "out of memory while reading the model";
+      return false;
+    }
+  }
   std::size_t stack = kBaseStack;
-  if (format == ModelFormat::MathProg && !mathProgStack(path, stack, error))
-    return false;
-  ReadJob job{&path, format, &options, &out, &error};
+  if (!mathProgStack(path, stack, error)) return false;
+  ReadJob job{&path, &options, &out, &error};
   if (!runReader(&job, runReadJob, stack, path, error)) return false;
   return job.ok;
 }

@@ -1,5 +1,6 @@
-// The host side of zsolve: reads a model file with GLPK's readers and turns
-// it into the problem a spreadsheet host hands to ZSolverSystem.
+// The host side of zsolve: reads a model file (MPS and LP with the
+// library's readers, MathProg with GLPK's translator) and turns it into the
+// problem a spreadsheet host hands to ZSolverSystem.
 //
 // The library knows rows (<=, =, >=), variables that are either >= 0 or free,
 // integer and binary lists and an objective constant. It never turns variable
@@ -88,14 +89,16 @@ ModelFormat formatFromPath(const std::string& path);
 // otherwise false with a message naming the path and the reason.
 bool checkReadable(const std::string& path, std::string& error);
 
-// Reads path with GLPK's reader for the format and translates it. GLPK's
-// terminal output is captured, not printed. Returns false with GLPK's own
-// message (file name and line) when the file does not parse, with a message
-// of this translation (a model too large for a dense matrix, MathProg
-// brackets nested more than 1000 deep), or when no thread with the stack the
-// reader needs can be started; out is then unspecified. GLPK runs on a
-// thread of its own for each call (its recursive MathProg translator gets a
-// stack sized for the file), with its own environment, freed at the end.
+// Reads path in the format and translates it: MPS and LP with the library's
+// readers (src/model/readers), MathProg with GLPK's translator, whose
+// terminal output is captured, not printed. Returns false with the reader's
+// message (file name and line; GLPK's own for MathProg) when the file does
+// not parse, with a message of this translation (a model too large for a
+// dense matrix, MathProg brackets nested more than 1000 deep), or when no
+// thread with the stack the MathProg reader needs can be started; out is
+// then unspecified. GLPK runs on a thread of its own for each call (its
+// recursive translator gets a stack sized for the file), with its own
+// environment, freed at the end.
 bool readModelFile(const std::string& path, ModelFormat format, HostModel& out,
                    std::string& error,
                    const ReadOptions& options = ReadOptions());

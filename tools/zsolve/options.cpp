@@ -50,7 +50,8 @@ the statements before "solve;" print before the reports, what those after it
 print (on the solution, with its prices and statuses) after them; both on
 standard error beside JSON or CSV.
 
-Model files (read with GLPK's readers), chosen by extension unless given:
+Model files (MPS and LP read by zsolver, MathProg by GLPK), chosen by
+extension unless given:
   .mps fixed MPS, .fmps/.freemps free MPS, .lp CPLEX LP,
   .mod/.mpl/.math GNU MathProg (.gz looked through); any other name, and
   "-" for standard input, needs --model-format
@@ -102,7 +103,7 @@ Exit status:
   64  bad command line (unknown option, bad value, a model name without a
       known extension and no --model-format, --data with a model that is
       not MathProg)
-  65  the model file does not parse (GLPK's message with the line), or
+  65  the model file does not parse (the reader's message with the line), or
       MathProg nests brackets more than 1000 deep
   66  the model file is missing or unreadable
   73  the output file cannot be written

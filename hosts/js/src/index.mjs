@@ -530,6 +530,31 @@ export class Solver {
     if (r !== 0) throw new RangeError(`${what} ${index}: ${this.failureReason || `refused (${r})`}`);
   }
 
+  // ZSolverReadModelFromString: a model file's text, MPS ('mps' in either
+  // layout, 'fixed-mps', 'free-mps') or CPLEX LP ('lp'), replaces the model
+  // with its bounds binding; its sense goes into the public block. Returns
+  // 0, or 8 with the reason in failureReason ("model:LINE: ...").
+  readModel(text, format = 'mps') {
+    for (const [field, v] of [['text', text], ['format', format]]) {
+      if (typeof v !== 'string') throw new TypeError(`${field}: expected a string, got ${shown(v)}`);
+    }
+    const encoder = new TextEncoder();
+    const t = encoder.encode(text);
+    const f = encoder.encode(format);
+    const p = this.core._malloc(t.length + f.length + 2);
+    if (p === 0) throw new Error('out of memory');
+    try {
+      const heap = this.core.HEAPU8;
+      heap.set(t, p);
+      heap[p + t.length] = 0;
+      heap.set(f, p + t.length + 1);
+      heap[p + t.length + 1 + f.length] = 0;
+      return this.core._ZSolverReadModelFromString(this.#h, p, p + t.length + 1);
+    } finally {
+      this.core._free(p);
+    }
+  }
+
   // --- The solve.
   // Checks the model and makes a fresh engine: 0, or 8 when refused.
   setup() {

@@ -498,6 +498,46 @@ void SeparateCovers(const CutLp& lp, const std::vector<double>& x,
   }
 }
 
+void AppendCuts(CutLp& lp, const std::vector<Cut>& cuts) {
+  const Index n = lp.cols, m = lp.rows;
+  std::vector<Index> extra(U(n), 0);
+  for (const Cut& c : cuts) {
+    for (Index j : c.index) ++extra[U(j)];
+  }
+  std::vector<Index> start(U(n) + 1, 0);
+  for (Index j = 0; j < n; ++j) {
+    start[U(j) + 1] =
+        start[U(j)] + (lp.start[U(j) + 1] - lp.start[U(j)]) + extra[U(j)];
+  }
+  std::vector<Index> index(U(start[U(n)]));
+  std::vector<double> value(U(start[U(n)]));
+  std::vector<Index> fill(U(n));
+  for (Index j = 0; j < n; ++j) {
+    Index at = start[U(j)];
+    for (Index e = lp.start[U(j)]; e < lp.start[U(j) + 1]; ++e) {
+      index[U(at)] = lp.index[U(e)];
+      value[U(at)] = lp.value[U(e)];
+      ++at;
+    }
+    fill[U(j)] = at;
+  }
+  for (std::size_t r = 0; r < cuts.size(); ++r) {
+    const Cut& c = cuts[r];
+    for (std::size_t k = 0; k < c.index.size(); ++k) {
+      const Index j = c.index[k];
+      index[U(fill[U(j)])] = m + static_cast<Index>(r);
+      value[U(fill[U(j)])] = c.value[k];
+      ++fill[U(j)];
+    }
+    lp.rowLower.push_back(-kInf);
+    lp.rowUpper.push_back(c.rhs);
+  }
+  lp.rows = m + static_cast<Index>(cuts.size());
+  lp.start = std::move(start);
+  lp.index = std::move(index);
+  lp.value = std::move(value);
+}
+
 double CutEfficacy(const Cut& cut, const std::vector<double>& x) {
   double act = 0.0, norm = 0.0;
   for (std::size_t k = 0; k < cut.index.size(); ++k) {

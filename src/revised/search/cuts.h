@@ -122,6 +122,10 @@ class CutPool {
   std::int32_t rounds_ = 0;
 };
 
+// Appends each cut as a row rowLower = -inf, rowUpper = rhs of lp (after
+// its last row), so that later rounds see the LP the cuts were added to.
+void AppendCuts(CutLp& lp, const std::vector<Cut>& cuts);
+
 // a . x - rhs over the Euclidean norm of a.
 double CutEfficacy(const Cut& cut, const std::vector<double>& x);
 

@@ -16,18 +16,28 @@ namespace revised {
 
 class SimplexTableauRows final : public TableauRows {
  public:
-  explicit SimplexTableauRows(const BoundedSimplex& simplex)
-      : simplex_(simplex) {}
+  // rowScale (optional, one entry per row of the simplex): the simplex's
+  // row i is rowScale[i] times the separator's row i (columns scaled too
+  // are fine: a column's scale cancels in rho . [A I]_j once the separator
+  // reads its own columns), so rho is returned times rowScale.
+  explicit SimplexTableauRows(const BoundedSimplex& simplex,
+                              const std::vector<double>* rowScale = nullptr)
+      : simplex_(simplex), rowScale_(rowScale) {}
   std::int32_t Positions() const override { return simplex_.rows(); }
   std::int32_t BasicVariable(std::int32_t p) const override {
     return simplex_.basis()[static_cast<std::size_t>(p)];
   }
   void RowMultipliers(std::int32_t p, std::vector<double>& rho) const override {
     simplex_.RowOfInverse(p, rho);
+    if (rowScale_ == nullptr) return;
+    for (std::size_t i = 0; i < rho.size() && i < rowScale_->size(); ++i) {
+      rho[i] *= (*rowScale_)[i];
+    }
   }
 
  private:
   const BoundedSimplex& simplex_;
+  const std::vector<double>* rowScale_;
 };
 
 }  // namespace revised

@@ -25,7 +25,8 @@ struct RevisedEngine::Search {
 
   // Row-wise and column-wise copies of the kept rows (model units).
   std::vector<std::int32_t> rStart, rIndex, cStart, cIndex;
-  std::vector<double> rValue, rowLo, rowUp;
+  std::vector<double> rValue, cValue, rowLo, rowUp;
+  std::int32_t cuts = 0;  // root cuts added as rows of the LP
   std::unique_ptr<revised::DomainPropagator> propagator;
   std::vector<std::int32_t> downLocks, upLocks;
 
@@ -57,9 +58,9 @@ struct RevisedEngine::Search {
   bool complete = false;
   bool memoryStopped = false;
   double unsettledBound = HUGE_VAL;
+  double gapClosedBound = HUGE_VAL;  // least bound of nodes the gap closed
   std::string unsettledReason;
   double rootBound = -HUGE_VAL;
-  std::int32_t rootCuts = 0;  // cuts added to the LP at the root
   std::int64_t firstIncumbentMs = -1;
 
   bool solving = false;  // the current node's LP is being solved
