@@ -937,12 +937,16 @@ void RevisedEngine::SearchRootCuts() {
   for (std::int32_t j = 0; j < n; ++j)
     before -= rows_.cmax[U(j)] * solution_[U(j)];
   // The core's row i is rowScale_[i] times the kept row; a cut row is the
-  // cut itself (scale 1). Gomory cuts read the core's tableau through it.
+  // cut itself (scale 1). Gomory cuts read the core's tableau through it,
+  // in the first round only: Gomory cuts of a tableau that holds Gomory
+  // cuts made vpm2's node LPs stall (919 nodes in 90 s, against 85,000 in
+  // 30 s with the first round's alone).
   std::vector<double> coreRowScale(rowScale_.begin(), rowScale_.end());
   for (std::int32_t round = 0; round < kCutRounds; ++round) {
     fresh.clear();
     const revised::SimplexTableauRows tableau(core_, &coreRowScale);
-    if (pool.Round(cl, solution_, &tableau, fresh) == 0) break;
+    if (pool.Round(cl, solution_, round == 0 ? &tableau : nullptr, fresh) == 0)
+      break;
     const std::size_t previous = kept.size();
     for (revised::Cut& c : fresh) {
       double size = std::fabs(c.rhs);
