@@ -10,12 +10,12 @@ add_test(NAME revised.sweeps COMMAND zsolver_native_tests
 set_tests_properties(revised.sweeps PROPERTIES
   ENVIRONMENT ZSOLVER_TEST_ENGINE=revised TIMEOUT 600)
 
-# The root cuts in the revised engine's search: vpm1 is solved in about a
-# second with them and not within 30 s without (docs/numerics.md, "Cutting
-# planes at the root").
+# The root cuts in the revised engine's search: vpm1 is solved in a
+# quarter of a second with the Gomory cuts and in 21 s without them
+# (docs/numerics.md, "Cutting planes at the root"); the limit is 5 s.
 if(TARGET zsolver_instance)
   add_test(NAME revised.cuts.vpm1
-    COMMAND zsolver_instance ${PROJECT_SOURCE_DIR}/tests/data mip/vpm1.mps mip 30
+    COMMAND zsolver_instance ${PROJECT_SOURCE_DIR}/tests/data mip/vpm1.mps mip 5
       --must-solve --revised)
-  set_tests_properties(revised.cuts.vpm1 PROPERTIES LABELS instances TIMEOUT 60)
+  set_tests_properties(revised.cuts.vpm1 PROPERTIES LABELS instances TIMEOUT 30)
 endif()
