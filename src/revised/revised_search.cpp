@@ -42,6 +42,7 @@ constexpr double kCheck = 1e-9;        // the incumbent check's row tolerance
 constexpr double kCutoffSlack = 1e-9;  // relative; ties with the incumbent
 constexpr double kInfeasibleMargin = 1e-7;  // a certificate's least margin
 constexpr std::int32_t kCutRounds = 10;     // root cut rounds at most
+constexpr std::int32_t kCutMinRows = 10;    // rows of the LP for cuts
 
 double gcdOf(double a, double b) {
   while (b > 0.5) {
@@ -914,7 +915,10 @@ void RevisedEngine::SearchRootCuts() {
   const std::int32_t n = s.n;
   bool anyInteger = false;
   for (std::int32_t j = 0; j < n; ++j) anyInteger = anyInteger || s.isInt[U(j)];
-  if (!anyInteger || lp_.rows == 0) return;
+  // Each round re-solves the root from the slack basis; on a model of few
+  // rows that costs more than the cuts save (measured on the benchmark's
+  // knapsacks and integer product mixes), so they start at kCutMinRows.
+  if (!anyInteger || lp_.rows < kCutMinRows) return;
   revised::CutLp cl;
   cl.rows = lp_.rows;
   cl.cols = n;
