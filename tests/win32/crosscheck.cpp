@@ -14,6 +14,7 @@
 // Each model is loaded and solved through the flat functions, as a host
 // does; for optimal results the program then reads the reports and the
 // solution vector through the exported class.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -221,6 +222,35 @@ Model randomLp(Generator& g, int index) {
   return t;
 }
 
+// Integer models with enough rows for the revised search's root cuts:
+// positive knapsack rows over integer and binary columns, exact gap.
+Model cutMip(Generator& g, int index) {
+  Model t;
+  t.name = "cut_mip_" + std::to_string(index);
+  t.rows = static_cast<unsigned>(g.range(10, 13));
+  t.cols = static_cast<unsigned>(g.range(6, 14));
+  for (unsigned i = 0; i < t.rows; ++i) {
+    double sum = 0.0;
+    for (unsigned j = 0; j < t.cols; ++j) {
+      const double a = g.chance(30) ? 0.0 : tenths(g, 5, 90);
+      t.a.push_back(a);
+      sum += a;
+    }
+    t.b.push_back(std::floor(sum * 0.4) + tenths(g, 0, 9));
+    t.relations.push_back(LE);
+  }
+  for (unsigned j = 0; j < t.cols; ++j) {
+    t.c.push_back(tenths(g, 10, 90));
+    if (g.chance(50)) {
+      t.binaries.push_back(j);
+    } else {
+      t.integers.push_back(j);
+    }
+  }
+  t.integerTolerance = 0.0;
+  return t;
+}
+
 Model randomMip(Generator& g, int index) {
   Model t;
   t.name = "random_mip_" + std::to_string(index);
@@ -420,6 +450,13 @@ int main(int argc, char** argv) {
   // branch and bound.
   for (std::size_t k = revisedCount; k < models.size(); ++k) {
     std::fputs(run(models[k], 1).c_str(), stdout);
+  }
+  // The revised engine's search on integer models of 10 rows and more,
+  // where it adds root cuts (Gomory, MIR, covers) as rows: a generator of
+  // its own, so the sections above stay as they were.
+  Generator gc(20270102u);
+  for (int i = 0; i < 24; ++i) {
+    std::fputs(run(cutMip(gc, i), 1).c_str(), stdout);
   }
   return 0;
 }
