@@ -17,6 +17,7 @@
 #include "revised/BoundedSimplex.h"
 #include "revised/search/cuts.h"
 #include "revised/search/cuts_simplex.h"
+#include "support/solve.h"
 
 namespace {
 
@@ -663,6 +664,77 @@ TEST(CutGap, PublicMipsKeepTheirOptimumAndCloseGap) {
       EXPECT_GT(g.closed, 0.2) << name;
     }
   }
+}
+
+// ---------------------------------------------------------------- in the
+// search
+
+// The revised engine's search adds the root cuts on LPs of 10 rows and
+// more. Seeded integer models of 10 to 12 knapsack-like rows over a few
+// integer columns in 0..3 (bound rows x_j <= 3, which the engine takes as
+// bounds), solved at an exact gap through the class, against the optimum
+// found by enumerating every integer point: a cut that removed the optimum
+// would show as a worse Optimal or a false Infeasible.
+TEST(CutsInTheSearch, SeededModelsOfTenRowsMatchEnumeration) {
+  using testing_support::LE;
+  const int seeds = SeedCount("ZSOLVER_CUT_SEARCH_SEEDS", 60);
+  int solved = 0;
+  for (int seed = 0; seed < seeds; ++seed) {
+    std::mt19937 rng(static_cast<std::uint32_t>(seed) + 7000u);
+    auto pick = [&](int lo, int hi) {
+      return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    testing_support::TestModel t;
+    t.cols = static_cast<unsigned>(pick(4, 6));
+    const unsigned m = static_cast<unsigned>(pick(10, 12));
+    for (unsigned i = 0; i < m; ++i) {
+      double sum = 0.0;
+      for (unsigned j = 0; j < t.cols; ++j) {
+        double a = pick(0, 3) == 0 ? 0.0 : pick(1, 40) / 4.0;
+        if (pick(0, 6) == 0) a = -a;
+        t.a.push_back(a);
+        sum += std::fabs(a);
+      }
+      t.b.push_back(std::floor(sum * pick(3, 9) / 10.0) + pick(0, 9) / 10.0);
+      t.relations.push_back(LE);
+    }
+    for (unsigned j = 0; j < t.cols; ++j) {  // x_j <= 3
+      for (unsigned k = 0; k < t.cols; ++k) t.a.push_back(k == j ? 1.0 : 0.0);
+      t.b.push_back(3.0);
+      t.relations.push_back(LE);
+      t.c.push_back(pick(1, 30) + pick(0, 3) / 4.0);
+      t.integers.push_back(j);
+    }
+    t.rows = static_cast<unsigned>(t.b.size());
+    // The optimum by enumeration (maximise).
+    double best = -kInf;
+    std::vector<double> x(t.cols, 0.0);
+    const int points = 1 << (2 * t.cols);
+    for (int code = 0; code < points; ++code) {
+      for (unsigned j = 0; j < t.cols; ++j) x[j] = (code >> (2 * j)) & 3;
+      bool ok = true;
+      for (unsigned i = 0; i < t.rows && ok; ++i) {
+        double s = 0.0;
+        for (unsigned j = 0; j < t.cols; ++j) s += t.a[i * t.cols + j] * x[j];
+        ok = s <= t.b[i] + 1e-9 * (1.0 + std::fabs(t.b[i]));
+      }
+      if (!ok) continue;
+      double z = 0.0;
+      for (unsigned j = 0; j < t.cols; ++j) z += t.c[j] * x[j];
+      best = std::max(best, z);
+    }
+    const testing_support::Outcome out =
+        testing_support::solve(t, [](ZSolverSystem& s) {
+          s.SetEngine(1);
+          s.publicSetting.integerTolerance = 0.0;
+          s.publicSetting.maxIterations = 0;
+        });
+    ASSERT_EQ(out.result, ZSolverResult::Optimal) << "seed " << seed;
+    EXPECT_NEAR(out.objective, best, 1e-7 * (1.0 + std::fabs(best)))
+        << "seed " << seed;
+    ++solved;
+  }
+  EXPECT_EQ(solved, seeds);
 }
 
 }  // namespace

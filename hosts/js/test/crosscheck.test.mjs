@@ -135,6 +135,30 @@ function randomMip(g, index) {
   return t;
 }
 
+// Integer models with enough rows for the revised search's root cuts, as
+// crosscheck.cpp makes them (a generator of their own).
+function cutMip(g, index) {
+  const t = lp(`cut_mip_${index}`, g.range(10, 13), 0, [], [], [], []);
+  t.cols = g.range(6, 14);
+  for (let i = 0; i < t.rows; ++i) {
+    let sum = 0.0;
+    for (let j = 0; j < t.cols; ++j) {
+      const a = g.chance(30) ? 0.0 : tenths(g, 5, 90);
+      t.a.push(a);
+      sum += a;
+    }
+    t.b.push(Math.floor(sum * 0.4) + tenths(g, 0, 9));
+    t.relations.push(LE);
+  }
+  for (let j = 0; j < t.cols; ++j) {
+    t.c.push(tenths(g, 10, 90));
+    if (g.chance(50)) t.binaries.push(j);
+    else t.integers.push(j);
+  }
+  t.integerTolerance = 0.0;
+  return t;
+}
+
 const bits = new DataView(new ArrayBuffer(8));
 function hex(v) {
   bits.setFloat64(0, v);
@@ -215,10 +239,17 @@ test('the cross-target models print exactly what the native library prints',
     const g = new Generator(20240611);
     for (let i = 0; i < 400; ++i) models.push(randomLp(g, i));
     for (let i = 0; i < 200; ++i) models.push(randomMip(g, i));
-    // The revised engine's section: the fixed models and the random LPs.
+    // The revised engine's sections: the fixed models and the random LPs,
+    // the random MIPs, and the models of the root cuts.
     const revised = models.slice(0, fixedModels().length + 400);
+    const mips = models.slice(fixedModels().length + 400);
+    const gc = new Generator(20270102);
+    const cutMips = [];
+    for (let i = 0; i < 24; ++i) cutMips.push(cutMip(gc, i));
     const ours = models.map((t) => run(zs, t)).join('')
-      .concat(revised.map((t) => run(zs, t, 1)).join('')).split('\n');
+      .concat(revised.map((t) => run(zs, t, 1)).join(''))
+      .concat(mips.map((t) => run(zs, t, 1)).join(''))
+      .concat(cutMips.map((t) => run(zs, t, 1)).join('')).split('\n');
     const theirs = readFileSync(nativeOutput, 'utf8').split('\n');
     for (let i = 0; i < Math.max(ours.length, theirs.length); ++i) {
       assert.equal(ours[i], theirs[i], `line ${i + 1} differs`);
