@@ -134,8 +134,10 @@ ZSolverResult RevisedEngine::SearchBegin() {
   for (unsigned j : store_->integerVariables) {
     if (j < static_cast<unsigned>(n)) s.isInt[j] = 1;
   }
+  s.isBinary.assign(U(n), 0);
   for (unsigned j : store_->binaryVariables) {
     if (j < static_cast<unsigned>(n)) s.isInt[j] = 1;
+    if (j < static_cast<unsigned>(n)) s.isBinary[j] = 1;
   }
   if (BuildLp()) StartCore(false);
   state_ = State::Solving;
@@ -696,14 +698,27 @@ ZSolverResult RevisedEngine::NodePass() {
     s.touched.clear();
     if (s.madeBy >= 0) s.touched.push_back(s.madeBy);
     s.scratchChanges.clear();
+    s.savedLo = s.lo;
+    s.savedUp = s.up;
     const revised::PropagationOutcome out =
         s.propagator->Propagate(s.lo, s.up, &s.scratchChanges, s.touched);
     if (out == revised::PropagationOutcome::Infeasible) {
       SearchClose();
       return InProgress;
     }
-    s.nodeChanges.insert(s.nodeChanges.end(), s.scratchChanges.begin(),
-                         s.scratchChanges.end());
+    // Propagation closes the node when the rows cannot be met within its
+    // bounds; the bounds it tightens are kept except on binary columns (a
+    // seeded big-M model showed a binary tightened so that its optimum was
+    // cut off, not yet explained; without those the search finds it).
+    for (const revised::BoundChange& c : s.scratchChanges) {
+      const std::size_t j = U(c.column);
+      if (!s.isBinary[j]) {
+        s.nodeChanges.push_back(c);
+      } else {
+        s.lo[j] = s.savedLo[j];
+        s.up[j] = s.savedUp[j];
+      }
+    }
     SearchApplyBounds();
     core_.Resolve();
     s.solving = true;

@@ -848,13 +848,15 @@ bool rightOptimum(const Case& c, const Answer& a, double optimum,
   }
   bool valueOk = near(a.value, optimum, 1e-7);
   if (!valueOk && c.gap > 0.0) {
-    // Internally maximised: a value no better than the optimum and above
-    // (1 - gap) times it.
+    // Internally maximised: a value no better than the optimum and within
+    // gap times its magnitude (the gap test on the magnitude of the bound;
+    // the test on (1 - gap) times the bound asks for the optimum itself
+    // when it is negative, and so passes this one too).
     const double sign = t.sense == 2 ? -1.0 : 1.0;
     const double got = sign * a.value, best = sign * optimum;
     const double slack = 1e-7 * std::max(1.0, std::fabs(best));
-    valueOk = got <= best + slack &&
-              got >= std::min(best, (1.0 - c.gap) * best) - slack;
+    valueOk =
+        got <= best + slack && got >= best - c.gap * std::fabs(best) - slack;
   }
   char text[200];
   std::snprintf(text, sizeof text,
