@@ -42,6 +42,11 @@ constexpr double kCutoffSlack = 1e-9;  // relative; ties with the incumbent
 constexpr double kInfeasibleMargin = 1e-7;  // a certificate's least margin
 constexpr std::int32_t kCutRounds = 10;     // root cut rounds at most
 constexpr std::int32_t kCutMinRows = 10;    // rows of the LP for cuts
+// Row propagation at the nodes. Off: on seeded big-M models of the
+// adversarial sweep it closed a node that held the optimum (seed 38860) and
+// tightened binaries past it (seeds 20476, 27340), a fault of the
+// propagation not yet found; the search is right without it.
+constexpr bool kPropagate = false;
 
 double gcdOf(double a, double b) {
   while (b > 0.5) {
@@ -701,7 +706,9 @@ ZSolverResult RevisedEngine::NodePass() {
     s.savedLo = s.lo;
     s.savedUp = s.up;
     const revised::PropagationOutcome out =
-        s.propagator->Propagate(s.lo, s.up, &s.scratchChanges, s.touched);
+        kPropagate
+            ? s.propagator->Propagate(s.lo, s.up, &s.scratchChanges, s.touched)
+            : revised::PropagationOutcome::Unchanged;
     if (out == revised::PropagationOutcome::Infeasible) {
       SearchClose();
       return InProgress;
