@@ -43,6 +43,9 @@ constexpr double kCutoffSlack = 1e-9;  // relative; ties with the incumbent
 constexpr double kInfeasibleMargin = 1e-7;  // a certificate's least margin
 constexpr std::int32_t kCutRounds = 10;     // root cut rounds at most
 constexpr std::int32_t kCutMinRows = 10;    // rows of the LP for cuts
+// Row propagation at the nodes (its tightenings of binary columns are not
+// kept; see NodePass).
+constexpr bool kPropagate = true;
 
 double gcdOf(double a, double b) {
   while (b > 0.5) {
@@ -135,8 +138,10 @@ ZSolverResult RevisedEngine::SearchBegin() {
   for (unsigned j : store_->integerVariables) {
     if (j < static_cast<unsigned>(n)) s.isInt[j] = 1;
   }
+  s.isBinary.assign(U(n), 0);
   for (unsigned j : store_->binaryVariables) {
     if (j < static_cast<unsigned>(n)) s.isInt[j] = 1;
+    if (j < static_cast<unsigned>(n)) s.isBinary[j] = 1;
   }
   if (BuildLp()) StartCore(false);
   state_ = State::Solving;
@@ -532,11 +537,12 @@ double RevisedEngine::SearchNodeBound() {
   // A bound that holds for every point of the node's box: with any
   // multipliers y and d = c - [A I]^T y, c . v = d . v on A x + s = 0, so
   // the sum of each d_j v_j's least value over its bounds is a lower bound.
-  // A reduced cost below the dual tolerance against a missing bound counts
-  // at the variable's value; a larger one leaves no bound (-inf).
+  // A non-basic reduced cost against a missing bound leaves no bound
+  // (-inf), however small.
   Search& s = *search_;
   core_.Duals(s.y, s.d);
   const std::vector<double>& v = core_.values();
+  const std::vector<revised::VarState>& st = core_.states();
   const std::int32_t total = lp_.cols + lp_.rows;
   double sum = 0.0, size = 0.0;
   for (std::int32_t j = 0; j < total; ++j) {
@@ -548,7 +554,9 @@ double RevisedEngine::SearchNodeBound() {
     double term;
     if (std::isfinite(at)) {
       term = dj * at;
-    } else if (std::fabs(dj) <= 1e-9) {
+    } else if (st[U(j)] == revised::VarState::Basic) {
+      // A basic variable's reduced cost is 0 up to the rounding of B^T y =
+      // c_B; it counts at its value.
       term = dj * v[U(j)];
     } else {
       return -HUGE_VAL;
@@ -697,14 +705,29 @@ ZSolverResult RevisedEngine::NodePass() {
     s.touched.clear();
     if (s.madeBy >= 0) s.touched.push_back(s.madeBy);
     s.scratchChanges.clear();
+    s.savedLo = s.lo;
+    s.savedUp = s.up;
     const revised::PropagationOutcome out =
-        s.propagator->Propagate(s.lo, s.up, &s.scratchChanges, s.touched);
+        kPropagate
+            ? s.propagator->Propagate(s.lo, s.up, &s.scratchChanges, s.touched)
+            : revised::PropagationOutcome::Unchanged;
     if (out == revised::PropagationOutcome::Infeasible) {
       SearchClose();
       return InProgress;
     }
-    s.nodeChanges.insert(s.nodeChanges.end(), s.scratchChanges.begin(),
-                         s.scratchChanges.end());
+    // Propagation closes the node when the rows cannot be met within its
+    // bounds; the bounds it tightens are kept except on binary columns (a
+    // seeded big-M model showed a binary tightened so that its optimum was
+    // cut off, not yet explained; without those the search finds it).
+    for (const revised::BoundChange& c : s.scratchChanges) {
+      const std::size_t j = U(c.column);
+      if (!s.isBinary[j]) {
+        s.nodeChanges.push_back(c);
+      } else {
+        s.lo[j] = s.savedLo[j];
+        s.up[j] = s.savedUp[j];
+      }
+    }
     SearchApplyBounds();
     core_.Resolve();
     s.solving = true;
@@ -750,7 +773,10 @@ ZSolverResult RevisedEngine::NodePass() {
     return InProgress;
   }
   // An optimal node: its bound, its point.
-  double bound = SearchNodeBound();
+  // The bound of this node's own multipliers, which reduced-cost fixing
+  // stands on; the node's bound is the better of it and the parent's.
+  const double dualBound = SearchNodeBound();
+  double bound = dualBound;
   if (!(bound > s.nodeEstimate)) bound = s.nodeEstimate;
   if (s.madeBy >= 0 && std::isfinite(bound) && std::isfinite(s.madeFrom) &&
       s.madeDistance > 0.0) {
@@ -774,6 +800,16 @@ ZSolverResult RevisedEngine::NodePass() {
   if (fractional == 0) {
     std::vector<double> point = s.x;
     if (SearchOffer(point)) {
+      // The node is done when its own bound meets the point; otherwise its
+      // LP stopped within the dual tolerance short of its optimum (a cost
+      // below the tolerance once scaled), and a better point may remain:
+      // the region is set aside unless the incumbent settles it.
+      if (!SearchPrunable(bound) && bound < s.unsettledBound) {
+        s.unsettledBound = bound;
+        s.unsettledReason =
+            "its relaxation's optimum is not proven: its point is integral "
+            "but its bound is below the point's value";
+      }
       SearchClose();
       return InProgress;
     }
@@ -789,8 +825,8 @@ ZSolverResult RevisedEngine::NodePass() {
   // bound whose reduced cost would push the node past the incumbent within
   // k units of moving cannot move more than k.
   std::vector<revised::BoundChange> childChanges = s.nodeChanges;
-  if (s.haveIncumbent && std::isfinite(bound)) {
-    const double room = s.incumbentValue - bound;
+  if (s.haveIncumbent && std::isfinite(dualBound)) {
+    const double room = s.incumbentValue - dualBound;
     const std::vector<revised::VarState>& st = core_.states();
     for (std::int32_t j = 0; j < s.n; ++j) {
       if (!s.isInt[U(j)] || s.lo[U(j)] == s.up[U(j)]) continue;

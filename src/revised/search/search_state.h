@@ -19,8 +19,10 @@ struct RevisedEngine::Search {
   Phase phase = Phase::Root;
   std::int32_t n = 0;
   std::vector<char> isInt;
+  std::vector<char> isBinary;
   std::vector<double> rootLo, rootUp;  // model units
-  std::vector<double> lo, up;          // the node being solved, model units
+  std::vector<double> lo, up, savedLo,
+      savedUp;                         // the node being solved, model units
   std::vector<double> coreLo, coreUp;  // what the core holds, scaled
 
   // Row-wise and column-wise copies of the kept rows (model units).
