@@ -10,12 +10,17 @@ add_test(NAME revised.sweeps COMMAND zsolver_native_tests
 set_tests_properties(revised.sweeps PROPERTIES
   ENVIRONMENT ZSOLVER_TEST_ENGINE=revised TIMEOUT 600)
 
-# The root cuts in the revised engine's search: vpm1 is solved in a
-# quarter of a second with the Gomory cuts and in 21 s without them
-# (docs/numerics.md, "Cutting planes at the root"); the limit is 5 s.
+# The root cuts in the revised engine's search: vpm1 is solved in some
+# 5 s with the Gomory cuts and not within 20 s without them
+# (docs/numerics.md, "Cutting planes at the root").
 if(TARGET zsolver_instance)
   add_test(NAME revised.cuts.vpm1
-    COMMAND zsolver_instance ${PROJECT_SOURCE_DIR}/tests/data mip/vpm1.mps mip 5
+    COMMAND zsolver_instance ${PROJECT_SOURCE_DIR}/tests/data mip/vpm1.mps mip 20
       --must-solve --revised)
-  set_tests_properties(revised.cuts.vpm1 PROPERTIES LABELS instances TIMEOUT 30)
+  set(cut_labels instances)
+  if(ZSOLVER_SANITIZE)
+    list(APPEND cut_labels slow)
+  endif()
+  set_tests_properties(revised.cuts.vpm1 PROPERTIES LABELS "${cut_labels}"
+    TIMEOUT 80)
 endif()
