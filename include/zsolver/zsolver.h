@@ -323,8 +323,11 @@ ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverReadModel(ZSolverHandle h,
 ZSOLVER_API int32_t ZSOLVER_STDCALL ZSolverReadModelFromString(
     ZSolverHandle h, const char* text, const char* format);
 
-/* Checks the problem and creates a fresh engine: 0, or 8 when refused.
- * Null: 9. Memory exhausted: 10; any other failure: 9. */
+/* Checks the problem and creates a fresh engine: 0, or 8 when refused
+ * (also while an array setter above failed to copy its array, memory
+ * exhausted, and that array has not been set again since: the array set
+ * before it would be solved otherwise). Null: 9. Memory exhausted: 10; any
+ * other failure: 9. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL SetupProblem(ZSolverHandle h);
 /* One step of the solve; see the result codes. Null: 9. */
 ZSOLVER_API int32_t ZSOLVER_STDCALL SolveNextStep(ZSolverHandle h);

@@ -159,31 +159,60 @@ void ZSolverResetSettings(ZSolverSystem& system) {
   system.ResetNonlinearSetting();
 }
 
+namespace {
+
+// Runs an array setter; when it throws (the copy of the host's array ran
+// out of memory), notes the failure under the member's name for
+// SetupProblem to refuse on, and passes the exception on. A setter that
+// stores its array drops an earlier failure of its own.
+template <class Store>
+void storeArray(ModelLayer& layer, const char* member, const char* function,
+                unsigned count, Store store) {
+  try {
+    store();
+  } catch (...) {
+    layer.failedSetters[member] =
+        std::string(function) + " could not store its " +
+        std::to_string(count) +
+        " values (memory ran out): the array set before is still in place";
+    throw;
+  }
+  if (!layer.failedSetters.empty()) layer.failedSetters.erase(member);
+}
+
+}  // namespace
+
 void ZSolverSystem::SetMatrixA(unsigned rows, unsigned cols,
                                const double* data) {
   baseModel->layer.program.reset();
-  baseModel->SetMatrixA(rows, cols, data);
+  storeArray(baseModel->layer, "SetMatrixA", "SolverSetMatrixA", rows * cols,
+             [&] { baseModel->SetMatrixA(rows, cols, data); });
 }
 void ZSolverSystem::SetMatrixB(unsigned count, const double* data) {
   baseModel->layer.program.reset();
-  baseModel->SetMatrixB(count, data);
+  storeArray(baseModel->layer, "SetMatrixB", "SolverSetMatrixB", count,
+             [&] { baseModel->SetMatrixB(count, data); });
 }
 void ZSolverSystem::SetMatrixC(unsigned count, const double* data) {
   baseModel->layer.program.reset();
-  baseModel->SetMatrixC(count, data);
+  storeArray(baseModel->layer, "SetMatrixC", "SolverSetMatrixC", count,
+             [&] { baseModel->SetMatrixC(count, data); });
 }
 void ZSolverSystem::SetRelations(unsigned count,
                                  const ZSolverSetting::RelationType* data) {
   baseModel->layer.program.reset();
-  baseModel->SetRelations(count, data);
+  storeArray(baseModel->layer, "SetRelations", "SolverSetRelations", count,
+             [&] { baseModel->SetRelations(count, data); });
 }
 void ZSolverSystem::SetIntegerVariables(unsigned count, const unsigned* data) {
   baseModel->layer.program.reset();
-  baseModel->SetIntegerVariables(count, data);
+  storeArray(baseModel->layer, "SetIntegerVariables", "SolverSetIntVariables",
+             count, [&] { baseModel->SetIntegerVariables(count, data); });
 }
 void ZSolverSystem::SetBinaryVariables(unsigned count, const unsigned* data) {
   baseModel->layer.program.reset();
-  baseModel->SetBinaryVariables(count, data);
+  storeArray(baseModel->layer, "SetBinaryVariables", "SolverSetBinVariables",
+             count, [&] { baseModel->SetBinaryVariables(count, data); });
 }
 void ZSolverSystem::SetUpperBound(unsigned index, double value) {
   baseModel->layer.program.reset();
@@ -323,6 +352,10 @@ ZSolverResult ZSolverSystem::SetupProblem() {
   if (!call.entered()) return Failed;
   ModelLayer& layer = baseModel->layer;
   layer.refusal.clear();
+  if (!layer.failedSetters.empty()) {
+    layer.refusal = layer.failedSetters.begin()->second;
+    return InvalidModel;
+  }
   std::unique_ptr<EngineView> view;
   if (!layer.program) {
     std::string problem = storeProblem(*baseModel);

@@ -11,7 +11,8 @@ ModelLayer::~ModelLayer() = default;
 ModelLayer::ModelLayer(const ModelLayer& source)
     : columnBounds(source.columnBounds),
       rowBounds(source.rowBounds),
-      program(source.program ? new LinearProgram(*source.program) : nullptr) {}
+      program(source.program ? new LinearProgram(*source.program) : nullptr),
+      failedSetters(source.failedSetters) {}
 
 ModelLayer& ModelLayer::operator=(const ModelLayer& source) {
   if (this == &source) return *this;
@@ -19,7 +20,9 @@ ModelLayer& ModelLayer::operator=(const ModelLayer& source) {
       source.program ? new LinearProgram(*source.program) : nullptr);
   std::map<unsigned, Range> columns = source.columnBounds;
   std::map<unsigned, Range> rows = source.rowBounds;
+  std::map<std::string, std::string> failed = source.failedSetters;
   program = std::move(copy);
+  failedSetters.swap(failed);
   columnBounds.swap(columns);
   rowBounds.swap(rows);
   return *this;
@@ -29,4 +32,5 @@ void ModelLayer::Clear() {
   columnBounds.clear();
   rowBounds.clear();
   program.reset();
+  failedSetters.clear();
 }

@@ -100,6 +100,14 @@ class ModelLayer {
   // A whole model, when one was loaded.
   std::unique_ptr<LinearProgram> program;
 
+  // The array setters of the spreadsheet interface whose copy of the host's
+  // array failed (memory ran out) since that array was last stored, by
+  // member name ("SetMatrixB"), with the reason in words. The array set
+  // before stays in the store, so SetupProblem refuses (8) while one is
+  // listed. A later call of the same setter that stores its array drops
+  // it, as do a reset of the problem and a loaded model.
+  std::map<std::string, std::string> failedSetters;
+
   // What the current engine reads, when SetupProblem translated.
   std::unique_ptr<EngineView> view;
 

@@ -76,52 +76,39 @@ bool relaxationOptimum(const std::string& path, double& value) {
   return ok;
 }
 
-// Largest violation of the translated rows (relative to 1 + the row's
-// largest term) and of x >= 0 for the columns the library keeps
-// non-negative.
+// Largest violation of the model's rows (relative to 1 + the row's largest
+// term and limits) and of its column bounds.
 double violation(const zsolve::HostModel& m, const std::vector<double>& x) {
+  const LinearProgram& p = m.program;
+  std::vector<double> lhs(m.rowCount, 0.0), scale(m.rowCount, 1.0);
   double worst = 0.0;
-  const unsigned n = m.columnCount;
+  for (unsigned j = 0; j < m.columnCount; ++j) {
+    for (std::int32_t k = p.start[j]; k < p.start[j + 1]; ++k) {
+      const std::size_t i = static_cast<std::size_t>(p.index[k]);
+      const double term = p.value[k] * x[j];
+      lhs[i] += term;
+      scale[i] = std::max(scale[i], std::fabs(term));
+    }
+    worst =
+        std::max(worst, std::max(p.colLower[j] - x[j], x[j] - p.colUpper[j]));
+  }
   for (unsigned i = 0; i < m.rowCount; ++i) {
-    double lhs = 0.0;
-    double scale = std::max(1.0, std::fabs(m.b[i]));
-    for (unsigned j = 0; j < n; ++j) {
-      const double term = m.a[static_cast<std::size_t>(i) * n + j] * x[j];
-      lhs += term;
-      scale = std::max(scale, std::fabs(term));
-    }
-    double v = 0.0;
-    switch (m.relations[i]) {
-      case ZSolverSetting::LessEqual:
-        v = lhs - m.b[i];
-        break;
-      case ZSolverSetting::GreaterEqual:
-        v = m.b[i] - lhs;
-        break;
-      default:
-        v = std::fabs(lhs - m.b[i]);
-        break;
-    }
-    worst = std::max(worst, v / scale);
-  }
-  std::vector<bool> isFree(n, !m.assumeNonNegative);
-  for (const auto& entry : m.lowerBounds) isFree[entry.first] = true;
-  for (unsigned j : m.binaryVariables) {
-    worst = std::max(worst, std::max(-x[j], x[j] - 1.0));
-    isFree[j] = true;
-  }
-  for (unsigned j = 0; j < n; ++j) {
-    if (!isFree[j]) worst = std::max(worst, -x[j]);
+    if (std::isfinite(p.rowLower[i]))
+      scale[i] = std::max(scale[i], std::fabs(p.rowLower[i]));
+    if (std::isfinite(p.rowUpper[i]))
+      scale[i] = std::max(scale[i], std::fabs(p.rowUpper[i]));
+    const double v = std::max(p.rowLower[i] - lhs[i], lhs[i] - p.rowUpper[i]);
+    worst = std::max(worst, v / scale[i]);
   }
   return worst;
 }
 
 double fractionality(const zsolve::HostModel& m, const std::vector<double>& x) {
   double worst = 0.0;
-  for (unsigned j : m.binaryVariables)
-    worst = std::max(worst, std::fabs(x[j] - std::round(x[j])));
-  for (unsigned j : m.integerVariables)
-    worst = std::max(worst, std::fabs(x[j] - std::round(x[j])));
+  for (unsigned j = 0; j < m.columnCount; ++j) {
+    if (m.program.kind[j] != ColumnKind::Continuous)
+      worst = std::max(worst, std::fabs(x[j] - std::round(x[j])));
+  }
   return worst;
 }
 

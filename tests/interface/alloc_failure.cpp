@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "support/flat_models.h"
+#include "zsolver/ZSolverSystem.h"
 #include "zsolver/zsolver.h"
 
 namespace {
@@ -196,10 +198,52 @@ TEST(AllocationFailure, SettersSwallowTheFailure) {
     EXPECT_TRUE(fired) << which;
     disarm();
   }
+  // Every array stored again (the binaries' too: its failed copy would
+  // refuse the set-up otherwise).
   storeModel(h);
+  SolverSetBinVariables(h, 0, nullptr);
   ASSERT_EQ(SetupProblem(h), ZSOLVER_IN_PROGRESS);
   EXPECT_EQ(runToEnd(h), ZSOLVER_OPTIMAL);
   ReleaseInstance(h);
+}
+
+std::string reasonOf(ZSolverHandle h) {
+  char buf[300] = {};
+  SolverGetFailureReason(h, sizeof buf, buf);
+  return buf;
+}
+
+// A setter whose copy failed left the array set before in the store: the
+// next SetupProblem refuses with the setter's name instead of solving the
+// old array, until that array is stored again or the problem replaced.
+TEST(AllocationFailure, SetupRefusesWhileAFailedArrayIsStale) {
+  const double b[] = {100, 200, 300};  // more than B holds: a new copy
+  for (const bool reset : {false, true}) {
+    ZSolverHandle h = CreateInstance();
+    storeModel(h);
+    arm(0);
+    SolverSetMatrixB(h, 3, b);
+    EXPECT_TRUE(fired);
+    disarm();
+    EXPECT_EQ(SetupProblem(h), ZSOLVER_INVALID_MODEL);
+    EXPECT_NE(reasonOf(h).find("SolverSetMatrixB could not store its 3 values"),
+              std::string::npos)
+        << reasonOf(h);
+    // Another array stored does not make B current.
+    const double c[] = {5, 4};
+    SolverSetMatrixC(h, 2, c);
+    EXPECT_EQ(SetupProblem(h), ZSOLVER_INVALID_MODEL);
+    if (reset) {
+      ZSolverSystem& system = *static_cast<ZSolverSystem*>(h);
+      system.ResetBaseModel();
+      storeModel(h);
+    } else {
+      storeProductMix(h);  // B stored again
+    }
+    ASSERT_EQ(SetupProblem(h), ZSOLVER_IN_PROGRESS) << reasonOf(h);
+    EXPECT_EQ(runToEnd(h), ZSOLVER_OPTIMAL);
+    ReleaseInstance(h);
+  }
 }
 
 }  // namespace

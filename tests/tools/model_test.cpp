@@ -18,7 +18,6 @@ namespace {
 
 using zsolve::HostModel;
 using zsolve::ModelFormat;
-using Rel = ZSolverSetting::RelationType;
 
 const std::string kData = ZSOLVE_TEST_DATA;
 
@@ -155,10 +154,11 @@ TEST_P(EachFormat, TranslationKeepsTheModelsOptimum) {
   ASSERT_EQ(mip.result, Optimal);
   EXPECT_NEAR(mip.objective, oracle.mip(), 1e-9);
   EXPECT_LT(oracle.violation(mip.x), 1e-9);
-  for (unsigned j : model.integerVariables)
-    EXPECT_EQ(mip.x[j], std::round(mip.x[j]));
-  for (unsigned j : model.binaryVariables)
-    EXPECT_TRUE(mip.x[j] == 0.0 || mip.x[j] == 1.0);
+  for (unsigned j = 0; j < model.columnCount; ++j) {
+    if (model.program.kind[j] != ColumnKind::Continuous) {
+      EXPECT_EQ(mip.x[j], std::round(mip.x[j]));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,9 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// The rows and bound entries of mix.mps, one kind of bound per column:
-// X <= 4, Y >= 1.5, -2 <= Z <= 3, W free, B binary, K integer <= 5, V = 2.
-TEST(Translation, RowsAndBoundEntriesFollowTheColumnsBounds) {
+// mix.mps goes to the library in its own terms, one kind of bound per
+// column: X <= 4, Y >= 1.5, -2 <= Z <= 3, W free, B binary, K integer <= 5,
+// V = 2; the ranged row R2 stays one row.
+TEST(Translation, TheModelKeepsItsRowsAndBounds) {
   const HostModel m = read("mix.mps");
   ASSERT_EQ(m.columnCount, 7u);
   EXPECT_EQ(m.columnNames,
@@ -184,100 +185,82 @@ TEST(Translation, RowsAndBoundEntriesFollowTheColumnsBounds) {
   EXPECT_EQ(m.objectiveSense, 2);
   EXPECT_EQ(m.objectiveConstant, -5.0);
   EXPECT_TRUE(m.assumeNonNegative);
-  EXPECT_EQ(m.binaryVariables, std::vector<unsigned>{4});
-  EXPECT_EQ(m.integerVariables, std::vector<unsigned>{5});
-
-  struct Row {
-    std::string name;
-    Rel relation;
-    double rhs;
-    bool bound;
-  };
-  const std::vector<Row> expected = {
-      {"R1", ZSolverSetting::LessEqual, 10, false},
-      {"R2", ZSolverSetting::GreaterEqual, 2, false},  // range 2 .. 8
-      {"R2", ZSolverSetting::LessEqual, 8, false},
-      {"R3", ZSolverSetting::GreaterEqual, 1, false},
-      {"R4", ZSolverSetting::GreaterEqual, 2.5, false},
-      {"R5", ZSolverSetting::Equal, 1, false},
-      {"X", ZSolverSetting::LessEqual, 4, true},
-      {"Y", ZSolverSetting::GreaterEqual, 1.5, true},
-      {"Z", ZSolverSetting::GreaterEqual, -2, true},
-      {"Z", ZSolverSetting::LessEqual, 3, true},
-      {"K", ZSolverSetting::LessEqual, 5, true},
-      {"V", ZSolverSetting::Equal, 2, true},
-  };
-  ASSERT_EQ(m.rowCount, expected.size());
-  ASSERT_EQ(m.a.size(), m.rowCount * m.columnCount);
-  for (unsigned i = 0; i < m.rowCount; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(m.rowNames[i], expected[i].name);
-    EXPECT_EQ(m.relations[i], expected[i].relation);
-    EXPECT_EQ(m.b[i], expected[i].rhs);
-    EXPECT_EQ(m.boundRows[i], expected[i].bound);
-    if (expected[i].bound) {
-      // A unit row on the column it bounds.
-      for (unsigned j = 0; j < m.columnCount; ++j) {
-        EXPECT_EQ(m.a[i * m.columnCount + j], j == m.rowSource[i] ? 1.0 : 0.0);
-      }
-      EXPECT_EQ(m.columnNames[m.rowSource[i]], expected[i].name);
-    }
-  }
-  // The range row's two halves carry the same coefficients (X - Y + W).
-  for (unsigned j = 0; j < m.columnCount; ++j) {
-    EXPECT_EQ(m.a[1 * m.columnCount + j], m.a[2 * m.columnCount + j]);
-  }
-  EXPECT_EQ(m.a[1 * m.columnCount + 1], -1.0);
-
-  // Lower entries make a column free: every non-zero or infinite lower
-  // bound has one, X (lower bound 0) and the binary B have none.
   const double inf = std::numeric_limits<double>::infinity();
-  using Entry = std::pair<unsigned, double>;
-  EXPECT_EQ(m.lowerBounds,
-            (std::vector<Entry>{{1, 1.5}, {2, -2.0}, {3, -inf}, {6, 2.0}}));
-  EXPECT_EQ(m.upperBounds,
-            (std::vector<Entry>{{0, 4.0}, {2, 3.0}, {5, 5.0}, {6, 2.0}}));
+  const LinearProgram& p = m.program;
+  EXPECT_EQ(p.colLower, (std::vector<double>{0, 1.5, -2, -inf, 0, 0, 2}));
+  EXPECT_EQ(p.colUpper, (std::vector<double>{4, inf, 3, inf, 1, 5, 2}));
+  EXPECT_EQ(p.kind[4], ColumnKind::Binary);
+  EXPECT_EQ(p.kind[5], ColumnKind::Integer);
+  EXPECT_EQ(m.rowNames,
+            (std::vector<std::string>{"R1", "R2", "R3", "R4", "R5"}));
+  EXPECT_EQ(p.rowLower, (std::vector<double>{-inf, 2, 1, 2.5, 1}));
+  EXPECT_EQ(p.rowUpper, (std::vector<double>{10, 8, inf, inf, 1}));
+  EXPECT_TRUE(p.IsConsistent());
 }
 
-// With freeVariables a lower bound of 0 is no bound: the column is free.
-TEST(Translation, FreeVariablesTreatsZeroLowerBoundsAsNone) {
-  const HostModel plain = read("free.lp");
-  EXPECT_TRUE(plain.assumeNonNegative);
-  Solved s = solveWithLibrary(plain);
-  EXPECT_EQ(s.result, OptimalAlternative);  // any 0 <= y <= 1 is optimal
-  EXPECT_EQ(s.objective, 0.0);
+// Rows without limits are left out, the others renumbered; with
+// freeVariables a lower bound of 0 is no bound (a binary keeps its 0).
+TEST(Translation, FreeRowsDropAndFreeVariablesLoseZeroLowerBounds) {
+  LinearProgram lp;
+  const double inf = std::numeric_limits<double>::infinity();
+  lp.cost = {1, 1};
+  lp.colLower = {0, 0};
+  lp.colUpper = {inf, 1};
+  lp.kind = {ColumnKind::Continuous, ColumnKind::Binary};
+  lp.rowLower = {-inf, 1};
+  lp.rowUpper = {inf, inf};
+  lp.rowNames = {"free", "kept"};
+  lp.start = {0, 2, 4};
+  lp.index = {0, 1, 0, 1};
+  lp.value = {3, 1, 4, 2};
+  HostModel m;
+  std::string error;
+  ASSERT_TRUE(zsolve::fromProgram(lp, true, m, error)) << error;
+  EXPECT_FALSE(m.assumeNonNegative);
+  EXPECT_EQ(m.rowCount, 1u);
+  EXPECT_EQ(m.rowNames, std::vector<std::string>{"kept"});
+  EXPECT_EQ(m.program.index, (std::vector<std::int32_t>{0, 0}));
+  EXPECT_EQ(m.program.value, (std::vector<double>{1, 2}));
+  EXPECT_EQ(m.program.colLower, (std::vector<double>{-inf, 0}));
+  EXPECT_EQ(m.columnNames, (std::vector<std::string>{"C1", "C2"}));
+  EXPECT_TRUE(m.program.IsConsistent());
+}
 
+// free.lp: 0 with x, y >= 0 (any 0 <= y <= 1 optimal), -4 with both free.
+TEST(Translation, FreeVariablesTreatsZeroLowerBoundsAsNone) {
+  Solved s = solveWithLibrary(read("free.lp"));
+  EXPECT_EQ(s.objective, 0.0);
   zsolve::ReadOptions options;
   options.freeVariables = true;
-  const HostModel loose = read("free.lp", ModelFormat::Auto, options);
-  EXPECT_FALSE(loose.assumeNonNegative);
-  EXPECT_TRUE(loose.lowerBounds.empty());
-  s = solveWithLibrary(loose);
+  s = solveWithLibrary(read("free.lp", ModelFormat::Auto, options));
   EXPECT_TRUE(s.result == Optimal || s.result == OptimalAlternative)
       << s.result;
   EXPECT_EQ(s.objective, -4.0);
   EXPECT_EQ(s.x, (std::vector<double>{-4.0, 1.0}));
 }
 
-// Models the library refuses: crossed bounds (11) and no columns at all (8).
+// Models the library refuses at loading, with a reason: crossed bounds and
+// no columns at all.
 TEST(Translation, RefusedModelsReachTheLibrarysChecks) {
-  Solved s = solveWithLibrary(read("conflict.lp"));
-  EXPECT_EQ(s.setup, 0);
-  EXPECT_EQ(s.result, BoundsConflict);
-  s = solveWithLibrary(read("empty.mps"));
+  ZSolverSystem system;
+  EXPECT_EQ(zsolve::applyModel(read("conflict.lp"), system), InvalidModel);
+  EXPECT_NE(system.GetFailureReason().find("colLower[0]"), std::string::npos)
+      << system.GetFailureReason();
+  Solved s = solveWithLibrary(read("empty.mps"));
   EXPECT_EQ(s.setup, InvalidModel);
 }
 
-// A store that held a bigger model is emptied first: bounds only tighten.
+// A second model replaces the first whole.
 TEST(Translation, ApplyModelReplacesAnEarlierModel) {
   ZSolverSystem system;
-  zsolve::applyModel(read("mix.mod"), system);
-  zsolve::applyModel(read("free.lp"), system);
-  EXPECT_EQ(system.GetOriginMatrixC(), (std::vector<double>{1.0, 0.0}));
+  ASSERT_EQ(zsolve::applyModel(read("mix.mod"), system), 0);
+  ASSERT_EQ(zsolve::applyModel(read("free.lp"), system), 0);
   ASSERT_EQ(system.SetupProblem(), 0);
   system.publicSetting.maxIterations = 0;
-  EXPECT_EQ(system.NextStep(), OptimalAlternative);
+  const ZSolverResult r = system.NextStep();
+  EXPECT_TRUE(r == Optimal || r == OptimalAlternative) << r;
   EXPECT_EQ(system.GetOptimalValue(), 0.0);
+  EXPECT_EQ(system.GetSolution().size(), 2u);
 }
 
 // The reader's message (GLPK's for MathProg), with file name and line, and

@@ -141,10 +141,9 @@ TEST(ZsolveInput, NamesAndPathsAreValidUtf8InJsonAndCsv) {
   const Ran csv =
       runZsolve({"--model-format", "free-mps", "--format", "csv", path});
   ASSERT_EQ(csv.code, 0) << csv.err;
-  EXPECT_NE(csv.out.find("\n\"r" + fffd + ",\"\"q\"\"\",false,"),
-            std::string::npos)
+  EXPECT_NE(csv.out.find("\n\"r" + fffd + ",\"\"q\"\"\","), std::string::npos)
       << csv.out;
-  EXPECT_NE(csv.out.find("\nx" + fffd + fffd + ",0,continuous\n"),
+  EXPECT_NE(csv.out.find("\nx" + fffd + fffd + ",0,continuous,"),
             std::string::npos);
   EXPECT_EQ(csv.out.find('\xff'), std::string::npos);
 

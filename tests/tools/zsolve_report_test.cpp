@@ -76,9 +76,9 @@ TEST(ZsolveReport, RoundingNoiseIsShownAsZero) {
   }
 }
 
-// The library's result 2 stays, but the reports say whether another
-// optimum exists: not in the worked example (an artificial column), yes
-// with a tie in the objective.
+// The library's result 2 says only that a non-basic column of its tableau
+// has a zero reduced cost (an artificial one in the worked example); the
+// result shown is 2 only where the library's check finds another optimum.
 TEST(ZsolveReport, AlternativeOptimaOnlyWhenOneExists) {
   struct Case {
     const char* file;
@@ -91,11 +91,13 @@ TEST(ZsolveReport, AlternativeOptimaOnlyWhenOneExists) {
     SCOPED_TRACE(c.file);
     const std::string path = kData + "/" + c.file;
     const testjson::Value r = runJson({path});
-    EXPECT_EQ(num(r["result"]), 2.0);
+    EXPECT_EQ(num(r["result"]), c.alternatives ? 2.0 : 1.0);
     EXPECT_EQ(r["alternativeOptima"].boolean, c.alternatives);
     const Ran text = runZsolve({path});
-    EXPECT_NE(text.out.find("Result:      Optimal: an optimal solution was "
-                            "found [result 2 OptimalAlternative]"),
+    EXPECT_NE(text.out.find(
+                  std::string("Result:      Optimal: an optimal "
+                              "solution was found [result ") +
+                  (c.alternatives ? "2 OptimalAlternative]" : "1 Optimal]")),
               std::string::npos);
     EXPECT_NE(text.out.find("Optimum:     "), std::string::npos);
     EXPECT_NE(text.out.find(c.words), std::string::npos) << text.out;
@@ -138,8 +140,8 @@ GlpkRanges glpkRanges(const std::string& path,
     g.reducedCost.push_back(glp_get_col_dual(prob, j));
     g.x.push_back(glp_get_col_prim(prob, j));
     // A non-basic column's coefficient may move freely one way and by its
-    // reduced cost the other (as glpsol --ranges prints it); a basic one's
-    // range is GLPK's ranging.
+    // reduced cost the other (as glpsol --ranges prints it), a fixed one's
+    // freely both ways; a basic one's range is GLPK's ranging.
     const double c = glp_get_obj_coef(prob, j);
     const double d = glp_get_col_dual(prob, j);
     const int status = glp_get_col_stat(prob, j);
@@ -149,10 +151,12 @@ GlpkRanges glpkRanges(const std::string& path,
       int var1, var2;
       glp_analyze_coef(prob, m + j, &low, &var1, &value1, &high, &var2,
                        &value2);
-    } else if (status == GLP_NL) {
-      high = c - d;
-    } else if (status == GLP_NU) {
-      low = c - d;
+    } else if (status == GLP_NL || status == GLP_NU) {
+      // At its lower bound while maximising, or its upper one while
+      // minimising, the coefficient may rise by the reduced cost.
+      const bool rises =
+          (status == GLP_NL) == (glp_get_obj_dir(prob) == GLP_MAX);
+      (rises ? high : low) = c - d;
     }
     g.low.push_back(low);
     g.high.push_back(high);
@@ -172,9 +176,11 @@ TEST(ZsolveReport, SensitivityEqualsGlpksOnTheSameBasis) {
   };
   const std::string bounded = kData + "/bounded.lp";
   const std::string knapsack = kData + "/knapsack.lp";
-  for (const Case& c : {Case{{bounded}, false, true},
-                        Case{{knapsack, "--ignore-integers"}, false, true},
-                        Case{{knapsack}, true, false}}) {
+  const std::string freeFixed = kData + "/freefixed.lp";
+  for (const Case& c :
+       {Case{{bounded}, false, true}, Case{{freeFixed}, false, true},
+        Case{{knapsack, "--ignore-integers"}, false, true},
+        Case{{knapsack}, true, false}}) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const testjson::Value r = runJson(c.args);
     const auto& vars = r["sensitivity"]["variables"];
@@ -184,12 +190,21 @@ TEST(ZsolveReport, SensitivityEqualsGlpksOnTheSameBasis) {
     const GlpkRanges g = glpkRanges(c.args[0], c.fixIntegers ? &x : nullptr);
     ASSERT_EQ(vars.size(), g.x.size());
     EXPECT_EQ(r["sensitivity"]["constraints"].size(),
-              3u - 2u * (c.args[0] == knapsack));
+              c.args[0] == knapsack ? 1u : 3u);
+    if (c.args[0] == freeFixed) {
+      // R1 (x + y >= -3, priced): its limit may fall to -15 and rise to 1.
+      const auto& r1 = r["sensitivity"]["constraints"][0];
+      EXPECT_EQ(num(r1["allowableDecrease"]), 12.0);
+      EXPECT_EQ(num(r1["allowableIncrease"]), 4.0);
+    }
     for (std::size_t j = 0; j < vars.size(); ++j) {
       SCOPED_TRACE(vars[j]["name"].text);
       ASSERT_NEAR(x[j], g.x[j], 1e-9) << "another basis: not comparable";
-      EXPECT_NEAR(num(vars[j]["reducedCost"]), g.reducedCost[j], 1e-9);
+      // With every column fixed any price of the capacity row in [0, 2]
+      // is optimal for the dual: GLPK takes 0, the library 2; the reduced
+      // costs price the row either way (ReducedCostsPriceTheConstraintsShown).
       if (!c.ranges) continue;
+      EXPECT_NEAR(num(vars[j]["reducedCost"]), g.reducedCost[j], 1e-9);
       const double coef = num(vars[j]["objectiveCoefficient"]);
       const double up = allowance(vars[j]["allowableIncrease"]);
       const double down = allowance(vars[j]["allowableDecrease"]);
@@ -222,21 +237,16 @@ TEST(ZsolveReport, ReducedCostsPriceTheConstraintsShown) {
       if (relaxed) args.push_back("--ignore-integers");
       const testjson::Value r = runJson(args);
       const auto& sens = r["sensitivity"];
-      const bool integer = !relaxed && (!model.integerVariables.empty() ||
-                                        !model.binaryVariables.empty());
+      const bool integer = !relaxed && model.hasIntegers();
       EXPECT_EQ(sens["basis"].text, integer ? "fixed integers" : "linear");
-      std::vector<double> y;
-      std::vector<unsigned> own;
-      for (unsigned i = 0; i < model.rowCount; ++i) {
-        if (!model.boundRows[i]) own.push_back(i);
-      }
-      ASSERT_EQ(sens["constraints"].size(), own.size());
-      const unsigned n = model.columnCount;
-      for (unsigned j = 0; j < n; ++j) {
-        double d = model.c[j];
-        for (std::size_t k = 0; k < own.size(); ++k)
-          d -= num(sens["constraints"][k]["shadowPrice"]) *
-               model.a[own[k] * n + j];
+      ASSERT_EQ(sens["constraints"].size(), model.rowCount);
+      const LinearProgram& p = model.program;
+      for (unsigned j = 0; j < model.columnCount; ++j) {
+        double d = p.cost[j];
+        for (std::int32_t k = p.start[j]; k < p.start[j + 1]; ++k)
+          d -=
+              num(sens["constraints"][std::size_t(p.index[k])]["shadowPrice"]) *
+              p.value[k];
         EXPECT_NEAR(num(sens["variables"][j]["reducedCost"]), d, 1e-9)
             << model.columnNames[j];
       }
@@ -271,7 +281,7 @@ TEST(ZsolveReport, NoSensitivityWithoutAnOptimum) {
   const Ran text = runZsolve({kData + "/infeasible.lp"});
   EXPECT_NE(text.out.find("Violated"), std::string::npos) << text.out;
   const Ran csv = runZsolve({kData + "/infeasible.lp", "--format", "csv"});
-  EXPECT_NE(csv.out.find("\nc2,false,1,>=,3,false,-2,2\n"), std::string::npos)
+  EXPECT_NE(csv.out.find("\nc2,1,>=,3,3,,false,-2,2\n"), std::string::npos)
       << csv.out;
 }
 
@@ -298,8 +308,7 @@ TEST(ZsolveReport, EveryJsonKeyIsDocumented) {
 
 // MathProg's statements after solve; run on the solution: beside the text
 // report, on standard error beside JSON. "-" reads standard input; -o
-// writes the report to a file; --relaxation gives the root relaxation's
-// prices.
+// writes the report to a file.
 TEST(ZsolveReport, InputsAndOutputsAroundTheSolve) {
   const std::string post = kData + "/post.mod";
   const Ran text = runZsolve({post});
@@ -328,13 +337,9 @@ TEST(ZsolveReport, InputsAndOutputsAroundTheSolve) {
   EXPECT_EQ(testjson::parse(slurp(out))["objective"].number, 3155.0);
   std::remove(out.c_str());
 
-  const testjson::Value relaxed = runJson({"--relaxation"});
-  EXPECT_EQ(relaxed["sensitivity"]["basis"].text, "relaxation");
-  // The root relaxation has tables basic, at no reduced cost.
-  EXPECT_EQ(relaxed["sensitivity"]["variables"][1]["reducedCost"].number, 0.0);
-  // The library's rows, on request: the chairs bound row among them.
-  EXPECT_NE(runZsolve({"--library-rows"}).out.find("chairs (bound)   29.5"),
-            std::string::npos);
+  // The options that showed the engine's own rows are gone.
+  EXPECT_EQ(runZsolve({"--relaxation"}).code, 64);
+  EXPECT_EQ(runZsolve({"--library-rows"}).code, 64);
 }
 
 }  // namespace

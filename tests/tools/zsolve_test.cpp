@@ -79,21 +79,20 @@ TEST(Zsolve, BuiltInExamplePrintsTheThreeReports) {
   // A + b rounding noise of -5.7e-14 in the slack: binding, slack 0.
   EXPECT_EQ(lineFields(t, "Constraints", "labour"),
             (F{"labour", "440", "<=", "440", "Binding", "0"}));
-  EXPECT_EQ(
-      lineFields(t, "Constraints", "chairs"),
-      (F{"chairs", "(bound)", "29.5", "<=", "30", "Not", "binding", "0.5"}));
+  // chairs <= 30 is the column's bound, no constraint of its own.
+  EXPECT_EQ(lineFields(t, "Constraints", "finishing"),
+            (F{"finishing", "135", "<=", "135", "Binding", "0"}));
   // tables fixed at 14: wood has slack, so no price and an unlimited
   // increase; labour and finishing price 5 each, so tables costs
-  // 110 - 13 * 5 - 5 * 5 = 20. The bound row on chairs is no constraint of
-  // its own in this report.
+  // 110 - 13 * 5 - 5 * 5 = 20, and being held, its cost moves without
+  // limit either way.
   F wood = lineFields(t, "Sensitivity Report", "wood");
   ASSERT_EQ(wood.size(), 6u);
   EXPECT_EQ(wood[2], "0");
   EXPECT_EQ(wood[4], "infinite");
   EXPECT_EQ(lineFields(t, "Sensitivity Report", "tables"),
-            (F{"tables", "14", "20", "110", "infinite", "20"}));
+            (F{"tables", "14", "20", "110", "infinite", "infinite"}));
   EXPECT_EQ(lineFields(t, "Sensitivity Report", "chairs")[2], "0");
-  EXPECT_EQ(lineFields(t, "Sensitivity Report", "chairs (bound)"), F{});
   // shelves can go down to 0 (labour and finishing only limit it from above).
   F shelves = lineFields(t, "Limits Report", "shelves");
   ASSERT_EQ(shelves.size(), 6u);
@@ -134,42 +133,39 @@ TEST(Zsolve, JsonReportsOfEachFormatAreConsistent) {
       EXPECT_EQ(vars[j]["name"].text, model.columnNames[j]);
       x.push_back(num(vars[j]["value"]));
     }
-    EXPECT_EQ(vars[model.integerVariables[0]]["kind"].text, "integer");
-    EXPECT_EQ(vars[model.binaryVariables[0]]["kind"].text, "binary");
+    const LinearProgram& p = model.program;
+    for (unsigned j = 0; j < model.columnCount; ++j) {
+      if (p.kind[j] == ColumnKind::Integer) {
+        EXPECT_EQ(vars[j]["kind"].text, "integer");
+      }
+      if (p.kind[j] == ColumnKind::Binary) {
+        EXPECT_EQ(vars[j]["kind"].text, "binary");
+      }
+    }
 
+    // One entry per model row, a ranged row once; the bounds are the
+    // columns'.
     const auto& rows = r["constraints"];
     ASSERT_EQ(rows.size(), model.rowCount);
+    std::vector<double> ax(model.rowCount, 0.0);
+    for (unsigned j = 0; j < model.columnCount; ++j) {
+      for (std::int32_t k = p.start[j]; k < p.start[j + 1]; ++k)
+        ax[std::size_t(p.index[k])] += p.value[k] * x[j];
+    }
     for (unsigned i = 0; i < model.rowCount; ++i) {
-      double ax = 0.0;
-      for (unsigned j = 0; j < model.columnCount; ++j)
-        ax += model.a[i * model.columnCount + j] * x[j];
-      EXPECT_NEAR(num(rows[i]["value"]), ax, 1e-9);
-      EXPECT_EQ(num(rows[i]["rhs"]), model.b[i]);
-      EXPECT_EQ(rows[i]["bound"].boolean, bool(model.boundRows[i]));
+      EXPECT_NEAR(num(rows[i]["value"]), ax[i], 1e-9);
       const double slack = num(rows[i]["slack"]);
       EXPECT_GE(slack, -1e-9);
-      EXPECT_EQ(
-          rows[i]["binding"].boolean,
-          std::fabs(slack) <= 1e-9 * std::max(1.0, std::fabs(model.b[i])));
+      EXPECT_EQ(rows[i]["binding"].boolean,
+                std::fabs(slack) <=
+                    1e-9 * std::max(1.0, std::fabs(num(rows[i]["rhs"]))));
     }
-    // The model's own rows as constraints; the library's tableau (the
-    // model's rows, then two rows per binary) under a key of its own, with
-    // the same names.
     const auto& sens = r["sensitivity"];
     EXPECT_EQ(sens["basis"].text, "fixed integers");
     EXPECT_EQ(sens["variables"].size(), model.columnCount);
-    std::vector<std::string> own;
-    for (unsigned i = 0; i < model.rowCount; ++i) {
-      if (!model.boundRows[i]) own.push_back(rows[i]["name"].text);
-    }
-    ASSERT_EQ(sens["constraints"].size(), own.size());
-    for (std::size_t k = 0; k < own.size(); ++k)
-      EXPECT_EQ(sens["constraints"][k]["name"].text, own[k]);
-    const auto& all = sens["libraryRows"];
-    ASSERT_EQ(all.size(), model.rowCount + 2 * model.binaryVariables.size());
+    ASSERT_EQ(sens["constraints"].size(), model.rowCount);
     for (unsigned i = 0; i < model.rowCount; ++i)
-      EXPECT_EQ(all[i]["name"].text, rows[i]["name"].text);
-    EXPECT_EQ(all[model.rowCount]["kind"].text, "binary");
+      EXPECT_EQ(sens["constraints"][i]["name"].text, rows[i]["name"].text);
     EXPECT_EQ(r["limits"].size(), model.columnCount);
   }
 }
@@ -244,8 +240,6 @@ TEST(Zsolve, ShadowPricesAndRangesAreForTheRowsAsWritten) {
         }
       }
     }
-    // The text report marks the row the library held negated.
-    EXPECT_NE(runZsolve({path}).out.find("r1 *"), std::string::npos);
   }
 }
 
@@ -513,14 +507,14 @@ TEST(Zsolve, CsvHasOneTablePerReport) {
   ASSERT_EQ(run.code, 0) << run.err;
   for (const char* line :
        {"answer,value\n", "status,Optimal\n", "objective,3155\n",
-        "variable,value,kind\n", "tables,14,integer\n",
-        "constraint,bound,value,relation,rhs,binding,slack,violation\n",
-        "\nlabour,false,440.00000000000006,<=,440,true,0,0\n",  // slack noise:
-                                                                // 0
-        "\nwood,false,376.00000000000006,",  // A.x as computed
-        "sensitivity variable,value,reduced cost,objective "
+        "variable,value,kind,lower,upper\n", "tables,14,integer,0,\n",
+        "constraint,value,relation,rhs,lower,upper,binding,slack,violation\n",
+        "\nlabour,440.00000000000006,<=,440,,440,true,0,0\n",  // slack noise:
+                                                               // 0
+        "\nwood,376.00000000000006,",  // A.x as computed
+        "sensitivity variable,status,value,reduced cost,objective "
         "coefficient,allowable increase,allowable decrease\n",
-        "sensitivity constraint,kind,value,shadow price,rhs,allowable "
+        "sensitivity constraint,status,value,shadow price,rhs,allowable "
         "increase,allowable decrease\n",
         "limits variable,value,lower limit,objective at lower,upper "
         "limit,objective at upper\n"}) {
@@ -571,7 +565,9 @@ TEST(Zsolve, ErrorsHaveTheirOwnExitCodes) {
       {{kData + "/broken.mps"},
        65,
        "broken.mps:6: in fixed MPS, columns 48-49 must be blank"},
-      {{kData + "/conflict.lp"}, 4, "result 11 (BoundsConflict)"},
+      {{kData + "/conflict.lp"},
+       4,
+       "result 8 (InvalidModel): colLower[0] is above colUpper[0]"},
       {{kData + "/empty.mps"}, 4, "result 8 (InvalidModel)"},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "description.h"
 #include "report.h"
 #include "results.h"
+#include "zsolver/zsolver.h"
 
 namespace zsolve {
 namespace {
@@ -100,21 +101,29 @@ void addTable(Section& s, Table table) {
   s.blocks.push_back(std::move(b));
 }
 
-const char* relationText(ZSolverSetting::RelationType r) {
-  switch (r) {
-    case ZSolverSetting::LessEqual:
-      return "<=";
-    case ZSolverSetting::GreaterEqual:
-      return ">=";
-    default:
-      return "=";
-  }
+bool finite(double v) { return std::isfinite(v); }
+
+// A row's relation as written: "<=", ">=", "=", or "range" for a row with
+// two different finite limits.
+const char* relationText(double lower, double upper) {
+  if (lower == upper) return "=";
+  if (finite(lower) && finite(upper)) return "range";
+  return finite(lower) ? ">=" : "<=";
 }
 
-// How far row i misses its relation at the solution (0 when it holds).
+// The limit a row is measured against: its only one, or of a ranged row
+// the one nearer to the activity (the lower one without an activity).
+double rowLimit(double lower, double upper, double activity) {
+  if (!finite(upper)) return lower;
+  if (!finite(lower)) return upper;
+  return upper - activity < activity - lower ? upper : lower;
+}
+
+// How far row i misses its limits at the solution (0 when they hold).
 double violationOf(const HostModel& m, const SolveOutcome& o, unsigned i) {
-  const double slack = slackOf(m.relations[i], o.rowActivity[i], m.b[i]);
-  if (m.relations[i] == ZSolverSetting::Equal) return slack;
+  const LinearProgram& p = m.program;
+  const double slack = slackOf(p.rowLower[i], p.rowUpper[i], o.rowActivity[i]);
+  if (p.rowLower[i] == p.rowUpper[i]) return slack;
   return slack < 0.0 ? -slack : 0.0;
 }
 
@@ -123,26 +132,28 @@ double violationOf(const HostModel& m, const SolveOutcome& o, unsigned i) {
 const char* rowStatus(const HostModel& m, const SolveOutcome& o, unsigned i,
                       double scale) {
   if (shownValue(violationOf(m, o, i), scale) > 0.0) return "Violated";
-  const double slack = slackOf(m.relations[i], o.rowActivity[i], m.b[i]);
+  const LinearProgram& p = m.program;
+  const double slack = slackOf(p.rowLower[i], p.rowUpper[i], o.rowActivity[i]);
   return shownValue(slack, scale) == 0.0 ? "Binding" : "Not binding";
 }
 
-// Each column's kind, looked up once: searching the integer lists for every
-// column would take columns x integers steps.
-std::vector<const char*> columnKinds(const HostModel& m) {
-  std::vector<const char*> kinds(m.columnCount, "continuous");
-  for (unsigned j : m.integerVariables) {
-    if (j < m.columnCount) kinds[j] = "integer";
+const char* columnKind(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Integer:
+      return "integer";
+    case ColumnKind::Binary:
+      return "binary";
+    case ColumnKind::Continuous:
+      break;
   }
-  for (unsigned j : m.binaryVariables) {
-    if (j < m.columnCount) kinds[j] = "binary";
-  }
-  return kinds;
+  return "continuous";
 }
 
-// A row's one name, the same in every table.
-std::string rowLabel(const HostModel& m, unsigned i) {
-  return m.boundRows[i] ? m.rowNames[i] + " (bound)" : m.rowNames[i];
+// A bound for the reports: infinite ones as none.
+Cell bound(double v) {
+  if (finite(v)) return number(v);
+  Cell c = none(v < 0 ? "-infinite" : "infinite");
+  return c;
 }
 
 std::string senseWords(std::int32_t sense) {
@@ -227,63 +238,50 @@ std::string solutionNote(const SolveOutcome& o) {
 }
 
 // The report a sensitivity sheet describes, in words.
-const char* basisWords(SensitivityBasis basis) {
-  switch (basis) {
-    case SensitivityBasis::FixedIntegers:
-      return "  Prices and ranges of the model with its integer variables "
-             "fixed "
-             "at the\n"
-             "  solution shown, solved again by the library (--relaxation for "
-             "the root\n"
-             "  relaxation's).\n";
-    case SensitivityBasis::Relaxation:
-      return "  Prices and ranges are those of the linear relaxation at the "
-             "root of the\n"
-             "  integer search; the values are the integer solution's.\n";
-    case SensitivityBasis::Linear:
-      break;
-  }
-  return "";
+const char* basisWords(const ModelReport& rep) {
+  if (!rep.fixedIntegers) return "";
+  return "  Prices and ranges of the model with its integer variables fixed "
+         "at the\n"
+         "  solution shown, solved again by the library (the root "
+         "relaxation's when\n"
+         "  that solve does not end optimal).\n";
 }
 
-const char* basisName(SensitivityBasis basis) {
-  switch (basis) {
-    case SensitivityBasis::FixedIntegers:
-      return "fixed integers";
-    case SensitivityBasis::Relaxation:
-      return "relaxation";
-    case SensitivityBasis::Linear:
-      break;
-  }
-  return "linear";
+const char* basisName(const ModelReport& rep) {
+  return rep.fixedIntegers ? "fixed integers" : "linear";
 }
 
-const char* rowKindName(LibraryRow::Kind kind) {
-  switch (kind) {
-    case LibraryRow::Bound:
-      return "bound";
-    case LibraryRow::Target:
-      return "target";
-    case LibraryRow::Binary:
-      return "binary";
-    case LibraryRow::Model:
-      break;
+// A basis status in words, as GLPK's --ranges names them.
+const char* basisStatus(const std::vector<std::int32_t>& statuses, unsigned k) {
+  if (k >= statuses.size()) return "";
+  switch (statuses[k]) {
+    case ZSOLVER_BASIS_BASIC:
+      return "BS";
+    case ZSOLVER_BASIS_LOWER:
+      return "NL";
+    case ZSOLVER_BASIS_UPPER:
+      return "NU";
+    case ZSOLVER_BASIS_FREE:
+      return "NF";
+    case ZSOLVER_BASIS_FIXED:
+      return "NS";
+    default:
+      return "";
   }
-  return "model";
 }
 
 // The largest scale of the objective's terms at x, for the display rule.
 double objectiveScale(const HostModel& m, const std::vector<double>& x) {
   double scale = std::max(1.0, std::fabs(m.objectiveConstant));
   for (unsigned j = 0; j < m.columnCount && j < x.size(); ++j)
-    scale = std::max(scale, std::fabs(m.c[j] * x[j]));
+    scale = std::max(scale, std::fabs(m.program.cost[j] * x[j]));
   return scale;
 }
 
 // The scale of the shadow prices: the objective's largest coefficient.
 double priceScale(const HostModel& m) {
   double scale = 1.0;
-  for (double c : m.c) scale = std::max(scale, std::fabs(c));
+  for (double c : m.program.cost) scale = std::max(scale, std::fabs(c));
   return scale;
 }
 
@@ -353,7 +351,7 @@ void answerFields(Section& s, const HostModel& m, const SolveOutcome& o,
   }
   if (o.haveSolution) {
     std::string violation = num(o.rowViolation, o.violationScale);
-    if (!m.integerVariables.empty() || !m.binaryVariables.empty()) {
+    if (m.hasIntegers()) {
       violation +=
           ";  largest distance from an integer: " + num(o.integrality, 1.0);
     }
@@ -371,37 +369,48 @@ void answerTables(Section& s, const HostModel& m, const SolveOutcome& o) {
   vars.columns = {{"Name", "name", "variable"},
                   {"Value", "value", "value"},
                   {"Kind", "kind", "kind"}};
-  const std::vector<const char*> kinds = columnKinds(m);
+  const LinearProgram& p = m.program;
+  vars.columns.push_back({nullptr, "lower", "lower"});
+  vars.columns.push_back({nullptr, "upper", "upper"});
   for (unsigned j = 0; j < m.columnCount; ++j) {
-    vars.rows.push_back(
-        {{words(m.columnNames[j]),
-          o.haveSolution ? number(o.x[j], 1.0) : none(), words(kinds[j])}});
+    vars.rows.push_back({{words(m.columnNames[j]),
+                          o.haveSolution ? number(o.x[j], 1.0) : none(),
+                          words(columnKind(p.kind[j])), bound(p.colLower[j]),
+                          bound(p.colUpper[j])}});
   }
   addTable(s, std::move(vars));
 
   Table rows;
   rows.title = "Constraints";
   rows.key = "constraints";
-  rows.columns = {
-      {"Name", "name", "constraint"},     {nullptr, "bound", "bound"},
-      {"Value", "value", "value"},        {"Relation", "relation", "relation"},
-      {"Right-hand side", "rhs", "rhs"},  {"Status", nullptr, nullptr},
-      {nullptr, "binding", "binding"},    {"Slack", "slack", "slack"},
-      {nullptr, "violation", "violation"}};
+  rows.columns = {{"Name", "name", "constraint"},
+                  {"Value", "value", "value"},
+                  {"Relation", "relation", "relation"},
+                  {"Right-hand side", "rhs", "rhs"},
+                  {nullptr, "lower", "lower"},
+                  {nullptr, "upper", "upper"},
+                  {"Status", nullptr, nullptr},
+                  {nullptr, "binding", "binding"},
+                  {"Slack", "slack", "slack"},
+                  {nullptr, "violation", "violation"}};
   for (unsigned i = 0; i < m.rowCount; ++i) {
-    const Cell name = words(rowLabel(m, i));
-    const Cell relation = words(relationText(m.relations[i]));
+    const Cell name = words(m.rowNames[i]);
+    const double lower = p.rowLower[i], upper = p.rowUpper[i];
+    const Cell relation = words(relationText(lower, upper));
     if (!o.haveSolution) {
-      rows.rows.push_back({{name, flag(m.boundRows[i]), none(), relation,
-                            number(m.b[i]), none(), none(), none(), none()}});
+      rows.rows.push_back(
+          {{name, none(), relation, number(rowLimit(lower, upper, 0.0)),
+            bound(lower), bound(upper), none(), none(), none(), none()}});
       continue;
     }
-    const double scale = rowScale(m, i, o.x);
+    const double activity = o.rowActivity[i];
+    const double scale = o.rowScale[i];
     const char* status = rowStatus(m, o, i, scale);
-    const double slack = slackOf(m.relations[i], o.rowActivity[i], m.b[i]);
+    const double slack = slackOf(lower, upper, activity);
     rows.rows.push_back(
-        {{name, flag(m.boundRows[i]), number(o.rowActivity[i], scale), relation,
-          number(m.b[i]), words(status), flag(std::string(status) == "Binding"),
+        {{name, number(activity, scale), relation,
+          number(rowLimit(lower, upper, activity)), bound(lower), bound(upper),
+          words(status), flag(std::string(status) == "Binding"),
           number(slack, scale), number(violationOf(m, o, i), scale)}});
   }
   addTable(s, std::move(rows));
@@ -424,42 +433,7 @@ Section describeAnswer(const HostModel& m, const SolveOutcome& o) {
   return s;
 }
 
-// The sensitivity report's table of rows (those numbered in which), for
-// the formats given; with kinds, a column says what each row is.
-Table sensitivityRows(const SensitivityReport& rep,
-                      const std::vector<unsigned>& which, double prices,
-                      unsigned formats, const char* key, bool jsonKinds) {
-  Table t;
-  t.formats = formats;
-  t.key = key;
-  t.columns = {
-      {"Constraint", "name", "sensitivity constraint"},
-      {nullptr, jsonKinds ? "kind" : nullptr, "kind"},
-      {"Value", "value", "value"},
-      {"Shadow price", "shadowPrice", "shadow price"},
-      {"Right-hand side", "rhs", "rhs"},
-      {"Allowable increase", "allowableIncrease", "allowable increase"},
-      {"Allowable decrease", "allowableDecrease", "allowable decrease"}};
-  t.footnote =
-      "  * negative right-hand side: the library ranges this row multiplied "
-      "by -1;\n"
-      "    shown here for the row as written.\n";
-  for (unsigned k : which) {
-    const LibraryRow& r = rep.rows[k];
-    const double scale = std::max(1.0, std::fabs(r.rhs));
-    t.rows.push_back(
-        {{words(r.name), words(rowKindName(r.kind)),
-          number(r.activity, std::max(scale, std::fabs(r.activity))),
-          number(r.item.value, prices), number(r.rhs),
-          number(r.item.allowableIncrease, scale),
-          number(r.item.allowableDecrease, scale)},
-         r.negated});
-  }
-  return t;
-}
-
-Section describeSensitivity(const HostModel& m, const SolveOutcome& o,
-                            bool libraryRows) {
+Section describeSensitivity(const HostModel& m, const SolveOutcome& o) {
   Section s;
   s.names = {"Sensitivity Report", "sensitivity", nullptr};
   s.shape = JsonShape::Object;
@@ -468,62 +442,56 @@ Section describeSensitivity(const HostModel& m, const SolveOutcome& o,
     s.absent = o.noSensitivity;
     return s;
   }
-  const SensitivityReport& rep = o.sensitivity;
-  addField(s, {nullptr, "basis", nullptr}, words(basisName(rep.basis)));
-  addProse(s, basisWords(rep.basis));
-  if (!rep.note.empty()) addProse(s, rep.note, true);
+  const ModelReport& rep = o.sensitivity;
+  const LinearProgram& p = m.program;
+  addField(s, {nullptr, "basis", nullptr}, words(basisName(rep)));
+  addProse(s, basisWords(rep));
 
   Table vars;
   vars.key = "variables";
   vars.columns = {
       {"Variable", "name", "sensitivity variable"},
+      {nullptr, "status", "status"},
       {"Value", "value", "value"},
       {"Reduced cost", "reducedCost", "reduced cost"},
       {"Objective coefficient", "objectiveCoefficient",
        "objective coefficient"},
       {"Allowable increase", "allowableIncrease", "allowable increase"},
       {"Allowable decrease", "allowableDecrease", "allowable decrease"}};
-  for (unsigned j = 0; j < m.columnCount && j < rep.variables.size(); ++j) {
-    const VariableSensitivity& v = rep.variables[j];
+  for (unsigned j = 0; j < m.columnCount && j < rep.reducedCost.size(); ++j) {
     const double scale = columnScale(m, j);
-    vars.rows.push_back({{words(m.columnNames[j]), number(o.x[j], 1.0),
-                          number(v.reducedCost, scale), number(m.c[j]),
-                          number(v.allowableIncrease, scale),
-                          number(v.allowableDecrease, scale)}});
+    vars.rows.push_back(
+        {{words(m.columnNames[j]), words(basisStatus(rep.columnBasis, j)),
+          number(o.x[j], 1.0), number(rep.reducedCost[j], scale),
+          number(p.cost[j]), number(rep.costIncrease[j], scale),
+          number(rep.costDecrease[j], scale)}});
   }
   addTable(s, std::move(vars));
   addProse(s, "\n");
 
-  // The model's rows in every format; every row of the tableau in JSON,
-  // and with libraryRows in the text (when there are more) and CSV ones.
   const double prices = priceScale(m);
-  addTable(s, sensitivityRows(rep, rep.constraints, prices,
-                              libraryRows ? kText | kJson : kAll, "constraints",
-                              false));
-  const bool moreRows = rep.rows.size() > rep.constraints.size();
-  unsigned allFormats = kJson;
-  if (libraryRows) {
-    allFormats |= kCsv;
-    if (moreRows) {
-      allFormats |= kText;
-      addProse(s,
-               "\n  Every row, bound and binary rows included (one the solve "
-               "for these\n"
-               "  prices did not hold, such as x >= 0 of a shifted column, has "
-               "none):\n");
-    }
-  } else if (moreRows) {
-    addProse(s,
-             "  Bound rows are folded into their variables: a variable held "
-             "at a bound\n"
-             "  shows that bound's price as its reduced cost "
-             "(--library-rows lists them).\n");
+  Table t;
+  t.key = "constraints";
+  t.columns = {
+      {"Constraint", "name", "sensitivity constraint"},
+      {nullptr, "status", "status"},
+      {"Value", "value", "value"},
+      {"Shadow price", "shadowPrice", "shadow price"},
+      {"Right-hand side", "rhs", "rhs"},
+      {"Allowable increase", "allowableIncrease", "allowable increase"},
+      {"Allowable decrease", "allowableDecrease", "allowable decrease"}};
+  for (unsigned i = 0; i < m.rowCount && i < rep.price.size(); ++i) {
+    const double activity = o.rowActivity[i];
+    const double rhs = rowLimit(p.rowLower[i], p.rowUpper[i], activity);
+    const double scale = std::max(1.0, std::fabs(rhs));
+    t.rows.push_back(
+        {{words(m.rowNames[i]), words(basisStatus(rep.rowBasis, i)),
+          number(activity, std::max(scale, std::fabs(activity))),
+          number(rep.price[i], prices), number(rhs),
+          number(rep.limitIncrease[i], scale),
+          number(rep.limitDecrease[i], scale)}});
   }
-  std::vector<unsigned> all(rep.rows.size());
-  for (std::size_t k = 0; k < all.size(); ++k)
-    all[k] = static_cast<unsigned>(k);
-  addTable(s,
-           sensitivityRows(rep, all, prices, allFormats, "libraryRows", true));
+  addTable(s, std::move(t));
   return s;
 }
 
@@ -536,21 +504,10 @@ Section describeLimits(const HostModel& m, const SolveOutcome& o) {
     s.absent = o.noSensitivity;
     return s;
   }
-  addProse(s, std::string("  Each variable alone, the others fixed, within the "
-                          "model's rows") +
-                  (m.assumeNonNegative ? " and x >= 0.\n" : ".\n"));
-  std::string belowZero;
-  for (const auto& [j, lower] : m.lowerBounds) {
-    if (lower < 0 && j < m.columnCount)
-      belowZero += (belowZero.empty() ? "" : ", ") + m.columnNames[j];
-  }
-  if (m.assumeNonNegative && !belowZero.empty()) {
-    addProse(s,
-             "  The library cuts every lower limit at 0 while variables are "
-             "assumed\n"
-             "  non-negative, also for those that may go below 0 here: " +
-                 belowZero + ".\n");
-  }
+  addProse(s,
+           "  Each variable alone, the others fixed, within the model's rows "
+           "and its\n"
+           "  own bounds (integers at integers).\n");
   Table t;
   t.columns = {{"Variable", "name", "limits variable"},
                {"Value", "value", "value"},
@@ -578,10 +535,8 @@ Section describeLimits(const HostModel& m, const SolveOutcome& o) {
 
 }  // namespace
 
-Report describeReports(const HostModel& model, const SolveOutcome& outcome,
-                       bool libraryRows) {
-  return {describeAnswer(model, outcome),
-          describeSensitivity(model, outcome, libraryRows),
+Report describeReports(const HostModel& model, const SolveOutcome& outcome) {
+  return {describeAnswer(model, outcome), describeSensitivity(model, outcome),
           describeLimits(model, outcome)};
 }
 

@@ -92,10 +92,8 @@ struct Section {
 
 using Report = std::vector<Section>;
 
-// The reports of outcome, a solve of model. With libraryRows, the text and
-// CSV sensitivity reports list every row of the library's tableau.
-Report describeReports(const HostModel& model, const SolveOutcome& outcome,
-                       bool libraryRows);
+// The reports of outcome, a solve of model.
+Report describeReports(const HostModel& model, const SolveOutcome& outcome);
 
 // The emitters.
 void writeText(std::ostream& out, const Report& report);

@@ -72,12 +72,19 @@ int exitCodeFor(ZSolverResult r) {
   }
 }
 
-void refusal(ZSolverResult r, const zsolve::HostModel& model) {
+void refusal(ZSolverResult r, const ZSolverSystem& system,
+             const zsolve::HostModel& model) {
   std::cerr << "zsolve: the library refused the model: result "
-            << static_cast<int>(r) << " (" << zsolve::resultName(r)
-            << "): " << zsolve::resultWords(r);
-  if (r == InvalidModel && model.columnCount == 0)
-    std::cerr << " (the model has no variables)";
+            << static_cast<int>(r) << " (" << zsolve::resultName(r) << "): ";
+  const std::string reason =
+      r == InvalidModel ? system.GetFailureReason() : std::string();
+  if (r == InvalidModel && model.columnCount == 0) {
+    std::cerr << "the model has no variables";
+  } else if (!reason.empty()) {
+    std::cerr << reason;  // the library names the argument
+  } else {
+    std::cerr << zsolve::resultWords(r);
+  }
   std::cerr << '\n';
 }
 
@@ -273,7 +280,10 @@ bool loadModel(const zsolve::Options& options, StdinCopy& stdinCopy,
       return false;
     }
     model = zsolve::builtinExample();
-    model.assumeNonNegative = !options.freeVariables;
+    if (options.freeVariables) {
+      zsolve::fromProgram(model.program, true, model, error);
+      model.name = zsolve::builtinExample().name;
+    }
     source = model.name;
     return true;
   }
@@ -321,8 +331,7 @@ bool loadModel(const zsolve::Options& options, StdinCopy& stdinCopy,
 // limit counts the passes of each subproblem).
 bool searchesIntegers(const zsolve::Options& options,
                       const zsolve::HostModel& model) {
-  return !options.ignoreIntegers &&
-         (!model.integerVariables.empty() || !model.binaryVariables.empty());
+  return !options.ignoreIntegers && model.hasIntegers();
 }
 
 // The command line's settings in the system's public block.
@@ -524,10 +533,13 @@ int main(int argc, char** argv) {
   destination.stream().flush();
 
   ZSolverSystem system;
-  zsolve::applyModel(model, system);
+  ZSolverResult result = zsolve::applyModel(model, system);
+  if (result != InProgress) {
+    refusal(result, system, model);
+    return exitCodeFor(result);
+  }
   applySettings(options, model, system);
 
-  ZSolverResult result;
   try {
     result = system.SetupProblem();
   } catch (const std::bad_alloc&) {
@@ -535,7 +547,7 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   if (result != InProgress) {
-    refusal(result, model);
+    refusal(result, system, model);
     return exitCodeFor(result);
   }
 
@@ -546,20 +558,18 @@ int main(int argc, char** argv) {
                searchesIntegers(options, model) ? options.maxIterations : 0,
                stopped, passes);
   if (result == BoundsConflict || result == BinaryBoundsConflict) {
-    refusal(result, model);
+    refusal(result, system, model);
     return kExitRefused;
   }
   zsolve::SolveOutcome outcome;
   try {
-    outcome = zsolve::collectOutcome(system, model, result, stopped, source,
-                                     options.relaxation);
+    outcome = zsolve::collectOutcome(system, model, result, stopped, source);
   } catch (const std::exception& e) {
     std::cerr << "zsolve: reading the results failed: " << e.what() << '\n';
     return kExitFailed;
   }
   outcome.passes = passes;
-  zsolve::writeReports(destination.stream(), options.format, model, outcome,
-                       options.libraryRows);
+  zsolve::writeReports(destination.stream(), options.format, model, outcome);
   if (isMathProg(options) && outcome.haveSolution && !stopped &&
       zsolve::isOptimal(result)) {
     mathProgOutput(options, modelPath, model, outcome, destination);

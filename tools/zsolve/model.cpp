@@ -22,6 +22,7 @@
 
 #include "model/LinearProgram.h"
 #include "model/readers/read_model.h"
+#include "zsolver/zsolver.h"
 
 namespace zsolve {
 namespace {
@@ -175,147 +176,19 @@ bool readWithGlpk(glp_prob* prob, const std::string& path,
   return true;
 }
 
-void addRow(HostModel& m, const std::vector<double>& row, double rhs,
-            ZSolverSetting::RelationType relation, const std::string& name,
-            bool bound, unsigned source) {
-  m.a.insert(m.a.end(), row.begin(), row.end());
-  m.b.push_back(rhs);
-  m.relations.push_back(bindingRelation(relation));
-  m.rowNames.push_back(name);
-  m.boundRows.push_back(bound);
-  m.rowSource.push_back(source);
-  ++m.rowCount;
-}
-
 bool isFinite(double v) { return std::isfinite(v); }
-
-// A row or a column held at one value.
-bool isFixed(double lower, double upper) {
-  return lower == upper && isFinite(lower);
-}
-
-// Number of rows the translation will produce: the dense matrix is checked
-// against the library's 32-bit element count before it is allocated.
-std::uint64_t countRows(const LinearProgram& lp) {
-  std::uint64_t rows = 0;
-  for (std::size_t i = 0; i < lp.rowCount(); ++i) {
-    const double lo = lp.rowLower[i], up = lp.rowUpper[i];
-    if (isFixed(lo, up)) {
-      rows += 1;
-    } else {
-      rows += (isFinite(lo) ? 1 : 0) + (isFinite(up) ? 1 : 0);
-    }
-  }
-  for (std::size_t j = 0; j < lp.columnCount(); ++j) {
-    if (lp.kind[j] == ColumnKind::Binary) continue;
-    const double lo = lp.colLower[j], up = lp.colUpper[j];
-    if (isFixed(lo, up)) {
-      rows += 1;
-      continue;
-    }
-    if (isFinite(lo) && lo != 0.0) rows += 1;
-    if (isFinite(up)) rows += 1;
-  }
-  return rows;
-}
 
 std::string columnName(const LinearProgram& lp, std::size_t j) {
   return j < lp.colNames.size() ? lp.colNames[j] : "C" + std::to_string(j + 1);
 }
 
-// Each row as one or two rows of the library (an equation, or >= and <=);
-// free rows constrain nothing and are left out.
-void translateRows(const LinearProgram& lp, HostModel& out) {
-  // The matrix row by row: a counting pass over the columns.
-  const std::size_t m = lp.rowCount();
-  std::vector<std::size_t> rowStart(m + 1, 0);
-  for (std::int32_t i : lp.index) ++rowStart[static_cast<std::size_t>(i) + 1];
-  for (std::size_t i = 0; i < m; ++i) rowStart[i + 1] += rowStart[i];
-  std::vector<std::size_t> fill(rowStart.begin(), rowStart.end() - 1);
-  std::vector<std::pair<unsigned, double>> byRow(lp.entryCount());
-  for (std::size_t j = 0; j < lp.columnCount(); ++j) {
-    for (std::int32_t k = lp.start[j]; k < lp.start[j + 1]; ++k) {
-      byRow[fill[static_cast<std::size_t>(lp.index[k])]++] = {
-          static_cast<unsigned>(j), lp.value[k]};
-    }
-  }
-  std::vector<double> row(out.columnCount);
-  for (std::size_t i = 0; i < m; ++i) {
-    const double lb = lp.rowLower[i];
-    const double ub = lp.rowUpper[i];
-    if (!isFinite(lb) && !isFinite(ub)) continue;  // constrains nothing
-    std::fill(row.begin(), row.end(), 0.0);
-    for (std::size_t k = rowStart[i]; k < rowStart[i + 1]; ++k)
-      row[byRow[k].first] = byRow[k].second;
-    const std::string name =
-        i < lp.rowNames.size() ? lp.rowNames[i] : "R" + std::to_string(i + 1);
-    const unsigned source = static_cast<unsigned>(i);
-    if (isFixed(lb, ub)) {
-      addRow(out, row, lb, ZSolverSetting::Equal, name, false, source);
-    } else {
-      if (isFinite(lb)) {
-        addRow(out, row, lb, ZSolverSetting::GreaterEqual, name, false, source);
-      }
-      if (isFinite(ub)) {
-        addRow(out, row, ub, ZSolverSetting::LessEqual, name, false, source);
-      }
-    }
-  }
-}
-
-// The columns' kinds, and their bounds as bound lists and bound rows.
-void translateBounds(const LinearProgram& lp, HostModel& out) {
-  for (std::size_t col = 0; col < lp.columnCount(); ++col) {
-    const unsigned j = static_cast<unsigned>(col);
-    if (lp.kind[col] == ColumnKind::Binary) {
-      out.binaryVariables.push_back(j);
-      continue;
-    }
-    if (lp.kind[col] == ColumnKind::Integer) out.integerVariables.push_back(j);
-    const double lb = lp.colLower[col];
-    const double ub = lp.colUpper[col];
-    if (isFixed(lb, ub)) {
-      if (lb != 0.0) out.lowerBounds.emplace_back(j, lb);
-      out.upperBounds.emplace_back(j, ub);
-      addBoundRow(out, j, lb, ZSolverSetting::Equal);
-      continue;
-    }
-    if (!isFinite(lb)) {
-      out.lowerBounds.emplace_back(j, -kInfinity);
-    } else if (lb != 0.0) {
-      out.lowerBounds.emplace_back(j, lb);
-      addBoundRow(out, j, lb, ZSolverSetting::GreaterEqual);
-    }
-    if (isFinite(ub)) {
-      out.upperBounds.emplace_back(j, ub);
-      addBoundRow(out, j, ub, ZSolverSetting::LessEqual);
-    }
-  }
+std::string rowName(const LinearProgram& lp, std::size_t i) {
+  return i < lp.rowNames.size() ? lp.rowNames[i] : "R" + std::to_string(i + 1);
 }
 
 bool translate(const LinearProgram& lp, const ReadOptions& options,
                HostModel& out, std::string& error) {
-  out = HostModel();
-  out.name = lp.name;
-  const std::size_t n = lp.columnCount();
-  const std::uint64_t rows = countRows(lp);
-  if (rows * static_cast<std::uint64_t>(n) > 0xFFFFFFFFull) {
-    error = "the model needs " + std::to_string(rows) + " rows by " +
-            std::to_string(n) +
-            " columns, more dense matrix entries than the library can hold";
-    return false;
-  }
-  out.columnCount = static_cast<unsigned>(n);
-  out.objectiveSense = lp.sense == ModelSense::Maximise ? 1 : 2;
-  out.objectiveConstant = lp.objectiveConstant;
-  out.assumeNonNegative = !options.freeVariables;
-  out.c = lp.cost;
-  for (std::size_t j = 0; j < n; ++j)
-    out.columnNames.push_back(columnName(lp, j));
-  out.a.reserve(static_cast<std::size_t>(rows) * out.columnCount);
-  translateRows(lp, out);
-  translateBounds(lp, out);
-  return true;
+  return fromProgram(lp, options.freeVariables, out, error);
 }
 
 // A GLPK problem object (a MathProg model GLPK built) in the model's
@@ -787,17 +660,67 @@ extern "C" void* runPostsolveJob(void* arg) {
 
 }  // namespace
 
-void addBoundRow(HostModel& m, unsigned j, double rhs,
-                 ZSolverSetting::RelationType relation) {
-  const std::size_t start = m.a.size();
-  m.a.resize(start + m.columnCount, 0.0);
-  m.a[start + j] = 1.0;
-  m.b.push_back(rhs);
-  m.relations.push_back(bindingRelation(relation));
-  m.rowNames.push_back(m.columnNames[j]);
-  m.boundRows.push_back(true);
-  m.rowSource.push_back(j);
-  ++m.rowCount;
+bool HostModel::hasIntegers() const {
+  for (ColumnKind k : program.kind) {
+    if (k != ColumnKind::Continuous) return true;
+  }
+  return false;
+}
+
+bool fromProgram(LinearProgram lp, bool freeVariables, HostModel& out,
+                 std::string& error) {
+  out = HostModel();
+  out.name = lp.name;
+  const std::size_t n = lp.columnCount();
+  // Rows without limits constrain nothing: left out, the others renumbered.
+  std::vector<std::int32_t> newRow(lp.rowCount(), -1);
+  std::size_t kept = 0;
+  LinearProgram p;
+  p.name = lp.name;
+  p.sense = lp.sense;
+  p.objectiveConstant = lp.objectiveConstant;
+  p.objectiveName = lp.objectiveName;
+  for (std::size_t i = 0; i < lp.rowCount(); ++i) {
+    if (!isFinite(lp.rowLower[i]) && !isFinite(lp.rowUpper[i])) continue;
+    newRow[i] = static_cast<std::int32_t>(kept++);
+    p.rowLower.push_back(lp.rowLower[i]);
+    p.rowUpper.push_back(lp.rowUpper[i]);
+    p.rowNames.push_back(rowName(lp, i));
+  }
+  if (n > 0x7FFFFFFFu || kept > 0x7FFFFFFFu || lp.entryCount() > 0x7FFFFFFFu) {
+    error = "the model has " + std::to_string(kept) + " rows, " +
+            std::to_string(n) + " columns and " +
+            std::to_string(lp.entryCount()) +
+            " entries, more than the library can hold";
+    return false;
+  }
+  p.cost = lp.cost;
+  p.colLower = lp.colLower;
+  p.colUpper = lp.colUpper;
+  p.kind = lp.kind;
+  for (std::size_t j = 0; j < n; ++j) {
+    p.colNames.push_back(columnName(lp, j));
+    if (freeVariables && p.colLower[j] == 0.0 &&
+        p.kind[j] != ColumnKind::Binary) {
+      p.colLower[j] = -kInfinity;
+    }
+    for (std::int32_t k = lp.start[j]; k < lp.start[j + 1]; ++k) {
+      const std::int32_t i = newRow[static_cast<std::size_t>(lp.index[k])];
+      if (i < 0) continue;
+      p.index.push_back(i);
+      p.value.push_back(lp.value[k]);
+    }
+    p.start.push_back(static_cast<std::int32_t>(p.index.size()));
+  }
+  out.columnCount = static_cast<unsigned>(n);
+  out.rowCount = static_cast<unsigned>(kept);
+  out.columnNames = p.colNames;
+  out.rowNames = p.rowNames;
+  out.objectiveSense = lp.sense == ModelSense::Maximise ? 1 : 2;
+  out.objectiveConstant = lp.objectiveConstant;
+  out.assumeNonNegative = !freeVariables;
+  out.program = std::move(p);
+  return true;
 }
 
 ModelFormat formatFromPath(const std::string& path) {
@@ -877,28 +800,19 @@ bool mathProgPostsolve(const std::string& path, const ReadOptions& options,
   return job.ok;
 }
 
-void applyModel(const HostModel& model, ZSolverSystem& system) {
-  system.ResetBaseModel();
-  system.SetMatrixA(model.rowCount, model.columnCount,
-                    model.a.empty() ? nullptr : model.a.data());
-  system.SetMatrixB(static_cast<unsigned>(model.b.size()),
-                    model.b.empty() ? nullptr : model.b.data());
-  system.SetMatrixC(static_cast<unsigned>(model.c.size()),
-                    model.c.empty() ? nullptr : model.c.data());
-  system.SetRelations(
-      static_cast<unsigned>(model.relations.size()),
-      model.relations.empty() ? nullptr : model.relations.data());
-  system.SetIntegerVariables(
-      static_cast<unsigned>(model.integerVariables.size()),
-      model.integerVariables.empty() ? nullptr : model.integerVariables.data());
-  system.SetBinaryVariables(
-      static_cast<unsigned>(model.binaryVariables.size()),
-      model.binaryVariables.empty() ? nullptr : model.binaryVariables.data());
-  for (const auto& [j, v] : model.upperBounds) system.SetUpperBound(j, v);
-  for (const auto& [j, v] : model.lowerBounds) system.SetLowerBound(j, v);
-  system.SetObjectiveConstaint(model.objectiveConstant);
-  system.publicSetting.objectiveSense = model.objectiveSense;
+ZSolverResult applyModel(const HostModel& model, ZSolverSystem& system) {
+  const LinearProgram& p = model.program;
+  static_assert(sizeof(ColumnKind) == sizeof(std::int32_t),
+                "the kinds go to the library as 32-bit values");
+  const std::int32_t r = ZSolverLoadSparseModel(
+      &system, model.columnCount, model.rowCount,
+      static_cast<std::uint32_t>(p.entryCount()), ZSOLVER_MATRIX_COLUMNWISE,
+      model.objectiveSense, model.objectiveConstant, p.cost.data(),
+      p.colLower.data(), p.colUpper.data(), p.rowLower.data(),
+      p.rowUpper.data(), p.start.data(), p.index.data(), p.value.data(),
+      reinterpret_cast<const std::int32_t*>(p.kind.data()));
   system.publicSetting.assumeNonNegative = model.assumeNonNegative ? 1 : 0;
+  return static_cast<ZSolverResult>(r);
 }
 
 }  // namespace zsolve

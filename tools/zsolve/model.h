@@ -2,30 +2,15 @@
 // library's readers, MathProg with GLPK's translator) and turns it into the
 // problem a spreadsheet host hands to ZSolverSystem.
 //
-// The library knows rows (<=, =, >=), variables that are either >= 0 or free,
-// integer and binary lists and an objective constant. It never turns variable
-// bounds into rows, so the translation does, column by column (l, u are the
-// column's bounds as the file gives them; 0 <= x < inf when it gives none):
-//
-//   binary (integer, l = 0, u = 1)   SetBinaryVariables; the library adds its
-//                                    own 0 <= x <= 1 rows, nothing else here
-//   l = 0, u = inf                   nothing (x >= 0 is the library's default)
-//   l = u = v (fixed)                one bound row x = v; upper entry v, and a
-//                                    lower entry v (making x free) if v != 0
-//   l finite and l != 0              lower entry l (x becomes free) and a
-//                                    bound row x >= l
-//   l = -inf (free, or upper only)   lower entry -inf (x becomes free)
-//   u finite                         upper entry u and a bound row x <= u
-//
-// The upper entries constrain nothing by themselves; they let the library
-// refuse a column whose lower bound exceeds its upper bound (result 11) and
-// cut off branches that cross a bound. Model rows come first, in file order
-// (a ranged row l <= a.x <= u as a >= row then a <= row, l = u as one =
-// row, free rows dropped), then the bound rows in column order.
+// The model goes to the library as it is, in its own terms
+// (ZSolverLoadSparseModel): columns with bounds that bind, rows with a lower
+// and an upper limit, integer and binary columns. The library translates it
+// onto its engine's rows and answers in the model's terms. Rows without
+// limits (an MPS file's extra N rows, MathProg's objective row) constrain
+// nothing and are left out here, so the reports never list them.
 //
 // With freeVariables set (the host's "assume non-negative" switched off), a
-// lower bound of 0 counts as no lower bound: those columns are free, as are
-// columns that had none; every other bound is translated as above.
+// lower bound of 0 counts as no lower bound: those columns are free.
 #ifndef ZSOLVE_MODEL_H
 #define ZSOLVE_MODEL_H
 
@@ -34,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/LinearProgram.h"
 #include "zsolver/ZSolverSystem.h"
 
 namespace zsolve {
@@ -56,30 +42,29 @@ struct ReadOptions {
 };
 
 // One model as the host hands it to the library, with the names its reports
-// need. Row i of a is a[i * columnCount .. (i + 1) * columnCount).
+// need (every row and column has one: the file's, or R1.., C1..).
 struct HostModel {
   std::string name;
+  LinearProgram program;  // free rows left out, freeVariables applied
   unsigned rowCount = 0;
   unsigned columnCount = 0;
-  std::vector<double> a;
-  std::vector<double> b;
-  std::vector<double> c;
-  std::vector<ZSolverSetting::RelationType> relations;
-  std::vector<unsigned> integerVariables;  // general integers
-  std::vector<unsigned> binaryVariables;
-  std::vector<std::pair<unsigned, double>> lowerBounds;  // for SetLowerBound
-  std::vector<std::pair<unsigned, double>> upperBounds;  // for SetUpperBound
+  std::vector<std::string> rowNames;
+  std::vector<std::string> columnNames;
   double objectiveConstant = 0.0;
   std::int32_t objectiveSense = 2;  // 1 maximise, 2 minimise
   bool assumeNonNegative = true;    // false with ReadOptions::freeVariables
-  std::vector<std::string> rowNames;
-  std::vector<bool> boundRows;      // true: a row the translation added
-  std::vector<unsigned> rowSource;  // file row, or column for a bound row
-  std::vector<std::string> columnNames;
   // MathProg: what the statements before "solve;" printed (display,
   // printf), in order; all of them without a "solve;".
   std::string printedBeforeSolve;
+
+  bool hasIntegers() const;
 };
+
+// program as zsolve solves it: rows without limits dropped, names filled
+// in, and with freeVariables every lower bound of 0 made -infinity. False
+// with a message when the model does not fit the library's 32-bit counts.
+bool fromProgram(LinearProgram program, bool freeVariables, HostModel& out,
+                 std::string& error);
 
 // The format a path is read in under ModelFormat::Auto; Auto itself when
 // the name has no extension of a known format.
@@ -115,27 +100,11 @@ bool mathProgPostsolve(const std::string& path, const ReadOptions& options,
                        const std::vector<double>& x, bool integer,
                        std::string& output, std::string& error);
 
-// The relation a row's value binds with, as the library reads it: 1 (<=)
-// and 3 (>=) as they are, 2 and every other value as an equality. Every
-// row enters a HostModel through it, so the reports and analyses read
-// only these three.
-inline ZSolverSetting::RelationType bindingRelation(std::int32_t relation) {
-  if (relation == ZSolverSetting::LessEqual) return ZSolverSetting::LessEqual;
-  if (relation == ZSolverSetting::GreaterEqual)
-    return ZSolverSetting::GreaterEqual;
-  return ZSolverSetting::Equal;
-}
-
-// Appends the bound row x_j (relation) rhs for column j of m, named after
-// the column.
-void addBoundRow(HostModel& m, unsigned j, double rhs,
-                 ZSolverSetting::RelationType relation);
-
-// Fills the system's problem store and the objective sense and
-// assumeNonNegative settings from the model, after ResetBaseModel (bounds
-// only ever tighten, so a store that held another model must be emptied).
-// The other settings are left as they are.
-void applyModel(const HostModel& model, ZSolverSystem& system);
+// Hands the model to the system (ZSolverLoadSparseModel, which also sets
+// the objective sense) and sets assumeNonNegative for the reports. The other
+// settings are left as they are. 0, or the library's refusal (8, with its
+// reason in GetFailureReason; 10 out of memory).
+ZSolverResult applyModel(const HostModel& model, ZSolverSystem& system);
 
 }  // namespace zsolve
 

@@ -82,10 +82,6 @@ Output:
   -o, --output FILE       write the reports to FILE instead (a MathProg
                           model's output too, around them); the file is
                           opened before the solve
-      --relaxation        integer models: the sensitivity report of the root
-                          relaxation, not of the model with its integers fixed
-      --library-rows      list every row of the library's tableau (bound and
-                          binary rows) in the sensitivity report
       --step              show each pass on standard error
       --help              show this help
       --version           show the versions of zsolve and of the library
@@ -226,10 +222,6 @@ Match switchOption(Argument& arg, Options& options, std::string& error) {
     flag = &options.ignoreIntegers;
   } else if (arg.name == "--free") {
     flag = &options.freeVariables;
-  } else if (arg.name == "--relaxation") {
-    flag = &options.relaxation;
-  } else if (arg.name == "--library-rows") {
-    flag = &options.libraryRows;
   } else if (arg.name == "--step") {
     flag = &options.step;
   } else {

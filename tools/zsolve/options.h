@@ -33,9 +33,7 @@ struct Options {
   bool freeVariables = false;
   bool step = false;
   ReportFormat format = ReportFormat::Text;
-  std::string outputPath;    // -o: the reports into this file
-  bool relaxation = false;   // integer model: the root relaxation's prices
-  bool libraryRows = false;  // list every row of the library's tableau
+  std::string outputPath;  // -o: the reports into this file
   bool help = false;
   bool version = false;
 };

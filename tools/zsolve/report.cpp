@@ -73,9 +73,8 @@ std::string percentText(double ratio) {
 }
 
 void writeReports(std::ostream& out, ReportFormat format,
-                  const HostModel& model, const SolveOutcome& outcome,
-                  bool libraryRows) {
-  const Report report = describeReports(model, outcome, libraryRows);
+                  const HostModel& model, const SolveOutcome& outcome) {
+  const Report report = describeReports(model, outcome);
   switch (format) {
     case ReportFormat::Text:
       writeText(out, report);

@@ -18,11 +18,8 @@ namespace zsolve {
 // A ratio as a percentage for people: "0.4 %", "12 %", "0 %".
 std::string percentText(double ratio);
 
-// With libraryRows set, the text and CSV sensitivity reports also list
-// every row of the library's tableau (bound and binary rows included).
 void writeReports(std::ostream& out, ReportFormat format,
-                  const HostModel& model, const SolveOutcome& outcome,
-                  bool libraryRows = false);
+                  const HostModel& model, const SolveOutcome& outcome);
 
 }  // namespace zsolve
 
