@@ -215,10 +215,13 @@ test('the cross-target models print exactly what the native library prints',
     const g = new Generator(20240611);
     for (let i = 0; i < 400; ++i) models.push(randomLp(g, i));
     for (let i = 0; i < 200; ++i) models.push(randomMip(g, i));
-    // The revised engine's section: the fixed models and the random LPs.
+    // The revised engine's sections: the fixed models and the random LPs,
+    // then the random MIPs through its own search.
     const revised = models.slice(0, fixedModels().length + 400);
+    const revisedMips = models.slice(fixedModels().length + 400);
     const ours = models.map((t) => run(zs, t)).join('')
-      .concat(revised.map((t) => run(zs, t, 1)).join('')).split('\n');
+      .concat(revised.map((t) => run(zs, t, 1)).join(''))
+      .concat(revisedMips.map((t) => run(zs, t, 1)).join('')).split('\n');
     const theirs = readFileSync(nativeOutput, 'utf8').split('\n');
     for (let i = 0; i < Math.max(ours.length, theirs.length); ++i) {
       assert.equal(ours[i], theirs[i], `line ${i + 1} differs`);
