@@ -10,7 +10,7 @@ source "$(dirname "$0")/../lib.sh"
 # Either LibreOffice variant will do; a headless machine gets the one
 # without a desktop.
 need_packages build-essential cmake "libreoffice-calc-nogui|libreoffice-calc" python3-uno \
-  libreoffice-script-provider-python python3-pytest \
+  libreoffice-script-provider-python python3-pytest glpk-utils \
   g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 binutils-mingw-w64-x86-64 "${WINE_PACKAGES[@]}"
 win="$ROOT/build-lo-win64"
 cmake -S "$ROOT/hosts/libreoffice" -B "$win" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <memory>
+#include <string>
 
 #include "branch/BranchNode.h"
 #include "branch/integrality.h"
@@ -122,6 +123,15 @@ ZSolverResult BranchTree::Step() {
 }
 
 ZSolverResult BranchTree::Advance() {
+  if (state == BranchExpand && expansionBudget != 0 &&
+      expandedCount >= expansionBudget) {
+    ClearOpenNodes();
+    state = BranchIdle;
+    owner->failureReason =
+        "the search found no integer point in its budget of " +
+        std::to_string(expansionBudget) + " subproblems";
+    return Failed;
+  }
   if (state == BranchExpand) {
     Expand();
     state = BranchSolveDown;
@@ -203,10 +213,17 @@ double BranchTree::GapTolerance(double t) {
   return t;
 }
 
+bool BranchTree::WithinGap(double bound, double incumbent, double t) {
+  // bound - incumbent <= t * |bound|: (1 - t) * bound for a bound of either
+  // sign from 0 up, (1 + t) * bound below it.
+  const double factor = bound < 0.0 ? 1.0 + t : 1.0 - t;
+  return isNegative(factor * bound - incumbent);
+}
+
 bool BranchTree::GapClosed() const {
   if (incumbentValue == -DBL_MAX) return false;  // no incumbent yet
   const double t = GapTolerance(owner->settings->integerTolerance);
-  return isNegative((1.0 - t) * bestBound - incumbentValue);
+  return WithinGap(bestBound, incumbentValue, t);
 }
 
 void BranchTree::SetAsideUnreadable(const BranchNode& child, ZSolverResult& r,
@@ -219,7 +236,7 @@ void BranchTree::SetAsideUnreadable(const BranchNode& child, ZSolverResult& r,
 bool BranchTree::UnresolvedRegionOpen() const {
   if (!(incumbentValue < unresolvedBound)) return false;
   const double t = GapTolerance(owner->settings->integerTolerance);
-  return !isNegative((1.0 - t) * unresolvedBound - incumbentValue);
+  return !WithinGap(unresolvedBound, incumbentValue, t);
 }
 
 bool BranchTree::ShouldPrune(const BranchNode& child, ZSolverResult r,

@@ -51,6 +51,12 @@ class BranchTree {
 
   // Maximum number of expansions; 0 means none.
   void SetSubproblemLimit(int limit) { subproblemLimit = limit; }
+  // The search's own end, independent of the host's limits: once budget
+  // nodes are expanded, the next pass that would expand another ends the
+  // search with Failed and a reason that names the budget (0: none). The
+  // search for an integer point of an unbounded relaxation uses it, whose
+  // branches need never close.
+  void SetExpansionBudget(int budget) { expansionBudget = budget; }
   // One pass: 0 while the search goes on, 5 or 6 passed up from a
   // subproblem engine, 7 once when the limit is reached (the open nodes are
   // kept, so that further passes go on with the whole search), 1 or 3 at the
@@ -72,9 +78,14 @@ class BranchTree {
   void PopNode() { openNodes.pop(); }
   void ClearOpenNodes();
   // The relative-gap test with the integerTolerance read now: true when
-  // (1 - t) * bestBound - incumbentValue < -1e-12, t as GapTolerance reads
-  // it. Never true before an incumbent exists.
+  // WithinGap(bestBound, incumbentValue, t), t as GapTolerance reads it.
+  // Never true before an incumbent exists.
   bool GapClosed() const;
+  // The gap measured on the bound's magnitude: bound - incumbent <=
+  // t * |bound|, as factor * bound - incumbent < -1e-12 with factor 1 - t
+  // for a bound >= 0 (the same bits as the test on the bound alone) and
+  // 1 + t below 0 (a minimisation's positive costs).
+  static bool WithinGap(double bound, double incumbent, double t);
   // The tolerance the gap test uses for a setting t: t itself in [0, 1); 0
   // for a negative t or NaN; 1 - 2^-53 for t >= 1 and +infinity.
   static double GapTolerance(double t);
@@ -88,6 +99,7 @@ class BranchTree {
   ColVector bestSolution;
   ZSolverResult result;
   std::int32_t subproblemLimit = 0;
+  std::int32_t expansionBudget = 0;
   std::int32_t expandedCount = 0;
   bool limitReported = false;
   BranchState state = BranchIdle;

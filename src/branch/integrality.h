@@ -43,4 +43,17 @@ bool pastFixedBound(const ZLinearEngine& engine, const BranchNode& node,
 bool isIntegerFeasible(const ZLinearEngine& engine, const BranchNode* node,
                        const ColVector& values);
 
+// A proof that the engine's working model has no integer point: the index
+// of an equality row (bindingRelation) whose non-zero coefficients all
+// belong to integer variables and which no integers satisfy, or -1 when no
+// row proves it. Each row is scaled by the power of two that makes its
+// coefficients integers (exact in binary floating point); the row has no
+// integer solution when the scaled right-hand side lies off every multiple
+// of the gcd of the scaled coefficients (an integer or not). The proof is
+// exact; it is taken only when the right-hand side misses every multiple by
+// more than 1e-9 of the row's largest value, so that a row that integers
+// meet to rounding size (0.1 x + 0.2 y = 0.3) is left to the search. A row
+// whose scaled coefficients pass 2^62 proves nothing.
+int rowWithoutIntegerPoint(const ZLinearEngine& engine);
+
 #endif  // ZSOLVER_BRANCH_INTEGRALITY_H

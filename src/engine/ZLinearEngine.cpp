@@ -139,11 +139,13 @@ void ZLinearEngine::LoadSubproblem(const BranchNode& node,
   for (const auto& [j, v] : node.lowerBounds) {
     setBoundRow(target, target.relations, r++, j, v,
                 ZSolverSetting::GreaterEqual);
-    tightenLowerBound(target.lowerBounds, j, v);
+    branchLowerBound(target.lowerBounds, target.upperBounds, j, v);
   }
   for (const auto& [j, v] : node.upperBounds) {
     setBoundRow(target, target.relations, r++, j, v, ZSolverSetting::LessEqual);
-    tightenUpperBound(target.upperBounds, j, v);
+    const auto own = node.lowerBounds.find(j);
+    branchUpperBound(target.upperBounds, target.lowerBounds, j, v,
+                     own != node.lowerBounds.end() && own->second > v);
   }
 }
 

@@ -169,6 +169,9 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // the integer model is unbounded only when it has an integer point (the
   // data are rational), and that it is infeasible when it has none.
   bool feasibilitySearch = false;
+  // Expansions the search for an integer point may make before it answers
+  // Failed (docs/numerics.md): about 0.2 s on a model of two rows.
+  static constexpr int kFeasibilityBudget = 20000;
 
  private:
   // False, with the reason in failureReason, when the store no longer
@@ -184,6 +187,11 @@ class ZLinearEngine : public ISolverEngine, public ZLinearModel {
   // The iteration limit, then the time limit, each returned once per solve;
   // InProgress when neither fires.
   ZSolverResult CheckLimits();
+  // The start of a search for an integer point (feasibilitySearch), its
+  // tree just made: Infeasible (and Idle) when rowWithoutIntegerPoint proves
+  // that there is none, else InProgress with the tree's expansion budget
+  // set to kFeasibilityBudget.
+  ZSolverResult StartFeasibilitySearch();
   // The final result of a search for an integer point (feasibilitySearch),
   // from the tree's r: Unbounded once an integer point is known.
   ZSolverResult EndFeasibilitySearch(ZSolverResult r);

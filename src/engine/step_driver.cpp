@@ -129,6 +129,7 @@ ZSolverResult ZLinearEngine::FollowPassResult(ZSolverResult r) {
         branchTree->SetSubproblemLimit(settings->maxSubproblems);
         run.state = BranchAndBound;
         r = InProgress;
+        if (feasibilitySearch) r = StartFeasibilitySearch();
       } else {
         run.state = Idle;
       }
@@ -148,6 +149,18 @@ ZSolverResult ZLinearEngine::FollowPassResult(ZSolverResult r) {
       break;
   }
   return r;
+}
+
+ZSolverResult ZLinearEngine::StartFeasibilitySearch() {
+  // An equality row that no integers satisfy settles it at once; otherwise
+  // the search has a budget of its own, since its branches need never
+  // close (the region it searches is unbounded).
+  if (rowWithoutIntegerPoint(*this) >= 0) {
+    run.state = Idle;
+    return Infeasible;
+  }
+  branchTree->SetExpansionBudget(kFeasibilityBudget);
+  return InProgress;
 }
 
 ZSolverResult ZLinearEngine::EndFeasibilitySearch(ZSolverResult r) {

@@ -11,6 +11,7 @@
 #include "interface/model_loading.h"
 #include "matrix/tolerance.h"
 #include "model/BaseModel.h"
+#include "model/model_edits.h"
 #include "model/translation.h"
 #include "simplex/SimplexTableau.h"
 
@@ -322,11 +323,7 @@ std::vector<int> slackColumns(const SimplexTableau& t, std::size_t rows) {
   while (next < t.columnKinds.size() && t.columnKinds[next] < Slack) ++next;
   std::vector<int> out(rows, -1);
   for (std::size_t r = 0; r < t.relations.size() && r < rows; ++r) {
-    const std::int32_t relation = t.relations[r];
-    if (relation != ZSolverSetting::LessEqual &&
-        relation != ZSolverSetting::GreaterEqual) {
-      continue;
-    }
+    if (bindingRelation(t.relations[r]) == ZSolverSetting::Equal) continue;
     out[r] = static_cast<int>(next++);
   }
   return out;
@@ -615,11 +612,7 @@ bool modelBasis(ZSolverSystem& system, std::vector<int>& columns,
   unsigned next = first;
   for (std::size_t r = 0; r < t.relations.size() && r < engine_rows.size();
        ++r) {
-    const std::int32_t relation = t.relations[r];
-    if (relation != ZSolverSetting::LessEqual &&
-        relation != ZSolverSetting::GreaterEqual) {
-      continue;
-    }
+    if (bindingRelation(t.relations[r]) == ZSolverSetting::Equal) continue;
     slackBasic[r] = next < basic.size() ? basic[next] : 0;
     ++next;
   }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/model_edits.h"
+
 namespace {
 
 using Relation = ZSolverSetting::RelationType;
@@ -378,7 +380,7 @@ LinearProgram programOf(const BaseModel& base,
       continue;
     }
     const double b = base.originMatrixB[i];
-    const ZSolverSetting::RelationType r = base.relations[i];
+    const ZSolverSetting::RelationType r = bindingRelation(base.relations[i]);
     p.rowLower[i] = r == ZSolverSetting::LessEqual ? -HUGE_VAL : b;
     p.rowUpper[i] = r == ZSolverSetting::GreaterEqual ? HUGE_VAL : b;
   }

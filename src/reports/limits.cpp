@@ -31,11 +31,12 @@ void variableLimits(const PublicSetting& settings, const BaseModel& model,
     a = row[k];
     row[k] = 0.0;
     const double s = row.dot(x);
-    std::int32_t rel = i < relations.size() ? relations[i] : 0;
-    if (!(0 <= a)) rel = flippedRelation(rel);
     if (i >= model.originMatrixB.size()) {
       throw std::out_of_range(zmatrix_messages::kColIndex);
     }
+    if (i >= relations.size()) continue;  // no relation: the row is left out
+    std::int32_t rel = bindingRelation(relations[i]);
+    if (!(0 <= a)) rel = flippedRelation(rel);
     const double r = (model.originMatrixB[i] - s) / a;
     if (rel == ZSolverSetting::LessEqual) {
       if (r < upper) upper = r;
@@ -146,7 +147,8 @@ void allVariableLimits(
   for (unsigned i = 0; i < model.rowCount; ++i) {
     const double* a =
         model.originMatrixA.data() + static_cast<std::size_t>(i) * n;
-    const std::int32_t relation = i < relations.size() ? relations[i] : 0;
+    if (i >= relations.size()) continue;
+    const std::int32_t relation = bindingRelation(relations[i]);
     sums.assign(a, x, n);
     std::size_t at = 0;
     for (unsigned k = 0; k < n; ++k) {
@@ -155,10 +157,6 @@ void allVariableLimits(
       if (!(0 <= a[k])) rel = flippedRelation(rel);
       if (rel == ZSolverSetting::Equal) {
         inEqualRow[k] = 1;
-        continue;
-      }
-      if (rel != ZSolverSetting::LessEqual &&
-          rel != ZSolverSetting::GreaterEqual) {
         continue;
       }
       at = sums.seek(k, at);

@@ -97,9 +97,10 @@ const std::vector<unsigned>& SimplexTableau::addLogicalColumns() {
   const unsigned m = matrixA.rowCount();
   for (unsigned i = 0; i < relations.size(); ++i) {
     const unsigned column = columnCount + static_cast<unsigned>(entries.size());
-    if (relations[i] == ZSolverSetting::LessEqual) {
+    const ZSolverSetting::RelationType relation = bindingRelation(relations[i]);
+    if (relation == ZSolverSetting::LessEqual) {
       entries.push_back({column, Slack, 1.0, i});
-    } else if (relations[i] == ZSolverSetting::GreaterEqual) {
+    } else if (relation == ZSolverSetting::GreaterEqual) {
       entries.push_back({column, Slack, -1.0, i});
     }
   }

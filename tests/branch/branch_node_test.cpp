@@ -351,10 +351,13 @@ TEST(BranchTree, RelativeGapTest) {
     bool closed;
   };
   const GapCase cases[] = {
-      {0.01, 100.0, 99.5, true},      // 99 - 99.5 = -0.5
-      {0.01, 100.0, 98.0, false},     // 99 - 98 = 1
-      {0.01, -100.0, -100.5, false},  // -99 + 100.5 = 1.5
-      {0.01, -100.0, -98.0, true},    // -99 + 98 = -1
+      {0.01, 100.0, 99.5, true},   // 99 - 99.5 = -0.5
+      {0.01, 100.0, 98.0, false},  // 99 - 98 = 1
+      // A negative bound: the gap is measured on its magnitude,
+      // (1 + t) * bound - incumbent.
+      {0.01, -100.0, -100.5, true},   // -101 + 100.5 = -0.5
+      {0.01, -100.0, -101.5, false},  // -101 + 101.5 = 0.5
+      {0.01, -100.0, -98.0, true},    // -101 + 98 = -3
       {0.0, 100.0, 100.0, false},     // equal is not enough
       {0.0, 100.0, 100.0 + 1e-11, true},
       {0.0, 100.0, 100.0 + 1e-13, false},  // within the tolerance

@@ -7,14 +7,18 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <numeric>
 #include <vector>
 
 #include "branch/BranchNode.h"
 #include "branch/BranchTree.h"
 #include "branch/integrality.h"
 #include "support/engine_harness.h"
+#include "support/rng.h"
 #include "support/solve.h"
 
 namespace {
@@ -189,6 +193,42 @@ TEST(BranchSearch, RelativeGapEndsTheSearchEarly) {
   EXPECT_EQ(exact.engine->GetSubproblemCount(), 4);
 }
 
+// The same search as a minimisation whose costs outweigh its gains:
+// minimise 200 w - x - 3y - 100z with w = 1, so every value the search
+// maximises is 200 below the one above. At the same point the bound is
+// -82.83 and the incumbent -84, a gap of 1.17 / 82.83 = 1.41 % of the
+// bound's magnitude: a 2 % tolerance stops there. The test on the bound
+// alone, (1 - t) * bound - incumbent < 0, moved the threshold the wrong way
+// for a negative bound and never stopped.
+TEST(BranchSearch, RelativeGapOnANegativeBound) {
+  TestModel t =
+      lp(4, 4, {-3, 1, 0, 0, 3, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+         {2.5, 11.5, 1, 1}, {-1, -3, -100, 200}, {LE, LE, LE, EQ}, {0, 1});
+  t.sense = 2;
+  struct Case {
+    double tolerance;
+    int subproblems;
+    std::vector<double> x;
+  };
+  const Case cases[] = {
+      {0.02, 3, {1, 5, 1, 1}}, {0.01, 4, {2, 5, 1, 1}}, {0.0, 4, {2, 5, 1, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tolerance);
+    EngineHarness h(t);
+    h.settings.integerTolerance = c.tolerance;
+    EXPECT_EQ(h.run(), Optimal);
+    EXPECT_EQ(h.solution(), c.x);
+    EXPECT_EQ(h.engine->GetSubproblemCount(), c.subproblems);
+    if (c.subproblems == 3) {
+      EXPECT_TRUE(h.engine->branchTree->gapStopped);
+    }
+  }
+  EXPECT_TRUE(BranchTree::WithinGap(-82.83, -84.0, 0.02));
+  EXPECT_FALSE(BranchTree::WithinGap(-82.83, -84.0, 0.01));
+  EXPECT_TRUE(BranchTree::WithinGap(100.0, 99.0, 0.02));
+  EXPECT_FALSE(BranchTree::WithinGap(100.0, 97.0, 0.02));
+}
+
 TEST(BranchSearch, EqualIntegralChildrenKeepTheDownChild) {
   // max y, -x + y <= 1, x + y <= 4, only x integer: the relaxation's peak
   // is (1.5, 2.5); x <= 1 gives (1, 2) and x >= 2 gives (2, 2), both
@@ -220,14 +260,22 @@ TEST(BranchSearch, UnboundedRelaxationNeedsAnIntegerPoint) {
   };
   const Case cases[] = {
       // 2x = 3 fixes x at 1.5; y is in no row and raises the objective:
-      // there is no integer x at all.
+      // there is no integer x at all, which the row's gcd shows at once.
       {"no integer point", lp(1, 2, {2, 0}, {3}, {0, 1}, {EQ}, {0}), Infeasible,
-       1},
+       0},
       // max x + y, 2x - 2y = 3, x integer: the first phase ends at x = 1.5,
       // y = 0, where y's column has no entry left; (2, 0.5) is an integer
       // point.
       {"fractional ray point", lp(1, 2, {2, -2}, {3}, {1, 1}, {EQ}, {0}),
        Unbounded, -1},
+      // max x + y, 2x - 2y = 1, x and y integer: the row's gcd 2 does not
+      // divide 1, which settles it before any subproblem; so does a row
+      // whose coefficients need a power of two to be integers (0.5x +
+      // 1.5y = 0.25: 2x + 6y = 1).
+      {"gcd of an equality row", lp(1, 2, {2, -2}, {1}, {1, 1}, {EQ}, {0, 1}),
+       Infeasible, 0},
+      {"gcd after scaling", lp(1, 2, {0.5, -1.5}, {0.25}, {1, 1}, {EQ}, {0, 1}),
+       Infeasible, 0},
       // max x + y, x - y <= 1: the ray starts at the integer point (1, 0),
       // so no search is needed.
       {"integer ray point", lp(1, 2, {1, -1}, {1}, {1, 1}, {LE}, {0, 1}),
@@ -255,6 +303,102 @@ TEST(BranchSearch, UnboundedRelaxationNeedsAnIntegerPoint) {
         EXPECT_EQ(h.engine->SearchBound(), HUGE_VAL);
       }
     }
+  }
+}
+
+// The gcd proof on single rows: x and y integer, z continuous.
+TEST(BranchSearch, EqualityRowsWithoutAnIntegerPoint) {
+  struct Case {
+    const char* name;
+    std::vector<double> row;  // over x, y, z
+    double rhs;
+    Rel relation;
+    bool proof;
+  };
+  const Case cases[] = {
+      {"gcd 2 against 1", {2, -2, 0}, 1, EQ, true},
+      {"gcd 2 divides 6", {2, 4, 0}, 6, EQ, false},
+      {"gcd 3 against -7", {3, 6, 0}, -7, EQ, true},
+      {"a power of two: 2x + 6y = 1", {0.5, 1.5, 0}, 0.25, EQ, true},
+      {"a power of two: x + 3y = 3", {0.5, 1.5, 0}, 1.5, EQ, false},
+      {"rhs between integers", {1, 1, 0}, 2.5, EQ, true},
+      // Exactly, no integers meet it (0.1 + 0.2 is not 0.3 in binary), but
+      // x = y = 1 misses it by 6e-17: no proof.
+      {"rounding size", {0.1, 0.2, 0}, 0.3, EQ, false},
+      {"a continuous variable", {2, -2, 1}, 1, EQ, false},
+      {"an inequality", {2, -2, 0}, 1, LE, false},
+      {"a relation outside 1..3 is an equality", {2, -2, 0}, 1, Rel(7), true},
+      {"coefficients 2^1000 apart", {1e-300, 1, 0}, 0.5, EQ, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineHarness h(lp(1, 3, c.row, {c.rhs}, {1, 1, 1}, {c.relation}, {0, 1}));
+    h.engine->LoadModel();
+    ASSERT_TRUE(h.engine->Preprocess());
+    EXPECT_EQ(rowWithoutIntegerPoint(*h.engine), c.proof ? 0 : -1);
+  }
+}
+
+// The gcd proof against integer arithmetic: rows whose coefficients and
+// right-hand side are k * 2^e (|k| small, e in [-8, 8]) become integers
+// when multiplied by 2^8, and an integer point exists exactly when the gcd
+// of the coefficients divides the right-hand side.
+TEST(BranchSearch, GcdProofAgreesWithIntegerArithmetic) {
+  int proofs = 0;
+  for (std::uint64_t seed = 0; seed < 2000; ++seed) {
+    testing_support::Rng rng(seed, 0x6CD);
+    const unsigned n = static_cast<unsigned>(rng.range(1, 4));
+    std::vector<double> row(n);
+    std::int64_t g = 0;
+    for (double& a : row) {
+      const int k = rng.chance(20) ? 0 : rng.range(-30, 30);
+      const int e = rng.range(-8, 8);
+      a = std::ldexp(k, e);
+      g = std::gcd(g,
+                   static_cast<std::int64_t>(std::ldexp(std::abs(k), e + 8)));
+    }
+    const int kb = rng.range(-200, 200);
+    const int eb = rng.range(-8, 8);
+    const double rhs = std::ldexp(kb, eb);
+    const auto scaledRhs = static_cast<std::int64_t>(std::ldexp(kb, eb + 8));
+    const bool none = g != 0 && scaledRhs % g != 0;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    EngineHarness h(lp(1, n, row, {rhs}, std::vector<double>(n, 1.0), {EQ},
+                       std::vector<unsigned>{0, 1, 2, 3}));
+    h.engine->LoadModel();
+    ASSERT_TRUE(h.engine->Preprocess());
+    EXPECT_EQ(rowWithoutIntegerPoint(*h.engine), none ? 0 : -1);
+    proofs += none ? 1 : 0;
+  }
+  EXPECT_GT(proofs, 200);  // both answers occur
+}
+
+// max x + y, 2x - 2y - z = 1, z <= 0.5, x and y integer: 2(x - y) would
+// lie in [1, 1.5], so there is no integer point, but z is continuous and no
+// row's gcd shows it; the search branches on x and y without end. Its
+// budget ends it with Failed, whatever the host's limits; the subproblem
+// limit still stops it on the way and the host continues it.
+TEST(BranchSearch, SearchForAnIntegerPointEndsAtItsBudget) {
+  const TestModel t =
+      lp(2, 3, {2, -2, -1, 0, 0, 1}, {1, 0.5}, {1, 1, 0}, {EQ, LE}, {0, 1});
+  for (int limit : {0, 7000}) {
+    SCOPED_TRACE(limit);
+    EngineHarness h(t);
+    h.settings.maxSubproblems = limit;
+    ZSolverResult r = h.engine->NextStep();
+    int stops = 0;
+    while (r == InProgress || r == SubproblemLimit) {
+      if (r == SubproblemLimit) ++stops;
+      r = h.engine->NextStep();
+    }
+    EXPECT_EQ(r, Failed);
+    EXPECT_EQ(stops, limit == 0 ? 0 : 1);
+    EXPECT_EQ(h.engine->GetSubproblemCount(),
+              ZLinearEngine::kFeasibilityBudget);
+    EXPECT_NE(h.engine->GetFailureReason().find("budget of 20000"),
+              std::string::npos)
+        << h.engine->GetFailureReason();
+    EXPECT_FALSE(h.engine->IsRunning());
   }
 }
 
@@ -428,21 +572,58 @@ TEST(BranchSearch, SubproblemGetsTheOwnersModelPlusBoundRows) {
   EXPECT_NEAR(target.ObjectiveValue(), 20.0, 1e-9);
 }
 
-TEST(BranchSearch, SubproblemBoundAgainstInheritedBoundIsAConflict) {
+// The model's own bound entries bind nothing by themselves, in the search
+// as in the relaxation: a branching bound that crosses one replaces it in
+// the subproblem's bound map; only the node's own bounds can conflict.
+TEST(BranchSearch, SubproblemBoundReplacesACrossedModelEntry) {
   TestModel t = lp(1, 2, {1, 1}, {10}, {1, 1}, {LE});
   t.lower = {{1, 6.0}};
+  t.upper = {{0, -2.0}};
+  struct Case {
+    const char* name;
+    std::map<unsigned, double> lower, upper;  // the node's branching bounds
+    ZSolverResult result;
+  };
+  const Case cases[] = {
+      {"upper bound below the lower entry", {}, {{1, 4.0}}, Optimal},
+      {"lower bound above the upper entry", {{0, 3.0}}, {}, Optimal},
+      {"both, on two variables", {{0, 3.0}}, {{1, 4.0}}, Optimal},
+      {"the node's own bounds cross", {{1, 5.0}}, {{1, 4.0}}, BoundsConflict},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineHarness h(t);
+    h.engine->LoadModel();
+    ASSERT_TRUE(h.engine->Preprocess());
+    BranchNode node(ColVector(2));
+    node.lowerBounds = c.lower;
+    node.upperBounds = c.upper;
+    ZLinearEngine target(&h.settings, &h.model);
+    h.engine->LoadSubproblem(node, target);
+    ZSolverResult r = target.NextStep();
+    while (r == InProgress) r = target.NextStep();
+    if (c.result == BoundsConflict) {
+      EXPECT_EQ(r, BoundsConflict);
+      continue;
+    }
+    EXPECT_TRUE(r == Optimal || r == OptimalAlternative) << r;
+    EXPECT_NEAR(target.ObjectiveValue(), 10.0, 1e-9);
+    const ColVector x = target.GetSolution();
+    for (const auto& [j, v] : c.lower) EXPECT_GE(x[j], v - 1e-9);
+    for (const auto& [j, v] : c.upper) EXPECT_LE(x[j], v + 1e-9);
+  }
+}
+
+// End to end: max x with x <= -5.5, x integer, and a lower-bound entry of
+// -5 that only frees x. The relaxation ends at -5.5; the child x <= -6
+// crosses the entry and holds the optimum -6 (x >= -5 meets the row).
+TEST(BranchSearch, ModelEntryNeverPrunesAChild) {
+  TestModel t = lp(1, 1, {1}, {-5.5}, {1}, {LE}, {0});
+  t.lower = {{0, -5.0}};
   EngineHarness h(t);
-  h.engine->LoadModel();
-  ASSERT_TRUE(h.engine->Preprocess());
-  BranchNode node(ColVector(2));
-  node.upperBounds = {{1, 4.0}};
-  ZLinearEngine target(&h.settings, &h.model);
-  h.engine->LoadSubproblem(node, target);
-  EXPECT_EQ(target.NextStep(), BoundsConflict);
-  EXPECT_FALSE(target.IsRunning());
-  const ColVector x = target.GetSolution();
-  EXPECT_EQ(x[0], 0.0);
-  EXPECT_EQ(x[1], 0.0);
+  EXPECT_EQ(h.run(), Optimal);
+  EXPECT_EQ(h.solution(), (std::vector<double>{-6}));
+  EXPECT_EQ(h.engine->GetSubproblemCount(), 1);
 }
 
 // Steps with stepEachPass until the search has expanded `expansions` nodes

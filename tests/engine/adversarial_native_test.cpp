@@ -813,19 +813,13 @@ bool near(double value, double expected, double tolerance) {
 
 // Known kinds of wrong claim, counted apart (each has a named case below):
 // KnownTinyRay, Unbounded where an optimum exists, on a model whose
-// coefficients span 1e9 or more (a ray that entries below 1e-12 end);
-// KnownBound, a wrong claim that is right once the bound entries cannot act
-// (the search obeys an entry that the relaxation ignores).
-enum class Verdict {
-  Right,
-  Failed,
-  Limit,
-  Unchecked,
-  Wrong,
-  KnownTinyRay,
-  KnownBound
-};
-constexpr int kVerdicts = 7;
+// coefficients span 1e9 or more (a ray that entries below 1e-12 end). (A
+// wrong claim that was right once the bound entries could not act, the
+// search obeying an entry that the relaxation ignored, was counted apart
+// too; the search now reads the entries as the relaxation does, so such a
+// claim is wrong like any other.)
+enum class Verdict { Right, Failed, Limit, Unchecked, Wrong, KnownTinyRay };
+constexpr int kVerdicts = 6;
 
 struct Check {
   Verdict verdict = Verdict::Wrong;
@@ -849,9 +843,8 @@ bool rightOptimum(const Case& c, const Answer& a, double optimum,
   bool valueOk = near(a.value, optimum, 1e-7);
   if (!valueOk && c.gap > 0.0) {
     // Internally maximised: a value no better than the optimum and within
-    // gap times its magnitude (the gap test on the magnitude of the bound;
-    // the test on (1 - gap) times the bound asks for the optimum itself
-    // when it is negative, and so passes this one too).
+    // the gap of its magnitude, best - gap * |best| (the search's test on
+    // its bound, which is at least the optimum).
     const double sign = t.sense == 2 ? -1.0 : 1.0;
     const double got = sign * a.value, best = sign * optimum;
     const double slack = 1e-7 * std::max(1.0, std::fabs(best));
@@ -866,18 +859,6 @@ bool rightOptimum(const Case& c, const Answer& a, double optimum,
   detail = text;
   return valueOk && v <= 1e-7 && frac <= 1e-9 &&
          std::fabs(own - a.value) <= 1e-9 * scale;
-}
-
-// The model with bound entries that cannot act: the lower entries of
-// variables that are not binary at -1e30 (they stay free), no upper
-// entries, and no entries on binaries (their rows give them [0, 1]). The
-// relaxation reads both models alike; only a search can tell them apart.
-TestModel withInertEntries(const TestModel& t) {
-  TestModel out = t;
-  out.upper.clear();
-  for (auto& [j, v] : out.lower) v = -1e30;
-  for (unsigned j : t.binaries) out.lower.erase(j);
-  return out;
 }
 
 // GLPK's search missed the optimum: the answer's value beats GLPK's, and
@@ -1004,14 +985,6 @@ Check checkCase(const Case& c) {
     }
   }
   out.verdict = right ? Verdict::Right : Verdict::Wrong;
-  if (!right && (!c.model.upper.empty() || !c.model.lower.empty())) {
-    // Right once the entries cannot act: the search obeyed an entry that
-    // the relaxation and the oracle ignore.
-    Case inert = c;
-    inert.model = withInertEntries(c.model);
-    const Check again = checkCase(inert);
-    if (again.verdict == Verdict::Right) out.verdict = Verdict::KnownBound;
-  }
   return out;
 }
 
@@ -1082,9 +1055,8 @@ void sweep(std::uint64_t first, std::uint64_t end, bool print) {
     const int* n = tally.count[f];
     std::printf(
         "%-10s %6d right, %4d Failed, %4d limit, %4d unchecked, %4d wrong, "
-        "known: %4d tiny ray, %4d bound (%.1f s)\n",
-        kFamilyNames[f], n[0], n[1], n[2], n[3], n[4], n[5], n[6],
-        tally.seconds[f]);
+        "known: %4d tiny ray (%.1f s)\n",
+        kFamilyNames[f], n[0], n[1], n[2], n[3], n[4], n[5], tally.seconds[f]);
   }
 }
 
@@ -1198,20 +1170,16 @@ TEST(Adversarial, UnboundedRelaxationWithoutIntegerPoint) {
 }
 
 // Seed 895 of the first version of this generator: binary x3 with an
-// upper-bound entry of 0.3 and no row for it.
-// The relaxation and the rows let x3 be 1 (the entry binds nothing by
-// itself), and GLPK's optimum -73 has x3 = 1; the search's child x3 >= 1
-// meets the entry in its bound check (lower 1 above upper 0.3), answers 11
-// and is pruned, so the library answers Optimal -67 with x3 = 0, which is
-// the optimum only if the entry binds. Which reading holds is a decision
-// about the bound entries; either way the relaxation and the search should
-// read them alike. Integer variables meet the same: a lower-bound entry of
-// -5 only frees the variable in the relaxation, and then refuses every
-// child with x <= -6 (seed 43529 of the equality family: Optimal -73 where
-// the rows allow -83).
+// upper-bound entry of 0.3 and no row for it. The relaxation and the rows
+// let x3 be 1 (the entry binds nothing by itself), and GLPK's optimum -73
+// has x3 = 1. The search's child x3 >= 1 once met the entry in its bound
+// check (lower 1 above upper 0.3), answered 11 and was pruned, giving -67
+// with x3 = 0. A branching bound that crosses a model entry now replaces
+// it in the child's bound map, so the search reads the entries as the
+// relaxation does. Integer variables meet the same: a lower-bound entry of
+// -5 only frees the variable, and must not refuse a child with x <= -6
+// (seed 43529 of the equality family: Optimal -73 where the rows allow -83).
 TEST(Adversarial, BinaryBoundEntryActsOnlyInTheSearch) {
-  GTEST_SKIP() << "open: Optimal -67 where the rows allow -73 (a binary's "
-                  "bound entry prunes the search but not the relaxation)";
   TestModel t = testing_support::lp(
       8, 6, {1,  0,  0,   0,   0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1,  0,
              0,  0,  0,   0,   0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 98, 7,

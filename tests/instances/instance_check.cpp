@@ -5,6 +5,7 @@
 // (every instance is feasible and bounded).
 //
 //   zsolver_instance DATA_DIR FILE MODE TIME_LIMIT [--must-solve] [--revised]
+//                    [--gap=T]
 //
 // With --revised the instance is solved by the revised engine, driven
 // through the flat functions as a host drives them (SolverSetEngine before
@@ -13,7 +14,10 @@
 // (a MIP with its integer restrictions ignored; the expected value is then
 // GLPK's own optimum of the relaxation). Known optima come from
 // DATA_DIR/expected.tsv. Without --must-solve, running out of time or
-// answering Failed is no error: neither is a claim about the model. One
+// answering Failed is no error: neither is a claim about the model. With
+// --gap=T (mode mip) the search runs with integerTolerance T and must stop
+// by its gap test: Optimal with a relative gap above 0 and at most T, and a
+// value no better than the known optimum and within T of its magnitude. One
 // line goes to standard output for the instance table of docs/numerics.md.
 #include <glpk.h>
 
@@ -127,7 +131,8 @@ int main(int argc, char** argv) {
   if (argc < 5) {
     std::fprintf(
         stderr,
-        "usage: %s DATA_DIR FILE lp|mip|relax TIME_LIMIT [--must-solve]\n",
+        "usage: %s DATA_DIR FILE lp|mip|relax TIME_LIMIT [--must-solve] "
+        "[--revised] [--gap=T]\n",
         argv[0]);
     return 2;
   }
@@ -137,9 +142,12 @@ int main(int argc, char** argv) {
   const int timeLimit = std::atoi(argv[4]);
   bool mustSolve = false;
   bool revised = false;
+  double gap = 0.0;
   for (int k = 5; k < argc; ++k) {
-    if (std::string(argv[k]) == "--must-solve") mustSolve = true;
-    if (std::string(argv[k]) == "--revised") revised = true;
+    const std::string arg = argv[k];
+    if (arg == "--must-solve") mustSolve = true;
+    if (arg == "--revised") revised = true;
+    if (arg.rfind("--gap=", 0) == 0) gap = std::atof(arg.c_str() + 6);
   }
   const std::string path = dir + "/" + file;
 
@@ -162,7 +170,7 @@ int main(int argc, char** argv) {
   system.publicSetting.maxIterations = 0;
   system.publicSetting.maxSubproblems = 0;
   system.publicSetting.maxTimeSeconds = timeLimit;
-  system.publicSetting.integerTolerance = 0.0;
+  system.publicSetting.integerTolerance = gap;
   system.publicSetting.ignoreIntegers = mode == "relax" ? 1 : 0;
   ZSolverHandle h = &system;
   if (revised && SolverSetEngine(h, ZSOLVER_ENGINE_REVISED) != 0) {
@@ -184,8 +192,22 @@ int main(int argc, char** argv) {
       std::fabs(value - expected) / std::max(1.0, std::fabs(expected));
 
   std::string verdict = "ok";
+  const double searchGap = system.GetRelativeGap();
   if (r == Optimal || r == OptimalAlternative) {
-    if (diff > 1e-6) verdict = "WRONG: optimum off by " + std::to_string(diff);
+    if (gap > 0.0) {
+      // No better than the optimum, and within the gap of its magnitude.
+      const double sign = system.publicSetting.objectiveSense == 2 ? -1.0 : 1.0;
+      const double slack = 1e-9 * std::max(1.0, std::fabs(expected));
+      const double behind = sign * (expected - value);
+      if (behind < -slack || behind > gap * std::fabs(expected) + slack) {
+        verdict = "WRONG: not within the gap of the optimum";
+      }
+      if (!(searchGap > 0.0 && searchGap <= gap)) {
+        verdict = "NOT STOPPED BY THE GAP: gap " + std::to_string(searchGap);
+      }
+    } else if (diff > 1e-6) {
+      verdict = "WRONG: optimum off by " + std::to_string(diff);
+    }
     if (violation(model, x) > 1e-6)
       verdict = "WRONG: the optimum violates the model";
     if (mode == "mip" && fractionality(model, x) > 1e-9) {
@@ -200,10 +222,10 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "%s mode=%s result=%s(%d) value=%.10g expected=%.10g reldiff=%.1e "
-      "passes=%d subproblems=%d time=%.2f %s\n",
+      "passes=%d subproblems=%d gap=%.4g time=%.2f %s\n",
       file.c_str(), mode.c_str(),
       zsolve::resultName(static_cast<ZSolverResult>(r)), r, value, expected,
-      diff, system.GetIteration(), system.GetSubproblemCount(), seconds,
-      verdict.c_str());
+      diff, system.GetIteration(), system.GetSubproblemCount(), searchGap,
+      seconds, verdict.c_str());
   return verdict == "ok" ? 0 : 1;
 }

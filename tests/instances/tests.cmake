@@ -70,6 +70,17 @@ endforeach()
 zsolver_instance_test(mip/flugpl.mps mip 120 TRUE FALSE)
 zsolver_instance_test(mip/p0033.mps mip 120 TRUE TRUE)
 zsolver_instance_test(mip/stein27.mps mip 120 TRUE TRUE)
+# A cost minimisation stopped by its 10 % gap (about 3,600 subproblems,
+# 4 s; the exact search takes 9,515).
+add_test(NAME instance.mipgap.p0033
+  COMMAND zsolver_instance ${zsolver_instance_data} mip/p0033.mps mip 120
+    --must-solve --gap=0.1)
+set(p0033_gap_labels instances)
+if(ZSOLVER_SANITIZE)
+  list(APPEND p0033_gap_labels slow)
+endif()
+set_tests_properties(instance.mipgap.p0033 PROPERTIES
+  LABELS "${p0033_gap_labels}" TIMEOUT 180)
 foreach(stem ${zsolver_mips})
   if(NOT stem MATCHES "^(flugpl|p0033|stein27)$")
     zsolver_instance_test(mip/${stem}.mps mip 120 FALSE TRUE)

@@ -162,6 +162,29 @@ TEST(SearchView, SearchWithoutIntegerSolution) {
   EXPECT_EQ(v.gap, HUGE_VAL);
 }
 
+TEST(SearchView, UnboundedRelaxationWithoutIntegerPointUnderTheDefaults) {
+  // max x + y, 2x - 2y = 1, x and y integer, through the flat functions
+  // with every setting at its default: the relaxation is unbounded, and the
+  // row's gcd settles that there is no integer point before any subproblem
+  // (the search alone would branch for ever).
+  ZSolverHandle h = CreateInstance();
+  const double a[] = {2, -2}, b[] = {1}, c[] = {1, 1};
+  const int32_t rel[] = {ZSOLVER_EQUAL};
+  const unsigned integers[] = {0, 1};
+  SolverSetMatrixA(h, 1, 2, a);
+  SolverSetMatrixB(h, 1, b);
+  SolverSetMatrixC(h, 2, c);
+  SolverSetRelations(h, 1, rel);
+  SolverSetIntVariables(h, 2, integers);
+  int32_t r = SetupProblem(h);
+  while (r == ZSOLVER_IN_PROGRESS) r = SolveNextStep(h);
+  EXPECT_EQ(r, ZSOLVER_INFEASIBLE);
+  EXPECT_EQ(GetSubproblemCount(h), 0);
+  EXPECT_EQ(HasIncumbent(h), 0);
+  EXPECT_EQ(GetBestBound(h), -HUGE_VAL);
+  ReleaseInstance(h);
+}
+
 TEST(SearchView, SubproblemLimitKeepsIncumbentAndBound) {
   // The knapsack (optimum 21) stopped after two expansions: the incumbent
   // and the bound stay readable at result 7 and bracket the optimum.

@@ -1,8 +1,11 @@
 """Small helpers to build Solver models in a Calc document and run an engine
 on them the way the Solver dialog does."""
 import re
+import threading
 
 import uno
+import unohelper
+from com.sun.star.awt import XCallback
 
 OPERATORS = {"<=": "LESS_EQUAL", "=": "EQUAL", ">=": "GREATER_EQUAL",
              "int": "INTEGER", "bin": "BINARY"}
@@ -53,11 +56,12 @@ def constraint(left, op, right=None):
 
 
 def run(office, implementation, doc, objective, variables, constraints, maximize=True,
-        write_solution=False, **options):
+        write_solution=True, **options):
     """Creates the engine, sets the model and the options, solves. Returns the
     engine, on which Success, StatusDescription and the rest can be read.
-    With write_solution the solution goes into the variable cells afterwards,
-    as the Solver dialog does (Calc's own engines leave that to it)."""
+    With write_solution (the default) the solve runs as the Solver dialog
+    runs it: on the office's main thread, the solution written cell by cell
+    after it (every engine leaves that to the dialog)."""
     engine = office.create(implementation)
     engine.Document = doc
     engine.Objective = address(objective)
@@ -66,11 +70,46 @@ def run(office, implementation, doc, objective, variables, constraints, maximize
     engine.Maximize = maximize
     for name, value in options.items():
         engine.setPropertyValue(name, value)
+    if write_solution:
+        on_main_thread(office, lambda: dialog_solve(doc, engine, variables))
+    else:
+        engine.solve()
+    return engine
+
+
+def dialog_solve(doc, engine, variables):
+    """What the dialog does on Solve: the solve, then the solution written
+    cell by cell (one undo step each, as the dialog's own writes)."""
     engine.solve()
-    if write_solution and engine.Success:
+    if engine.Success:
         for ref, v in zip(variables, engine.Solution):
             cell(doc, ref).setValue(v)
-    return engine
+
+
+class _Callback(unohelper.Base, XCallback):
+    def __init__(self, work):
+        self.work, self.error, self.done = work, None, threading.Event()
+
+    def notify(self, data):
+        try:
+            self.work()
+        except BaseException as e:  # handed to the waiting test
+            self.error = e
+        finally:
+            self.done.set()
+
+
+def on_main_thread(office, work, timeout=110):
+    """Runs work on the office's main thread, as the dialog runs: the calls
+    it makes into the office are made on that thread (a remote bridge keeps
+    a call's thread for the calls it makes back), so nothing the office
+    queues for its main loop runs between them."""
+    callback = _Callback(work)
+    office.create("com.sun.star.awt.AsyncCallback").addCallback(callback, None)
+    if not callback.done.wait(timeout):
+        raise RuntimeError("the office's main thread did not run the work")
+    if callback.error is not None:
+        raise callback.error
 
 
 def values(doc, refs):

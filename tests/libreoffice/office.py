@@ -64,8 +64,24 @@ class _Environment(unohelper.Base, XCommandEnvironment):
 class Office:
     def __init__(self, start_timeout=90):
         self.dir = tempfile.mkdtemp(prefix="zsolver-lo-")
-        self.pipe = "zsolver_test_%d_%d" % (os.getpid(), int(time.time() * 1000) % 100000)
         self.log = open(os.path.join(self.dir, "soffice.log"), "wb")
+        self._start(start_timeout)
+        atexit.register(self.kill)
+
+    def restart(self, start_timeout=90):
+        """Ends the office and starts it again on the same profile, as a user
+        does when LibreOffice asks for a restart after an installation."""
+        self.disarm()
+        try:
+            self.desktop.terminate()
+            self.proc.wait(timeout=30)
+        except Exception:
+            pass
+        self.kill()
+        self._start(start_timeout)
+
+    def _start(self, start_timeout):
+        self.pipe = "zsolver_test_%d_%d" % (os.getpid(), int(time.time() * 1000) % 100000)
         self.proc = subprocess.Popen(
             [SOFFICE, "--headless", "--invisible", "--nologo", "--norestore", "--nodefault",
              "--nolockcheck", "-env:UserInstallation=" + uno.systemPathToFileUrl(
@@ -77,7 +93,6 @@ class Office:
         # was killed before close() could run.
         with open(os.path.join(self.dir, "pgid"), "w") as f:
             f.write("%d\n" % self.proc.pid)
-        atexit.register(self.kill)
         self._watchdog = None
         self._killed = False
         try:

@@ -4,7 +4,9 @@ called directly, every operator and right-hand-side kind, failures that leave
 the cells alone, limits, report sheets and a saved document."""
 import math
 import os
+import random
 import re
+import subprocess
 import tempfile
 import time
 
@@ -173,7 +175,7 @@ def solve_in(office, new_doc, impl, model, **extra):
         opts = {k: v for k, v in opts.items() if k in ("NonNegative", "Integer")}
     opts.update(extra)
     engine = calc.run(office, impl, doc, model.objective, model.variables, model.constraints,
-                      model.maximize, write_solution=impl != ZS, **opts)
+                      model.maximize, **opts)
     return doc, engine
 
 
@@ -204,15 +206,38 @@ def test_listed_among_solver_engines_as_the_dialog_lists_them(office):
     assert engine.getImplementationName() == ZS
 
 
-def test_installing_leaves_the_default_engine_alone(office, builtin_engines):
+def solver_engines(office):
+    names = []
+    e = office.smgr.createContentEnumeration("com.sun.star.sheet.Solver")
+    while e.hasMoreElements():
+        names.append(e.nextElement().getImplementationName())
+    return names
+
+
+def test_installing_leaves_the_default_engine_alone(office, new_doc, builtin_engines):
     """The Solver dialog takes the first engine of the service's enumeration
     when the document names none, and a macro's createInstance of the
-    service gets the service manager's choice: neither is this engine."""
-    e = office.smgr.createContentEnumeration("com.sun.star.sheet.Solver")
-    first = e.nextElement().getImplementationName()
-    assert first != ZS
-    by_service = office.smgr.createInstanceWithContext("com.sun.star.sheet.Solver", office.ctx)
-    assert by_service.getImplementationName() != ZS
+    service gets the service manager's choice: neither is this engine, right
+    after the installation nor after the restart LibreOffice asks for (when
+    the service manager learns the extensions' engines before its own, and
+    the extension's start-up job puts this one last again). The rest of the
+    suite runs on the restarted office, with the engine the job handed in."""
+    for restarted in (False, True):
+        if restarted:
+            office.restart()
+            # The job runs at OnStartApp, which a client connecting at once
+            # may precede by a moment.
+            deadline = time.monotonic() + 20
+            while solver_engines(office)[0] == ZS and time.monotonic() < deadline:
+                time.sleep(0.2)
+        names = solver_engines(office)
+        assert names[0] != ZS and names[-1] == ZS and names.count(ZS) == 1, names
+        by_service = office.create("com.sun.star.sheet.Solver")
+        assert by_service.getImplementationName() == names[0] != ZS
+    engine = office.create(ZS)
+    assert engine.getImplementationName() == ZS and engine.ComponentDescription
+    doc, engine = solve_in(office, new_doc, ZS, Matrix(**PRODUCT_MIX))
+    assert engine.Success, engine.StatusDescription
 
 
 def test_options_are_types_the_dialog_can_edit(office):
@@ -223,12 +248,14 @@ def test_options_are_types_the_dialog_can_edit(office):
     # Timeout: the name Calc's progress window looks for.
     assert props == {"NonNegative": "boolean", "Integer": "boolean", "Timeout": "double",
                      "IterationLimit": "double", "SubproblemLimit": "double",
-                     "IntegerTolerance": "double"}
+                     "IntegerTolerance": "double", "RevisedEngine": "boolean"}
     for name in props:
         assert engine.getPropertyDescription(name)
+    # The defaults: a time limit, no subproblem limit, an exact search.
     assert engine.getPropertyValue("Timeout") == 100.0
     assert engine.getPropertyValue("IntegerTolerance") == 0.0
-    assert engine.getPropertyValue("SubproblemLimit") == 8000.0
+    assert engine.getPropertyValue("SubproblemLimit") == 0.0
+    assert engine.getPropertyValue("RevisedEngine") is True
     engine.setPropertyValue("Timeout", 7)
     assert engine.getPropertyValue("Timeout") == 7.0
     for name, bad in (("NonNegative", 1.0), ("IterationLimit", "ten"), ("Timeout", True)):
@@ -262,10 +289,14 @@ def test_out_of_range_option_gets_a_message(office, new_doc, option, value, word
 
 # --- Optima
 
+@pytest.mark.parametrize("revised", [False, True])
 @pytest.mark.parametrize("name", list(MODELS))
-def test_same_optimum_as_calc_and_the_library(office, new_doc, builtin_engines, lib, name):
+def test_same_optimum_as_calc_and_the_library(office, new_doc, builtin_engines, lib, name,
+                                              revised):
+    """Either engine (the revised one where the library has it; integer
+    models always go to the tableau engine's search)."""
     model = MODELS[name]()
-    doc, ours = solve_in(office, new_doc, ZS, model)
+    doc, ours = solve_in(office, new_doc, ZS, model, RevisedEngine=revised)
     direct = model.direct(lib)
     assert ours.Success, ours.StatusDescription
     assert direct.code in (1, 2)
@@ -309,7 +340,7 @@ def test_every_operator_and_right_hand_side_kind(office, new_doc, builtin_engine
         calc.put(doc, cells)
         opts = EXACT if impl == ZS else dict(NonNegative=True)
         engine = calc.run(office, impl, doc, "F2", variables, constraints,
-                          write_solution=impl != ZS, **opts)
+                          **opts)
         assert engine.Success, engine.StatusDescription
         assert_feasible(doc, constraints)
         results[impl] = engine.ResultValue
@@ -339,7 +370,7 @@ def test_value_of(office, new_doc, builtin_engines, target):
         opts = EXACT if impl == ZS else dict(NonNegative=True)
         constraints = model.constraints + [("F3", "=", target)]
         engine = calc.run(office, impl, doc, "F3", model.variables, constraints,
-                          maximize=False, write_solution=impl != ZS, **opts)
+                          maximize=False, **opts)
         assert engine.Success, engine.StatusDescription
         assert close(calc.values(doc, ["F3"])[0], 10.0)
         assert_feasible(doc, constraints)
@@ -523,6 +554,80 @@ def test_loading_model_solves_exactly_with_the_defaults(office, new_doc, builtin
         assert theirs.Success and theirs.ResultValue == pytest.approx(1130.0), impl
 
 
+def tight_integers(seed=699, n=60, m=5):
+    """60 integer variables, each at most 1 to 3, under 5 rows that leave a
+    fifth of their full load: seed 699 of this recipe has the optimum 657,
+    which the exact search proves after about 9600 subproblems (past the
+    8000 that were once this engine's default cap)."""
+    r = random.Random(seed)
+    c = [r.randint(5, 30) for _ in range(n)]
+    u = [r.randint(1, 3) for _ in range(n)]
+    a = [[r.randint(1, 40) for _ in range(n)] for _ in range(m)]
+    b = [sum(v * uj for v, uj in zip(row, u)) // 5 for row in a]
+    return c, u, a, b
+
+
+def glpsol_optimum(c, u, a, b, folder):
+    n = len(c)
+    text = ["Maximize", " obj: " + " + ".join("%d x%d" % (c[j], j) for j in range(n)),
+            "Subject To"]
+    text += [" r%d: %s <= %d" % (i, " + ".join("%d x%d" % (v, j) for j, v in enumerate(row)),
+                                  b[i]) for i, row in enumerate(a)]
+    text += ["Bounds"] + [" 0 <= x%d <= %d" % (j, u[j]) for j in range(n)]
+    text += ["General", " " + " ".join("x%d" % j for j in range(n)), "End"]
+    lp, out = os.path.join(folder, "m.lp"), os.path.join(folder, "m.out")
+    with open(lp, "w") as f:
+        f.write("\n".join(text) + "\n")
+    subprocess.run(["glpsol", "--lp", lp, "-o", out], check=True, capture_output=True,
+                   timeout=100)
+    with open(out) as f:
+        report = f.read()
+    assert re.search(r"Status:\s+INTEGER OPTIMAL", report), report
+    return float(re.search(r"Objective:\s+obj = (\S+)", report).group(1))
+
+
+def build_tight_integers(doc, c, u, a, b):
+    """Variables in A1:A60 with their profits in B, the rows' coefficients
+    in C:G, the objective in I1 and the rows' sums in I2:I6."""
+    n = len(c)
+    cells = {"I1": "=SUMPRODUCT(A1:A%d;B1:B%d)" % (n, n)}
+    cols = "CDEFG"
+    for j in range(n):
+        cells["A%d" % (j + 1)] = 0.0
+        cells["B%d" % (j + 1)] = float(c[j])
+        for i, row in enumerate(a):
+            cells["%s%d" % (cols[i], j + 1)] = float(row[j])
+    for i in range(len(a)):
+        cells["I%d" % (i + 2)] = "=SUMPRODUCT(A1:A%d;%s1:%s%d)" % (n, cols[i], cols[i], n)
+    calc.put(doc, cells)
+    variables = ["A%d" % (j + 1) for j in range(n)]
+    constraints = [("I%d" % (i + 2), "<=", b[i]) for i in range(len(a))]
+    constraints += [(v, "<=", u[j]) for j, v in enumerate(variables)]
+    return variables, constraints
+
+
+def test_tight_integer_model_reaches_the_proven_optimum(office, new_doc, tmp_path):
+    """With the defaults (no subproblem cap, 100 s) the search proves 657,
+    glpsol's optimum; a 2 s limit stops it, and the status says the answer
+    is not proven (the user gets it in a box of the engine's: not shown by a
+    headless office)."""
+    c, u, a, b = tight_integers()
+    assert glpsol_optimum(c, u, a, b, str(tmp_path)) == 657.0
+    doc = new_doc()
+    variables, constraints = build_tight_integers(doc, c, u, a, b)
+    engine = calc.run(office, ZS, doc, "I1", variables, constraints, NonNegative=True,
+                      Integer=True)
+    assert engine.Success, engine.StatusDescription
+    assert engine.StatusDescription == "Solved: the solution is optimal."
+    assert engine.ResultValue == 657.0 == calc.values(doc, ["I1"])[0]
+    engine = calc.run(office, ZS, doc, "I1", variables, constraints, NonNegative=True,
+                      Integer=True, Timeout=2.0)
+    assert engine.StatusDescription.startswith(
+        "Best solution found, not proven optimal: the time limit stopped the search"), \
+        engine.StatusDescription
+    assert engine.Success and engine.ResultValue <= 657.0
+
+
 def test_gap_stopped_search_says_within(office, new_doc):
     doc, engine = solve_loading(office, new_doc, Loading(**LOADING), IntegerTolerance=0.01)
     assert engine.Success
@@ -562,7 +667,7 @@ def test_limit_keeps_the_incumbent_with_its_bound(office, new_doc, options, limi
     assert float(m.group(1)) == pytest.approx(bound - found, abs=1e-6)
     assert float(m.group(3)) == pytest.approx(100 * (bound - found) / bound, rel=1e-2)
     # Its reports: the answer, but no prices or limits of an unproven point.
-    write_reports(office)
+    write_reports(office, doc)
     sens = sheet_data(doc, "Sensitivity Report")
     assert any("no sensitivity report" in str(r[0]) for r in sens)
     assert section(sens, "Variable Cells") == []
@@ -611,6 +716,58 @@ def test_one_solve_is_one_undo_step(office, new_doc):
     assert undo_steps(doc) == steps
 
 
+def test_one_undo_restores_a_solve_of_any_size(office, new_doc):
+    """150 variable cells, more than Calc's 100 undo steps: the dialog's
+    writes of the solution are one step, and one undo restores every cell;
+    the reports command is one step too."""
+    n = 150
+    doc = new_doc()
+    cells = {"C1": "=SUMPRODUCT(A1:A%d;B1:B%d)" % (n, n), "C2": "=SUM(A1:A%d)" % n}
+    for j in range(n):
+        cells["A%d" % (j + 1)] = 0.5
+        cells["B%d" % (j + 1)] = 1.0 + j % 7
+    calc.put(doc, cells)
+    variables = ["A%d" % (j + 1) for j in range(n)]
+    # Each x_j <= 1 + j % 3; the sum row cuts the cheapest ones.
+    constraints = [(v, "<=", 1 + j % 3) for j, v in enumerate(variables)]
+    constraints.append(("C2", "<=", 200))
+    doc.getUndoManager().clear()  # building the model took every step
+    steps = undo_steps(doc)
+    engine = calc.run(office, ZS, doc, "C1", variables, constraints, NonNegative=True)
+    assert engine.Success, engine.StatusDescription
+    solved = calc.values(doc, variables)
+    assert solved == list(engine.Solution) and sum(solved) == pytest.approx(200)
+    assert sum(v != 0.5 for v in solved) == n
+    assert undo_steps(doc) == steps + 1
+    doc.getUndoManager().undo()
+    assert calc.values(doc, variables) == [0.5] * n
+    assert undo_steps(doc) == steps
+    doc.getUndoManager().redo()
+    assert calc.values(doc, variables) == solved
+    # The reports: one step of their own. (Not undone here: undoing a
+    # sheet's insertion ends a headless office's process, with or without
+    # this engine.)
+    write_reports(office, doc)
+    assert doc.Sheets.hasByName("Answer Report")
+    undo = doc.getUndoManager()
+    assert undo_steps(doc) == steps + 2
+    assert undo.getCurrentUndoActionTitle() == "zsolver reports"
+
+
+def test_reports_go_to_the_active_document(office, new_doc):
+    """The command writes the active document's reports, not those of the
+    last solve elsewhere, and none for a document without a solve."""
+    model = Matrix(**PRODUCT_MIX)
+    doc, engine = solve_in(office, new_doc, ZS, model)
+    assert engine.Success
+    other = new_doc()
+    write_reports(office, other)
+    assert not other.Sheets.hasByName("Answer Report")
+    assert not doc.Sheets.hasByName("Answer Report")
+    write_reports(office, doc)
+    assert doc.Sheets.hasByName("Answer Report")
+
+
 # --- Report sheets
 
 REPORT_MODEL = dict(
@@ -640,8 +797,12 @@ def sheet_data(doc, name):
 REPORTS = "org.zsolver.comp.Calc.ZSolverReports"
 
 
-def write_reports(office):
-    """The menu command Tools > Add-Ons > zsolver: Reports of the Last Solve."""
+def write_reports(office, doc):
+    """The menu command Tools > Add-Ons > zsolver: Reports of the Last Solve,
+    with doc the active document."""
+    frame = doc.getCurrentController().getFrame()
+    frame.activate()
+    office.desktop.setActiveFrame(frame)
     office.create(REPORTS).trigger("write")
 
 
@@ -656,7 +817,7 @@ def test_report_sheets_hold_the_library_reports(office, new_doc, lib):
     assert engine.Success, engine.StatusDescription
     # Nothing is written during the solve: the user has not kept it yet.
     assert not doc.Sheets.hasByName("Answer Report")
-    write_reports(office)
+    write_reports(office, doc)
     direct = model.direct(lib)
     n, m = len(model.c), len(model.rows)
     inf = unlimited
@@ -702,7 +863,7 @@ def test_report_sheets_hold_the_library_reports(office, new_doc, lib):
     # A second solve's reports add new sheets and keep the first ones.
     engine = calc.run(office, ZS, doc, model.objective, model.variables, model.constraints,
                       model.maximize, write_solution=True, **EXACT)
-    write_reports(office)
+    write_reports(office, doc)
     names = doc.Sheets.getElementNames()
     assert {"Answer Report", "Answer Report 2", "Limits Report 2"} <= set(names)
 
@@ -720,11 +881,11 @@ def test_reports_only_for_a_kept_solution(office, new_doc):
     assert engine.Success
     # Restore Previous: the cells no longer hold the solution.
     calc.cell(doc, model.variables[0]).setValue(0.0)
-    write_reports(office)
+    write_reports(office, doc)
     assert not doc.Sheets.hasByName("Answer Report")
     # Kept (written back): the reports come.
     calc.cell(doc, model.variables[0]).setValue(engine.Solution[0])
-    write_reports(office)
+    write_reports(office, doc)
     assert doc.Sheets.hasByName("Answer Report")
 
 
@@ -735,7 +896,7 @@ def test_report_sheets_read_as_a_user_expects(office, new_doc):
     model = Matrix(**PRODUCT_MIX_INT)
     doc, engine = solve_in(office, new_doc, ZS, model)
     assert engine.Success, engine.StatusDescription
-    write_reports(office)
+    write_reports(office, doc)
     answer = sheet_data(doc, "Answer Report")
     objective = section(answer, "Objective Cell")
     assert objective[0][1] == "Profit"
@@ -778,7 +939,7 @@ def test_labels_come_from_the_cells_own_headers(office, new_doc):
                    "A3": "Total profit", "B3": "=3*B2+2*C2", "A4": "Wood", "B4": "=B2+C2"})
     engine = calc.run(office, ZS, doc, "B3", ["B2", "C2"], [("B4", "<=", 4)], **EXACT)
     assert engine.Success, engine.StatusDescription
-    write_reports(office)
+    write_reports(office, doc)
     answer = sheet_data(doc, "Answer Report")
     assert section(answer, "Objective Cell")[0][1] == "Total profit"
     assert [r[1] for r in section(answer, "Variable Cells")] == ["Units Chairs",
@@ -797,14 +958,19 @@ def test_alternative_optima_only_when_one_exists(office, new_doc, rows, rhs, rel
                                                  alternatives):
     c = [1.0, 0.0] if len(rows) == 2 else [1.0, 1.0]
     model = Matrix(c=c, rows=rows, rhs=rhs, rel=rel)
-    doc, engine = solve_in(office, new_doc, ZS, model)
+    # The tableau engine: its result 2 may come from an artificial column
+    # (the revised engine has none, and answers 1 for the first model).
+    doc, engine = solve_in(office, new_doc, ZS, model, RevisedEngine=False)
     assert engine.Success
     said = "other solutions reach the same objective value" in engine.StatusDescription
     assert said == alternatives, engine.StatusDescription
-    write_reports(office)
+    write_reports(office, doc)
     answer = sheet_data(doc, "Answer Report")
     line = [r for r in answer if r[0] == "Alternative optima"][0]
     assert line[1].startswith("another" if alternatives else "none")
+    # Result 2's code name claims an alternative: the user reads "Optimal".
+    assert [r[:3] for r in answer if r[0] == "Result code"] == [("Result code", 2.0, "Optimal")]
+    assert not any("OptimalAlternative" in str(v) for r in answer for v in r)
 
 
 def test_counts_are_singular_or_plural(office, new_doc):

@@ -50,7 +50,13 @@ void oldVariableLimits(const PublicSetting& settings, const BaseModel& model,
     a = row[k];
     row[k] = 0.0;
     const double s = row.dot(x);
+    // A missing relation leaves the row out; a value outside 1..3 binds as
+    // an equality.
     std::int32_t rel = i < relations.size() ? relations[i] : 0;
+    if (i < relations.size() && rel != ZSolverSetting::LessEqual &&
+        rel != ZSolverSetting::GreaterEqual) {
+      rel = ZSolverSetting::Equal;
+    }
     if (!(0 <= a)) {
       if (rel == ZSolverSetting::LessEqual) {
         rel = ZSolverSetting::GreaterEqual;

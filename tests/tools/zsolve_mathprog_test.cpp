@@ -80,6 +80,20 @@ TEST(ZsolveMathProg, PrintsWhatGlpsolPrints) {
   }
 }
 
+// The report with its "Time:" line left out.
+std::string withoutTime(const std::string& report) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < report.size()) {
+    std::size_t end = report.find('\n', at);
+    end = end == std::string::npos ? report.size() : end + 1;
+    const std::string line = report.substr(at, end - at);
+    if (line.rfind("  Time:", 0) != 0) out += line;
+    at = end;
+  }
+  return out;
+}
+
 // In the text report the output before "solve;" comes first, the rest after
 // the reports; -o puts all of it into the file, in the same order.
 TEST(ZsolveMathProg, OutputAroundTheTextReport) {
@@ -105,7 +119,8 @@ TEST(ZsolveMathProg, OutputAroundTheTextReport) {
   const Ran written = runZsolve(toFile);
   EXPECT_EQ(written.code, 0) << written.err;
   EXPECT_EQ(written.out, "");
-  EXPECT_EQ(slurp(path), shown.out);
+  // Two runs differ only in the time they took.
+  EXPECT_EQ(withoutTime(slurp(path)), withoutTime(shown.out));
   std::remove(path.c_str());
 
   // Only the first of two data files: the prices are missing.

@@ -14,6 +14,7 @@
 // Each model is loaded and solved through the flat functions, as a host
 // does; for optimal results the program then reads the reports and the
 // solution vector through the exported class.
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -393,6 +394,112 @@ std::string run(const Model& t, int engine = 0) {
   return line + "\n";
 }
 
+// Relation values outside 1..3, bound entries crossed by the search, the gap
+// on a negative bound and the end of the search for an integer point.
+std::vector<Model> searchRuleModels() {
+  std::vector<Model> out;
+  const std::int32_t others[] = {0, 4, -1, 99, INT32_MIN};
+  for (std::int32_t rel : others) {
+    // max x + y, x + y (rel) 3, x <= 5, y <= 5: an equality, optimum 3.
+    Model t;
+    t.name = "relation" + std::to_string(rel);
+    t.rows = 3;
+    t.cols = 2;
+    t.a = {1, 1, 1, 0, 0, 1};
+    t.b = {3, 5, 5};
+    t.c = {1, 1};
+    t.relations = {rel, LE, LE};
+    out.push_back(t);
+    // min x + y + z, x + y + z (rel) -3, each in [-5, 5], free.
+    Model m;
+    m.name = "relation" + std::to_string(rel) + "_min";
+    m.rows = 7;
+    m.cols = 3;
+    m.a = {1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    m.b = {-3, 5, 5, 5, -5, -5, -5};
+    m.c = {1, 1, 1};
+    m.relations = {rel, LE, LE, LE, GE, GE, GE};
+    m.sense = 2;
+    m.assumeNonNegative = false;
+    out.push_back(m);
+  }
+  {
+    // A binary with an upper entry of 0.3 and no row: the child x3 >= 1
+    // replaces the entry (optimum -73, x3 = 1).
+    Model t;
+    t.name = "binary_entry_crossed";
+    t.rows = 8;
+    t.cols = 6;
+    t.a = {1,  0,  0,   0,   0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1,  0,
+           0,  0,  0,   0,   0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 98, 7,
+           35, 70, 231, 105, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0,  0};
+    t.b = {8, 3, 17, 7, 7, 2100, 1.9, 2.5};
+    t.c = {-1, -2, -5, 1, 3, 2};
+    t.relations = {LE, LE, LE, LE, LE, EQ, GE, LE};
+    t.integers = {0, 1, 2, 4, 5};
+    t.sense = 2;
+    t.binaries = {3};
+    t.lower = {{0, 1.9}};
+    t.upper = {{0, 2.5}, {3, 0.3}};
+    t.maxIterations = 0;
+    out.push_back(t);
+  }
+  {
+    // max x, x <= -5.5, x integer with a lower entry of -5: x = -6.
+    Model t;
+    t.name = "integer_entry_crossed";
+    t.rows = 1;
+    t.cols = 1;
+    t.a = {1};
+    t.b = {-5.5};
+    t.c = {1};
+    t.relations = {LE};
+    t.integers = {0};
+    t.lower = {{0, -5.0}};
+    out.push_back(t);
+  }
+  for (int percent : {2, 1}) {
+    // min 200 w - x - 3y - 100z, w = 1: a negative bound; 2 % stops early.
+    Model t;
+    t.name = "gap_negative_bound_" + std::to_string(percent) + "pc";
+    t.rows = 4;
+    t.cols = 4;
+    t.a = {-3, 1, 0, 0, 3, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    t.b = {2.5, 11.5, 1, 1};
+    t.c = {-1, -3, -100, 200};
+    t.relations = {LE, LE, LE, EQ};
+    t.integers = {0, 1};
+    t.sense = 2;
+    t.integerTolerance = percent / 100.0;
+    out.push_back(t);
+  }
+  {
+    // max x + y, 2x - 2y = 1, integers: the row's gcd, no subproblem.
+    Model t;
+    t.name = "unbounded_relaxation_gcd";
+    t.rows = 1;
+    t.cols = 2;
+    t.a = {2, -2};
+    t.b = {1};
+    t.c = {1, 1};
+    t.relations = {EQ};
+    t.integers = {0, 1};
+    out.push_back(t);
+    // 2x - 2y - z = 1, z <= 0.5: no proof; the budget ends it (through
+    // the default subproblem limit, continued).
+    t.name = "unbounded_relaxation_budget";
+    t.rows = 2;
+    t.cols = 3;
+    t.a = {2, -2, -1, 0, 0, 1};
+    t.b = {1, 0.5};
+    t.c = {1, 1, 0};
+    t.relations = {EQ, LE};
+    t.maxIterations = 0;
+    out.push_back(t);
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -410,6 +517,7 @@ int main(int argc, char** argv) {
   Generator g(20240611u);
   for (int i = 0; i < lpCount; ++i) models.push_back(randomLp(g, i));
   for (int i = 0; i < mipCount; ++i) models.push_back(randomMip(g, i));
+  for (Model& t : searchRuleModels()) models.push_back(t);
   for (const Model& t : models) std::fputs(run(t).c_str(), stdout);
   // The revised engine's section: the fixed models and the random LPs.
   const std::size_t revisedCount = fixedModels().size() + lpCount;
@@ -418,7 +526,8 @@ int main(int argc, char** argv) {
   }
   // The revised engine's integer section: the random MIPs through its own
   // branch and bound.
-  for (std::size_t k = revisedCount; k < models.size(); ++k) {
+  const std::size_t mipEnd = revisedCount + static_cast<std::size_t>(mipCount);
+  for (std::size_t k = revisedCount; k < mipEnd; ++k) {
     std::fputs(run(models[k], 1).c_str(), stdout);
   }
   return 0;

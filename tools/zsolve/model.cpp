@@ -180,7 +180,7 @@ void addRow(HostModel& m, const std::vector<double>& row, double rhs,
             bool bound, unsigned source) {
   m.a.insert(m.a.end(), row.begin(), row.end());
   m.b.push_back(rhs);
-  m.relations.push_back(relation);
+  m.relations.push_back(bindingRelation(relation));
   m.rowNames.push_back(name);
   m.boundRows.push_back(bound);
   m.rowSource.push_back(source);
@@ -793,7 +793,7 @@ void addBoundRow(HostModel& m, unsigned j, double rhs,
   m.a.resize(start + m.columnCount, 0.0);
   m.a[start + j] = 1.0;
   m.b.push_back(rhs);
-  m.relations.push_back(relation);
+  m.relations.push_back(bindingRelation(relation));
   m.rowNames.push_back(m.columnNames[j]);
   m.boundRows.push_back(true);
   m.rowSource.push_back(j);

@@ -115,6 +115,17 @@ bool mathProgPostsolve(const std::string& path, const ReadOptions& options,
                        const std::vector<double>& x, bool integer,
                        std::string& output, std::string& error);
 
+// The relation a row's value binds with, as the library reads it: 1 (<=)
+// and 3 (>=) as they are, 2 and every other value as an equality. Every
+// row enters a HostModel through it, so the reports and analyses read
+// only these three.
+inline ZSolverSetting::RelationType bindingRelation(std::int32_t relation) {
+  if (relation == ZSolverSetting::LessEqual) return ZSolverSetting::LessEqual;
+  if (relation == ZSolverSetting::GreaterEqual)
+    return ZSolverSetting::GreaterEqual;
+  return ZSolverSetting::Equal;
+}
+
 // Appends the bound row x_j (relation) rhs for column j of m, named after
 // the column.
 void addBoundRow(HostModel& m, unsigned j, double rhs,

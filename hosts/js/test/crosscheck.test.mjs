@@ -53,6 +53,37 @@ function fixedModels() {
   ];
 }
 
+// The C++ program's searchRuleModels: bound entries crossed by the search,
+// the gap on a negative bound and the end of the search for an integer
+// point. Its first models, with relation values outside 1..3, are the
+// C++ program's alone: this module refuses such a value at the call
+// (nativeOnly below leaves their lines out of the comparison).
+const nativeOnly = /^relation-?[0-9]+(_min)? /;
+
+function searchRuleModels() {
+  const out = [];
+  out.push(lp('binary_entry_crossed', 8, 6,
+    [1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0,
+      0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 98, 7,
+      35, 70, 231, 105, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0],
+    [8, 3, 17, 7, 7, 2100, 1.9, 2.5], [-1, -2, -5, 1, 3, 2],
+    [LE, LE, LE, LE, LE, EQ, GE, LE],
+    { integers: [0, 1, 2, 4, 5], sense: 2, binaries: [3], lower: new Map([[0, 1.9]]),
+      upper: new Map([[0, 2.5], [3, 0.3]]), maxIterations: 0 }));
+  out.push(lp('integer_entry_crossed', 1, 1, [1], [-5.5], [1], [LE],
+    { integers: [0], lower: new Map([[0, -5]]) }));
+  for (const percent of [2, 1]) {
+    out.push(lp(`gap_negative_bound_${percent}pc`, 4, 4,
+      [-3, 1, 0, 0, 3, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1], [2.5, 11.5, 1, 1],
+      [-1, -3, -100, 200], [LE, LE, LE, EQ],
+      { integers: [0, 1], sense: 2, integerTolerance: percent / 100 }));
+  }
+  out.push(lp('unbounded_relaxation_gcd', 1, 2, [2, -2], [1], [1, 1], [EQ], { integers: [0, 1] }));
+  out.push(lp('unbounded_relaxation_budget', 2, 3, [2, -2, -1, 0, 0, 1], [1, 0.5], [1, 1, 0],
+    [EQ, LE], { integers: [0, 1], maxIterations: 0 }));
+  return out;
+}
+
 // splitmix64, as in the C++ program.
 class Generator {
   constructor(seed) {
@@ -148,6 +179,19 @@ const isLimit = (r) => r === Result.InProgress || r === Result.IterationLimit ||
   r === Result.TimeLimit || r === Result.SubproblemLimit;
 const sorted = (map) => [...map.entries()].sort((x, y) => x[0] - y[0]);
 
+// The native output without the blocks of the models this module cannot
+// express: each block is its header line and the report lines indented
+// under it.
+function withoutNativeOnly(lines) {
+  const kept = [];
+  let skipping = false;
+  for (const line of lines) {
+    if (!line.startsWith('  ')) skipping = nativeOnly.test(line);
+    if (!skipping) kept.push(line);
+  }
+  return kept;
+}
+
 function run(zs, t, engine = 0) {
   const s = zs.create();
   try {
@@ -215,14 +259,16 @@ test('the cross-target models print exactly what the native library prints',
     const g = new Generator(20240611);
     for (let i = 0; i < 400; ++i) models.push(randomLp(g, i));
     for (let i = 0; i < 200; ++i) models.push(randomMip(g, i));
+    models.push(...searchRuleModels());
     // The revised engine's sections: the fixed models and the random LPs,
     // then the random MIPs through its own search.
     const revised = models.slice(0, fixedModels().length + 400);
-    const revisedMips = models.slice(fixedModels().length + 400);
+    const revisedMips = models.slice(fixedModels().length + 400,
+      fixedModels().length + 600);
     const ours = models.map((t) => run(zs, t)).join('')
       .concat(revised.map((t) => run(zs, t, 1)).join(''))
       .concat(revisedMips.map((t) => run(zs, t, 1)).join('')).split('\n');
-    const theirs = readFileSync(nativeOutput, 'utf8').split('\n');
+    const theirs = withoutNativeOnly(readFileSync(nativeOutput, 'utf8').split('\n'));
     for (let i = 0; i < Math.max(ours.length, theirs.length); ++i) {
       assert.equal(ours[i], theirs[i], `line ${i + 1} differs`);
     }

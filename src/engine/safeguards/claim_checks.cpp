@@ -6,7 +6,9 @@
 // The checks read the engine's own preprocessed model (matrixA, matrixB,
 // matrixC, relations, nonNegative), never the tableau's body: the tableau
 // only supplies the basis, the basic values and the multipliers, and a claim
-// holds when those satisfy the model itself.
+// holds when those satisfy the model itself. Every relation is read through
+// bindingRelation: a value outside 1..3 is an equality, as the tableau
+// built it.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -18,6 +20,7 @@
 
 #include "engine/ZLinearEngine.h"
 #include "matrix/tolerance.h"
+#include "model/model_edits.h"
 #include "simplex/SimplexTableau.h"
 #include "simplex/safeguards/numerics.h"
 
@@ -75,7 +78,7 @@ bool ZLinearEngine::PrimalHolds() {
     }
     const double gap = lhs - matrixB[k];
     double violation = 0.0;
-    switch (relations[k]) {
+    switch (bindingRelation(relations[k])) {
       case ZSolverSetting::LessEqual:
         violation = gap;
         break;
@@ -143,14 +146,14 @@ double ZLinearEngine::ModelReducedCost(unsigned v, const std::vector<double>& u,
 
 int ZLinearEngine::SlackPricing(unsigned k, double& limit) const {
   // Slack and surplus columns follow the variable columns in row order.
-  if (relations[k] == ZSolverSetting::Equal) return -1;
+  if (bindingRelation(relations[k]) == ZSolverSetting::Equal) return -1;
   const SimplexTableau& t = *tableau;
   unsigned slack = variableCount;
   for (unsigned v = 0; v < variableCount; ++v) {
     if (!nonNegative[v]) ++slack;
   }
   for (unsigned i = 0; i < k; ++i) {
-    if (relations[i] != ZSolverSetting::Equal) ++slack;
+    if (bindingRelation(relations[i]) != ZSolverSetting::Equal) ++slack;
   }
   // The multiplier was read off the tableau as a sum of basic costs times
   // the basis inverse's column k: its rounding is relative to those terms.
@@ -169,7 +172,8 @@ double ZLinearEngine::SlackReducedCost(unsigned k,
                                        const std::vector<double>& u) const {
   // The slack of a <= row enters a . x + s = b, the surplus of a >= row
   // a . x - s = b: its reduced cost is -y_k or y_k.
-  return relations[k] == ZSolverSetting::LessEqual ? -u[k] : u[k];
+  return bindingRelation(relations[k]) == ZSolverSetting::LessEqual ? -u[k]
+                                                                    : u[k];
 }
 
 int ZLinearEngine::ModelPricedColumn() const {
@@ -288,7 +292,7 @@ bool ZLinearEngine::RayHolds(unsigned column) const {
     // a limit of 1e-7 times the row's largest coefficient took for noise (a
     // false Unbounded).
     const double limit = kTol * scale + numerics::kRayNoise * rowMax;
-    switch (relations[k]) {
+    switch (bindingRelation(relations[k])) {
       case ZSolverSetting::LessEqual:
         if (!(ad <= limit)) return false;
         break;
@@ -401,8 +405,9 @@ bool ZLinearEngine::FarkasBoundHolds(const std::vector<double>& u, double slack,
   double bmax = 0.0;
   for (unsigned k = 0; k < m; ++k) bmax = std::max(bmax, std::fabs(matrixB[k]));
   for (unsigned k = 0; k < m; ++k) {
-    if ((relations[k] == ZSolverSetting::LessEqual && !(u[k] >= -kTol)) ||
-        (relations[k] == ZSolverSetting::GreaterEqual && !(u[k] <= kTol))) {
+    const ZSolverSetting::RelationType relation = bindingRelation(relations[k]);
+    if ((relation == ZSolverSetting::LessEqual && !(u[k] >= -kTol)) ||
+        (relation == ZSolverSetting::GreaterEqual && !(u[k] <= kTol))) {
       return CheckFails(
           "the certificate's multiplier of row %u has the wrong "
           "sign, %.3g",
@@ -410,9 +415,8 @@ bool ZLinearEngine::FarkasBoundHolds(const std::vector<double>& u, double slack,
     }
     // A multiplier of the wrong sign within the tolerance meets the row's
     // slack or surplus column like a wrong-signed part of the combination.
-    if (relations[k] == ZSolverSetting::LessEqual)
-      slack += std::max(0.0, -u[k]);
-    if (relations[k] == ZSolverSetting::GreaterEqual) {
+    if (relation == ZSolverSetting::LessEqual) slack += std::max(0.0, -u[k]);
+    if (relation == ZSolverSetting::GreaterEqual) {
       slack += std::max(0.0, u[k]);
     }
     const double term = u[k] * matrixB[k];

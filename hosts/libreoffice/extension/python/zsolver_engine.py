@@ -5,10 +5,12 @@ ComponentDescription.
 The dialog (or a macro) sets Document, Objective, Variables, Constraints and
 Maximize, and the options through XPropertySet, calls solve(), then reads
 Success, ResultValue, Solution and, on failure, StatusDescription. solve()
-reads the model off the cells (zsolver_model), hands it to the library
-through ctypes (zsolver_lib), writes the solution into the variable cells
-and, when asked, the report sheets (zsolver_sheets). When the solve does not
-succeed every variable cell gets its old content back.
+reads the model off the cells (zsolver_model) and hands it to the library
+through ctypes (zsolver_lib); every variable cell gets its old content back
+and the probes leave no undo step. Writing the solution is the dialog's
+(as with Calc's own engines), and one undo step holds its writes
+(PendingStep). The report sheets (zsolver_sheets) are written on request,
+by a menu command, into the active document.
 """
 import math
 import traceback
@@ -16,9 +18,11 @@ import traceback
 import uno
 import unohelper
 from com.sun.star.beans import XPropertySet, XPropertySetInfo, UnknownPropertyException
-from com.sun.star.lang import XServiceInfo, IllegalArgumentException
+from com.sun.star.lang import XServiceInfo, XSingleComponentFactory, IllegalArgumentException
 from com.sun.star.sheet import XSolver, XSolverDescription
-from com.sun.star.task import XJobExecutor
+from com.sun.star.awt import XCallback
+from com.sun.star.document import XUndoManagerListener
+from com.sun.star.task import XJob, XJobExecutor
 
 import zsolver_analysis as za
 import zsolver_lib as zl
@@ -29,14 +33,19 @@ IMPLEMENTATION_NAME = "org.zsolver.comp.Calc.ZSolver"
 SERVICE_NAMES = ("com.sun.star.sheet.Solver",)
 # The command behind Tools > Add-Ons > "zsolver: Reports of the Last Solve".
 REPORTS_NAME = "org.zsolver.comp.Calc.ZSolverReports"
+# The job that keeps Calc's own engine the default (Jobs.xcu).
+STARTUP_NAME = "org.zsolver.comp.Calc.ZSolverStartup"
 DESCRIPTION = "zsolver Linear Solver"
 
 # The options the dialog shows. Only booleans and doubles: the dialog lists
 # only options whose value is a boolean, a 32-bit integer or a double, and a
 # whole number from Python crosses as the smallest integer type that holds
-# it (8 bits for 100), so it would not be listed. The time limit is named
-# Timeout, the name Calc's progress window looks for; that window reads it
-# only as a 32-bit integer, so it shows no limit for this engine either.
+# it (8 bits for 100), so it would not be listed; nor can a Python component
+# hand out an explicit 32-bit value (pyuno refuses a uno.Any as a return
+# value). The time limit is named Timeout, the name Calc's progress window
+# looks for; that window reads it only as a 32-bit integer, so it shows no
+# limit for this engine. There is no subproblem limit by default: the time
+# limit bounds a search.
 # Values are checked when the solve starts, so that a value out of range
 # gets a message (the dialog drops an option whose setPropertyValue raises,
 # without a word).
@@ -46,19 +55,15 @@ OPTIONS = {
     "Integer": ("boolean", False, "Assume variables as integer", None),
     "Timeout": ("double", 100.0, "Solving time limit (seconds, 0: none)", "count"),
     "IterationLimit": ("double", 0.0, "Iteration limit (simplex passes, 0: none)", "count"),
-    "SubproblemLimit": ("double", 8000.0,
+    "SubproblemLimit": ("double", 0.0,
                         "Branch-and-bound subproblem limit (0: none)", "count"),
+    "RevisedEngine": ("boolean", True,
+                      "Revised simplex engine (off: tableau; integer models: always tableau)",
+                      None),
     "IntegerTolerance": ("double", 0.0,
                          "Relative integer optimality gap (0: exact optimum, 0.01 = 1%)",
                          "fraction"),
 }
-
-# The last successful solve, for the report command: the Solver dialog asks
-# its user whether to keep the solution after the engine has returned, and
-# tells the engine nothing, so the reports are written only on request and
-# only while the variable cells still hold the solution.
-last_solve = None
-
 
 def option_problem(values):
     """The message for the first option whose value cannot be used, or None."""
@@ -134,8 +139,9 @@ def _plain_status(outcome, model):
     if r == zl.OPTIMAL:
         return "Solved: the solution is optimal."
     if r == zl.OPTIMAL_ALTERNATIVE:
-        # The library's flag alone is no evidence of a tie (see
-        # zsolver_analysis): only a checked one is reported.
+        # Result 2 alone is no evidence of a tie (the column of no cost may
+        # be one that cannot move the solution): only a checked one is
+        # reported.
         if outcome.alternatives:
             return ("Solved: the solution is optimal; other solutions reach the same "
                     "objective value.")
@@ -175,7 +181,8 @@ def options_for_library(values):
         max_iterations=zl.whole_count(values["IterationLimit"]),
         max_subproblems=zl.whole_count(values["SubproblemLimit"]),
         time_limit_seconds=zl.whole_count(values["Timeout"]),
-        integer_tolerance=float(values["IntegerTolerance"]))
+        integer_tolerance=float(values["IntegerTolerance"]),
+        revised_engine=bool(values["RevisedEngine"]))
 
 
 class PropertySetInfo(unohelper.Base, XPropertySetInfo):
@@ -309,41 +316,48 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
         problem = option_problem(self._options)
         if problem:
             return problem
+        close_pending_step()
         sheet_model = zm.SheetModel(self.Document, self.Objective, self.Variables,
                                     self.Constraints, bool(self._options["Integer"]))
         doc = self.Document
-        # One solve is one undo step: every write (the probes, the solution,
-        # the report sheets) goes into one undo context; a solve that keeps
-        # nothing takes its no-op step back off the stack. (Locking the undo
+        # The probes write the variable cells; every cell gets its content
+        # back, and the probes' undo steps are taken back off the stack, so
+        # the solve itself leaves no trace in the document. (Locking the undo
         # manager does not hold: Calc unlocks it at the first cell write.)
         undo = doc.getUndoManager() if hasattr(doc, "getUndoManager") else None
         steps = len(undo.getAllUndoActionTitles()) if undo is not None else 0
         if undo is not None:
             undo.enterUndoContext("Solve")
-        done = False
         try:
             status = self._solve_in(doc, sheet_model)
-            done = self._success
-            return status
         finally:
             if undo is not None:
                 undo.leaveUndoContext()
-                if not done and len(undo.getAllUndoActionTitles()) > steps:
+                if len(undo.getAllUndoActionTitles()) > steps:
                     undo.undo()
                     undo.clearRedo()
+        if self._success and stopped_with_incumbent(self.last_outcome):
+            # The dialog shows any success as "Solving successfully finished"
+            # and never shows StatusDescription then; only a box of the
+            # engine's own, before the dialog's, tells the user that the
+            # answer is unproven. (A failure would lose the solution: the
+            # dialog restores the cells after one.) Shown before the undo
+            # step opens: the box's own event loop must not close it.
+            show_message(self.ctx, "The answer is not proven optimal.\n\n" + status,
+                         "WARNINGBOX")
+        if self._success and undo is not None:
+            open_pending_step(self.ctx, undo, len(self._solution))
+        return status
 
     def _solve_in(self, doc, sheet_model):
         was_auto = doc.isAutomaticCalculationEnabled()
         sheet_model.save()
-        done = False
         try:
             doc.enableAutomaticCalculation(True)
             model = sheet_model.probe()
             model.maximize = bool(self.Maximize)
             options = options_for_library(self._options)
             outcome = library().solve(model, options, reports=True)
-            if outcome.result == zl.OPTIMAL_ALTERNATIVE:
-                outcome.alternatives = za.alternatives(library(), model, options, outcome)
             if stopped_with_incumbent(outcome):
                 # The best integer solution found is the answer to keep.
                 outcome.solution = list(outcome.incumbent)
@@ -355,46 +369,180 @@ class ZSolver(unohelper.Base, XSolver, XSolverDescription, XPropertySet, XServic
                                  float(self._options["IntegerTolerance"]))
             if outcome.result not in zl.SOLVED and not stopped_with_incumbent(outcome):
                 return status
+            # The solution in the cells only to check it and read the rows'
+            # sides there: the caller (the Solver dialog) writes it.
             sheet_model.set_variables(outcome.solution)
             f, lefts, rights = sheet_model.check(outcome.solution, "the solution")
-            global last_solve
-            last_solve = dict(doc=doc, sheet_model=sheet_model, model=model,
-                              options=options, outcome=outcome, lefts=lefts,
-                              rights=rights, status=status)
+            remember_solve(dict(doc=doc, sheet_model=sheet_model, model=model,
+                                options=options, outcome=outcome, lefts=lefts,
+                                rights=rights, status=status))
             self._result_value = f
             self._solution = tuple(outcome.solution)
             self._success = True
-            done = True
             return status
         finally:
-            if not done:
-                sheet_model.restore()
+            sheet_model.restore()
             doc.enableAutomaticCalculation(was_auto)
 
 
-def write_last_reports():
-    """Writes the report sheets of the last successful solve into its
-    document, if the user kept its solution. Returns a message for the
-    user."""
-    solve = last_solve
+class PendingStep(unohelper.Base, XUndoManagerListener, XCallback):
+    """The undo step of a solve's solution. The Solver dialog writes the
+    solution cell by cell after solve() returns, each write an undo step of
+    its own (Calc keeps 100), so this holds an undo context open from the
+    end of the solve until as many cells have been written as the solution
+    has values: one Ctrl+Z then undoes the solve whatever its size. A caller
+    that writes nothing at once (a macro reading Solution) gets the context
+    closed at the next idle moment of the office's main loop, which comes
+    only after the dialog's writes, as those follow the solve on that
+    thread without a break; so does the next solve."""
+
+    def __init__(self, undo, writes):
+        self.undo, self.writes, self.seen, self.is_open = undo, writes, 0, True
+        undo.addUndoManagerListener(self)
+        undo.enterUndoContext("Solve")
+
+    def close(self):
+        global pending_step
+        if pending_step is self:
+            pending_step = None
+        if not self.is_open:
+            return
+        self.is_open = False
+        try:
+            self.undo.removeUndoManagerListener(self)
+            self.undo.leaveUndoContext()
+        except Exception:  # the document was closed meanwhile
+            pass
+
+    # XUndoManagerListener
+    def undoActionAdded(self, event):
+        if self.is_open and event.UndoContextDepth >= 1:
+            self.seen += 1
+            if self.seen >= self.writes:
+                self.close()
+
+    def actionUndone(self, event):
+        self.close()
+
+    def actionRedone(self, event):
+        self.close()
+
+    def allActionsCleared(self, event):
+        pass
+
+    def redoActionsCleared(self, event):
+        pass
+
+    def resetAll(self, event):
+        self.close()
+
+    def enteredContext(self, event):
+        pass
+
+    def enteredHiddenContext(self, event):
+        pass
+
+    def leftContext(self, event):
+        pass
+
+    def leftHiddenContext(self, event):
+        pass
+
+    def cancelledContext(self, event):
+        pass
+
+    def disposing(self, event):
+        self.is_open = False
+
+    # XCallback: the main loop's next idle moment.
+    def notify(self, data):
+        if self.seen == 0:
+            self.close()
+
+
+pending_step = None
+
+
+def close_pending_step():
+    if pending_step is not None:
+        pending_step.close()
+
+
+def open_pending_step(ctx, undo, writes):
+    global pending_step
+    close_pending_step()
+    if writes == 0:
+        return
+    pending_step = PendingStep(undo, writes)
+    try:
+        ctx.ServiceManager.createInstanceWithContext(
+            "com.sun.star.awt.AsyncCallback", ctx).addCallback(pending_step, None)
+    except Exception:  # no main loop to wait for: close it now
+        traceback.print_exc()
+        pending_step.close()
+
+
+# The last successful solve of each open document, for the report command:
+# the Solver dialog asks its user whether to keep the solution after the
+# engine has returned, and tells the engine nothing, so the reports are
+# written only on request and only while the variable cells still hold the
+# solution.
+last_solves = []
+
+
+def remember_solve(solve):
+    global last_solves
+    kept = []
+    for other in last_solves:
+        try:
+            if other["doc"] is solve["doc"] or other["doc"] == solve["doc"]:
+                continue
+            other["doc"].getURL()  # raises once the document is closed
+        except Exception:
+            continue
+        kept.append(other)
+    last_solves = kept + [solve]
+
+
+def solve_of(doc):
+    for solve in reversed(last_solves):
+        if solve["doc"] == doc:
+            return solve
+    return None
+
+
+def document_title(doc):
+    try:
+        return doc.getCurrentController().getFrame().getTitle()
+    except Exception:
+        return doc.getURL() or "the document"
+
+
+def write_last_reports(doc):
+    """Writes the report sheets of the active document's last successful
+    solve into that document, if the user kept its solution, as one undo
+    step. Returns a message for the user that says where they went."""
+    solve = solve_of(doc) if doc is not None else None
     if solve is None:
-        return "zsolver has no successful solve to report on."
+        return "zsolver has no successful solve of this document to report on."
     sm, outcome = solve["sheet_model"], solve["outcome"]
     try:
         kept = sm.holds(outcome.solution)
-    except Exception:  # the document was closed, or the cells are gone
-        return "The document of the last zsolver solve is no longer open."
+    except Exception:  # the cells are gone
+        return "The cells of the last zsolver solve of this document are gone."
     if not kept:
         return ("The variable cells no longer hold the solution of the last zsolver "
-                "solve (it was not kept, or the cells changed since): no reports were "
-                "written.")
-    model = solve["model"]
-    if (model.integers or model.binaries) and outcome.result in zl.SOLVED:
-        outcome.fixed_report = za.fixed_integer_report(library(), model, solve["options"],
-                                                        outcome)
-    zsolver_sheets.write_reports(solve["doc"], sm, model, outcome, solve["lefts"],
-                                 solve["rights"], solve["status"])
-    return "zsolver wrote the Answer, Sensitivity and Limits Reports."
+                "solve of this document (it was not kept, or the cells changed since): "
+                "no reports were written.")
+    undo = doc.getUndoManager()
+    undo.enterUndoContext("zsolver reports")
+    try:
+        names = zsolver_sheets.write_reports(doc, sm, solve["model"], outcome, solve["lefts"],
+                                             solve["rights"], solve["status"])
+    finally:
+        undo.leaveUndoContext()
+    return ("zsolver wrote the reports into %s, on the sheets %s."
+            % (document_title(doc), ", ".join('"%s"' % n for n in names)))
 
 
 class ZSolverReports(unohelper.Base, XJobExecutor, XServiceInfo):
@@ -405,7 +553,13 @@ class ZSolverReports(unohelper.Base, XJobExecutor, XServiceInfo):
         self.message = ""
 
     def trigger(self, event):
-        self.message = write_last_reports()
+        desktop = self.ctx.ServiceManager.createInstanceWithContext(
+            "com.sun.star.frame.Desktop", self.ctx)
+        doc = desktop.getCurrentComponent()
+        if doc is None or not hasattr(doc, "getSheets"):
+            self.message = "zsolver writes its reports into a Calc document: make one active."
+        else:
+            self.message = write_last_reports(doc)
         show_message(self.ctx, self.message)
 
     def getImplementationName(self):
@@ -418,7 +572,7 @@ class ZSolverReports(unohelper.Base, XJobExecutor, XServiceInfo):
         return (REPORTS_NAME,)
 
 
-def show_message(ctx, text):
+def show_message(ctx, text, kind="INFOBOX"):
     """A message box over the current document's window, when it is shown
     (a hidden or headless office gets none)."""
     try:
@@ -429,13 +583,77 @@ def show_message(ctx, text):
         if window is None or not window.isVisible():
             return
         box = window.getToolkit().createMessageBox(
-            window, uno.Enum("com.sun.star.awt.MessageBoxType", "INFOBOX"), 1,
+            window, uno.Enum("com.sun.star.awt.MessageBoxType", kind), 1,
             "zsolver", text)
         box.execute()
     except Exception:
         traceback.print_exc()
 
 
+class ZSolverFactory(unohelper.Base, XSingleComponentFactory, XServiceInfo):
+    """The engine's factory as ZSolverStartup hands it to the service
+    manager."""
+
+    def createInstanceWithContext(self, ctx):
+        return ZSolver(ctx)
+
+    def createInstanceWithArgumentsAndContext(self, args, ctx):
+        return ZSolver(ctx, *args)
+
+    def getImplementationName(self):
+        return IMPLEMENTATION_NAME
+
+    def supportsService(self, name):
+        return name in SERVICE_NAMES
+
+    def getSupportedServiceNames(self):
+        return SERVICE_NAMES
+
+
+def put_after_calcs_engines(ctx):
+    """The service manager lists the implementations of a service in the
+    order it learnt them, and answers a request for the service with the
+    first: at a start of the office it has learnt the installed extensions'
+    before its own, so this engine would be the one the Solver dialog
+    preselects and the one createInstance("com.sun.star.sheet.Solver")
+    gives. Taken out and handed back as a factory, it is learnt last.
+    Returns whether it moved."""
+    smgr = ctx.ServiceManager
+    names = []
+    found = smgr.createContentEnumeration(SERVICE_NAMES[0])
+    while found.hasMoreElements():
+        names.append(found.nextElement().getImplementationName())
+    if IMPLEMENTATION_NAME not in names or names[-1] == IMPLEMENTATION_NAME:
+        return False
+    smgr.remove(IMPLEMENTATION_NAME)
+    smgr.insert(ZSolverFactory())
+    return True
+
+
+class ZSolverStartup(unohelper.Base, XJob, XServiceInfo):
+    """The job run at every start of the office (Jobs.xcu, OnStartApp)."""
+
+    def __init__(self, ctx, *args):
+        self.ctx = ctx
+
+    def execute(self, args):
+        try:
+            put_after_calcs_engines(self.ctx)
+        except Exception:
+            traceback.print_exc()
+        return None
+
+    def getImplementationName(self):
+        return STARTUP_NAME
+
+    def supportsService(self, name):
+        return name == STARTUP_NAME
+
+    def getSupportedServiceNames(self):
+        return (STARTUP_NAME,)
+
+
 g_ImplementationHelper = unohelper.ImplementationHelper()
 g_ImplementationHelper.addImplementation(ZSolver, IMPLEMENTATION_NAME, SERVICE_NAMES)
 g_ImplementationHelper.addImplementation(ZSolverReports, REPORTS_NAME, (REPORTS_NAME,))
+g_ImplementationHelper.addImplementation(ZSolverStartup, STARTUP_NAME, (STARTUP_NAME,))

@@ -54,6 +54,13 @@ SOLVED = (OPTIMAL, OPTIMAL_ALTERNATIVE)
 # Results that the library lets a host continue; this host stops at them.
 LIMITS = (ITERATION_LIMIT, TIME_LIMIT, SUBPROBLEM_LIMIT)
 
+# ZSolverOptimumStatus: whether the optimum found is the only one.
+OPTIMUM_UNIQUE = 1
+OPTIMUM_NOT_UNIQUE = 2
+
+# SolverSetEngine's engines.
+ENGINE_TABLEAU, ENGINE_REVISED = 0, 1
+
 INT32_MAX = 2**31 - 1
 # Unlimited allowance in the sensitivity report.
 NO_LIMIT = 1e30
@@ -102,12 +109,16 @@ class Model:
 @dataclass
 class Options:
     """Solve settings; each limit is 0 for none. The integer search is exact
-    by default; the subproblem limit is a safety net."""
+    by default, and only the host's time limit bounds it."""
     non_negative: bool = False
     max_iterations: int = 0
-    max_subproblems: int = 8000
+    max_subproblems: int = 0
     time_limit_seconds: int = 0
     integer_tolerance: float = 0.0
+    # The revised simplex engine instead of the tableau, for a model without
+    # integer variables (only the tableau engine has an integer search) and
+    # a library that has it (SolverSetEngine).
+    revised_engine: bool = False
 
 
 @dataclass
@@ -118,8 +129,12 @@ class Outcome:
     iterations: int
     subproblems: int
     seconds: float
-    # Per variable and per tableau row: (value, allowable increase,
-    # allowable decrease). None when not asked for or not available.
+    # Per variable: (reduced cost, allowable increase and decrease of its
+    # cost); per row of the model as written: (shadow price, allowable
+    # increase and decrease of its right-hand side). The library folds its
+    # tableau back onto the model, and for an integer model reports the
+    # model with its integer variables held at the solution. None when not
+    # asked for or not available.
     sensitivity_variables: Optional[List[tuple]] = None
     sensitivity_rows: Optional[List[tuple]] = None
     # Per variable: (lower limit, upper limit, objective at lower, at upper).
@@ -136,8 +151,8 @@ class Outcome:
     open_nodes: int = 0
     # Why the solve answered 9 (Failed), in the library's words; "" else.
     failure_reason: str = ""
-    # Checked by the host beside the library's result 2: whether another
-    # optimal solution exists (None: not checked).
+    # Whether another optimal solution exists, as the library checked it
+    # (None: not checked, as for an integer model).
     alternatives: Optional[bool] = None
 
 
@@ -271,12 +286,17 @@ class Library:
             "GetRelativeGap": (d, [c]),
             "GetOpenNodeCount": (i32, [c]),
             "SolverGetFailureReason": (u, [c, u, ctypes.c_char_p]),
+            "ZSolverOptimumStatus": (i32, [c]),
         }
         for name, (res, args) in sig.items():
             fn = getattr(self.core, name)
             fn.restype, fn.argtypes = res, args
+        # Not in every library: the engine choice came later.
+        self.set_engine = getattr(self.core, "SolverSetEngine", None)
+        if self.set_engine is not None:
+            self.set_engine.restype, self.set_engine.argtypes = i32, [c, i32]
         u32 = ctypes.c_uint32
-        fn = self.core.ZSolverSensitivityReport
+        fn = self.core.ZSolverModelSensitivity
         fn.restype = i32
         fn.argtypes = [c, u32, p(d), u32, p(d), p(u32), p(u32)]
         fn = self.core.ZSolverLimitsReport
@@ -305,6 +325,9 @@ class Library:
                 core.SolverSetBinVariables(h, k, (ctypes.c_uint * k)(*model.binaries))
             core.SetObjectiveConstaint(h, model.constant)
 
+            if (options.revised_engine and not (model.integers or model.binaries)
+                    and self.set_engine is not None):
+                self.set_engine(h, ENGINE_REVISED)
             s = PublicSetting.from_address(core.GetPublicSetting(h))
             s.objectiveSense = MAXIMIZE if model.maximize else MINIMIZE
             s.maxIterations = options.max_iterations
@@ -330,6 +353,9 @@ class Library:
                 out.failure_reason = self.failure_reason(h)
             if reports and r in SOLVED:
                 self._read_reports(h, out)
+                # Last: the library settles it by solves of its own.
+                out.alternatives = {OPTIMUM_UNIQUE: False, OPTIMUM_NOT_UNIQUE: True}.get(
+                    core.ZSolverOptimumStatus(h))
             return out
         finally:
             core.ReleaseInstance(h)
@@ -359,13 +385,17 @@ class Library:
     def _read_reports(self, h, out):
         u32 = ctypes.c_uint32
         nv, nr = u32(), u32()
-        fn = self.core.ZSolverSensitivityReport
+        fn = self.core.ZSolverModelSensitivity
         if fn(h, 0, None, 0, None, ctypes.byref(nv), ctypes.byref(nr)) == 0:
-            vars_ = (ctypes.c_double * max(3 * nv.value, 1))()
-            rows = (ctypes.c_double * max(3 * nr.value, 1))()
+            vars_ = (ctypes.c_double * max(4 * nv.value, 1))()
+            rows = (ctypes.c_double * max(4 * nr.value, 1))()
             if fn(h, nv.value, vars_, nr.value, rows, ctypes.byref(nv), ctypes.byref(nr)) == 0:
-                out.sensitivity_variables = [tuple(vars_[3 * i:3 * i + 3]) for i in range(nv.value)]
-                out.sensitivity_rows = [tuple(rows[3 * i:3 * i + 3]) for i in range(nr.value)]
+                # (value, reduced cost or price, increase, decrease): the
+                # value is the host's own.
+                out.sensitivity_variables = [tuple(vars_[4 * i + 1:4 * i + 4])
+                                             for i in range(nv.value)]
+                out.sensitivity_rows = [tuple(rows[4 * i + 1:4 * i + 4])
+                                        for i in range(nr.value)]
         count = u32()
         fn = self.core.ZSolverLimitsReport
         if fn(h, 0, None, ctypes.byref(count)) == 0:

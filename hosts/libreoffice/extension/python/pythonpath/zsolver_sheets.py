@@ -10,9 +10,10 @@ Their content is that of the command-line solver's reports:
 - Sensitivity: each variable's final value, reduced cost, objective
   coefficient and allowable increase and decrease; each constraint's final
   value, shadow price, right-hand side and allowable increase and decrease.
-  An unlimited allowance is the word "Unlimited". For an integer model the
-  report is that of the model with its integer variables fixed at the
-  solution (solved again by the library), so that prices and values agree.
+  An unlimited allowance is the word "Unlimited". The library gives the
+  numbers for the rows as the user wrote them, and for an integer model
+  those of the model with its integer variables fixed at the solution, so
+  that prices and values agree.
 - Limits: each variable's value, its lower limit and the objective there, its
   upper limit and the objective there (an unlimited direction as
   "Unlimited", with "-" for the objective there).
@@ -20,11 +21,6 @@ Their content is that of the command-line solver's reports:
 Rounding noise is shown as 0 (zsolver_analysis.shown): a value within 1e-9
 of 0, relative to its row's or column's scale; a binding row never shows a
 negative slack, and a row the solution misses is "Violated".
-
-Shadow prices and right-hand-side allowances refer to the rows as the user
-wrote them: the library reports a row whose right-hand side is negative as
-the negated row (its tableau holds it so), which this module turns back
-(shadow price negated, increase and decrease exchanged).
 """
 import datetime
 import math
@@ -101,16 +97,13 @@ def row_status(operator, left, right, scale):
     return ("Binding" if s == 0 else "Not binding"), s
 
 
-def user_rows(model, rows):
-    """The library's row items for the user's rows, turned back to the rows
-    as written (see the module comment)."""
-    out = []
-    for i in range(min(len(model.rows), len(rows))):
-        value, inc, dec = rows[i]
-        if model.rhs[i] < 0:
-            value, inc, dec = -value, dec, inc
-        out.append((value, inc, dec))
-    return out
+def result_words(result):
+    """The result code's name for the user: result 2 is an optimum like 1
+    (whether it is the only one is a line of its own), so its code name,
+    which claims an alternative, is not shown."""
+    if result == zl.OPTIMAL_ALTERNATIVE:
+        return zl.RESULT_NAMES[zl.OPTIMAL]
+    return zl.RESULT_NAMES.get(result, "")
 
 
 def new_sheet(doc, base):
@@ -178,13 +171,11 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
     a = Report("zsolver Answer Report")
     a.note("Created", stamp)
     a.note("Result", status)
-    a.add("Result code", outcome.result, zl.RESULT_NAMES.get(outcome.result, ""))
+    a.add("Result code", outcome.result, result_words(outcome.result))
     if outcome.result == zl.OPTIMAL_ALTERNATIVE:
         a.note("Alternative optima",
-               {True: "another optimal solution exists (checked by a second solve)",
-                False: "none: the optimum is unique (checked by a second solve); the "
-                       "library's result 2 came from a column that cannot move the "
-                       "solution",
+               {True: "another optimal solution exists (checked by the library)",
+                False: "none: the optimum is unique (checked by the library)",
                 None: "not checked" + (" for an integer model"
                                        if model.integers or model.binaries
                                        else "")}[outcome.alternatives])
@@ -219,15 +210,8 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
         s.note("The search stopped at a limit before its solution was proven optimal: "
                "no sensitivity report.")
     elif model.integers or model.binaries:
-        fixed = getattr(outcome, "fixed_report", None)
-        if fixed is None:
-            variables, tableau = None, None
-            s.note("Integer model: the model with its integer variables fixed at the "
-                   "solution could not be solved again, so there is no report.")
-        else:
-            variables, tableau = fixed
-            s.note("Integer model: the report of the model with its integer variables "
-                   "fixed at the solution shown, solved again.")
+        s.note("Integer model: the report of the model with its integer variables "
+               "fixed at the solution shown, solved again.")
     s.add()
     s.head("Variable Cells", "Name", "Final Value", "Reduced Cost", "Objective Coefficient",
            "Allowable Increase", "Allowable Decrease")
@@ -239,7 +223,7 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
     s.add()
     s.head("Constraints", "Name", "Final Value", "Shadow Price", "Right-hand Side",
            "Allowable Increase", "Allowable Decrease")
-    rows = user_rows(model, tableau or ())
+    rows = tableau or ()
     prices = max([1.0] + [abs(c) for c in model.c])
     for (cell, name), l, r, item, scale in zip(row_names, lefts, rights, rows, scales):
         s.add(cell, name, za.shown(l, max(scale, abs(l))), finite(item[0], prices), r,
@@ -264,5 +248,9 @@ def write_reports(doc, sm, model, outcome, lefts, rights, status):
         lim.add(cell, name, za.shown(v), finite(item[0], scale), at_lower,
                 finite(item[1], scale), at_upper)
 
+    names = []
     for title, rep in (("Answer Report", a), ("Sensitivity Report", s), ("Limits Report", lim)):
-        fill(new_sheet(doc, title), rep)
+        sheet = new_sheet(doc, title)
+        fill(sheet, rep)
+        names.append(sheet.getName())
+    return names
