@@ -556,7 +556,8 @@ int main(int argc, char** argv) {
   }
   // The revised engine's integer section: the random MIPs through its own
   // branch and bound.
-  for (std::size_t k = revisedCount; k < models.size(); ++k) {
+  const std::size_t mipEnd = revisedCount + static_cast<std::size_t>(mipCount);
+  for (std::size_t k = revisedCount; k < mipEnd; ++k) {
     std::fputs(run(models[k], 1).c_str(), stdout);
   }
   // The revised engine's search on integer models of 10 rows and more,

@@ -285,16 +285,19 @@ test('the cross-target models print exactly what the native library prints',
     for (let i = 0; i < 200; ++i) models.push(randomMip(g, i));
     models.push(...searchRuleModels());
     // The revised engine's sections: the fixed models and the random LPs,
-    // the integer models after them, and the models of the root cuts.
+    // then the random MIPs through its own search, and the models of the
+    // root cuts.
     const revised = models.slice(0, fixedModels().length + 400);
-    const mips = models.slice(fixedModels().length + 400);
+    const revisedMips = models.slice(fixedModels().length + 400,
+      fixedModels().length + 600);
     const gc = new Generator(20270102);
     const cutMips = [];
     for (let i = 0; i < 24; ++i) cutMips.push(cutMip(gc, i));
     const ours = models.map((t) => run(zs, t)).join('')
       .concat(revised.map((t) => run(zs, t, 1)).join(''))
-      .concat(mips.map((t) => run(zs, t, 1)).join(''))
-      .concat(cutMips.map((t) => run(zs, t, 1)).join('')).split('\n');
+      .concat(revisedMips.map((t) => run(zs, t, 1)).join(''))
+      .concat(cutMips.map((t) => run(zs, t, 1)).join('')).split('
+');
     const theirs = withoutNativeOnly(readFileSync(nativeOutput, 'utf8').split('\n'));
     for (let i = 0; i < Math.max(ours.length, theirs.length); ++i) {
       assert.equal(ours[i], theirs[i], `line ${i + 1} differs`);
