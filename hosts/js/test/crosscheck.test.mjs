@@ -296,8 +296,7 @@ test('the cross-target models print exactly what the native library prints',
     const ours = models.map((t) => run(zs, t)).join('')
       .concat(revised.map((t) => run(zs, t, 1)).join(''))
       .concat(revisedMips.map((t) => run(zs, t, 1)).join(''))
-      .concat(cutMips.map((t) => run(zs, t, 1)).join('')).split('
-');
+      .concat(cutMips.map((t) => run(zs, t, 1)).join('')).split('\n');
     const theirs = withoutNativeOnly(readFileSync(nativeOutput, 'utf8').split('\n'));
     for (let i = 0; i < Math.max(ours.length, theirs.length); ++i) {
       assert.equal(ours[i], theirs[i], `line ${i + 1} differs`);
