@@ -12,7 +12,7 @@ namespace {
 using Relation = ZSolverSetting::RelationType;
 
 // One row of the view before its coefficients are written.
-struct RowSpec {
+struct EngineRow {
   ViewRow origin;
   Relation relation;
   double rhs;
@@ -22,24 +22,26 @@ bool hasLower(double lower) { return lower != -HUGE_VAL; }
 bool hasUpper(double upper) { return upper != HUGE_VAL; }
 
 // The rows of model row i with limits [lower, upper] less shift.
-void addRowSpecs(unsigned i, double lower, double upper, double shift,
-                 std::vector<RowSpec>& specs) {
+void addModelRow(unsigned i, double lower, double upper, double shift,
+                 std::vector<EngineRow>& engineRows) {
   if (hasLower(lower)) lower -= shift;
   if (hasUpper(upper)) upper -= shift;
   const bool lo = hasLower(lower);
   const bool up = hasUpper(upper);
   if (lo && up && lower == upper) {
-    specs.push_back({{ViewRowKind::Model, i}, ZSolverSetting::Equal, lower});
+    engineRows.push_back(
+        {{ViewRowKind::Model, i}, ZSolverSetting::Equal, lower});
     return;
   }
   if (lo) {
-    specs.push_back(
+    engineRows.push_back(
         {{ViewRowKind::Model, i}, ZSolverSetting::GreaterEqual, lower});
   }
   if (up) {
-    specs.push_back({{lo ? ViewRowKind::RangeUpper : ViewRowKind::Model, i},
-                     ZSolverSetting::LessEqual,
-                     upper});
+    engineRows.push_back(
+        {{lo ? ViewRowKind::RangeUpper : ViewRowKind::Model, i},
+         ZSolverSetting::LessEqual,
+         upper});
   }
 }
 
@@ -84,8 +86,8 @@ ColumnPlan planColumn(double lower, double upper, ColumnKind kind) {
 }
 
 // The bound rows and entries of column j, planned.
-void addColumnSpecs(unsigned j, const ColumnPlan& plan, bool assumeNonNegative,
-                    BaseModel& store, std::vector<RowSpec>& specs) {
+void addColumnRows(unsigned j, const ColumnPlan& plan, bool assumeNonNegative,
+                   BaseModel& store, std::vector<EngineRow>& engineRows) {
   if (plan.binary) return;  // the engine's own rows hold it in [0, 1]
   if (plan.free) {
     store.lowerBounds[j] = -HUGE_VAL;
@@ -95,17 +97,17 @@ void addColumnSpecs(unsigned j, const ColumnPlan& plan, bool assumeNonNegative,
   if (!assumeNonNegative) store.lowerBounds[j] = 0.0;
   if (plan.upper == 0.0) {
     store.upperBounds[j] = 0.0;
-    specs.push_back(
+    engineRows.push_back(
         {{ViewRowKind::ColumnFixed, j}, ZSolverSetting::Equal, 0.0});
     return;
   }
   if (!assumeNonNegative) {
-    specs.push_back(
+    engineRows.push_back(
         {{ViewRowKind::ColumnLower, j}, ZSolverSetting::GreaterEqual, 0.0});
   }
   if (hasUpper(plan.upper)) {
     if (plan.upper > 0.0) store.upperBounds[j] = plan.upper;
-    specs.push_back(
+    engineRows.push_back(
         {{ViewRowKind::ColumnUpper, j}, ZSolverSetting::LessEqual, plan.upper});
   }
 }
@@ -138,13 +140,13 @@ bool fitsEngine(std::size_t rows, std::size_t columns, std::string& reason) {
   return false;
 }
 
-// Sizes the store for the specs and writes their relations, right-hand
+// Sizes the store for the engineRows and writes their relations, right-hand
 // sides, origins and bound-row coefficients; model rows' coefficients are
 // left to the caller (zero here).
-void writeSpecs(const std::vector<RowSpec>& specs, unsigned columns,
-                EngineView& out) {
+void writeEngineRows(const std::vector<EngineRow>& engineRows, unsigned columns,
+                     EngineView& out) {
   BaseModel& store = *out.store;
-  const unsigned rows = static_cast<unsigned>(specs.size());
+  const unsigned rows = static_cast<unsigned>(engineRows.size());
   store.rowCount = rows;
   store.columnCount = columns;
   store.originMatrixA.assign(static_cast<std::size_t>(rows) * columns, 0.0);
@@ -152,14 +154,14 @@ void writeSpecs(const std::vector<RowSpec>& specs, unsigned columns,
   store.relations.resize(rows);
   out.rows.resize(rows);
   for (unsigned r = 0; r < rows; ++r) {
-    const RowSpec& spec = specs[r];
-    store.originMatrixB[r] = spec.rhs;
-    store.relations[r] = spec.relation;
-    out.rows[r] = spec.origin;
-    const ViewRowKind kind = spec.origin.kind;
+    const EngineRow& engineRow = engineRows[r];
+    store.originMatrixB[r] = engineRow.rhs;
+    store.relations[r] = engineRow.relation;
+    out.rows[r] = engineRow.origin;
+    const ViewRowKind kind = engineRow.origin.kind;
     if (kind != ViewRowKind::Model && kind != ViewRowKind::RangeUpper) {
       store.originMatrixA[static_cast<std::size_t>(r) * columns +
-                          spec.origin.source] = 1.0;
+                          engineRow.origin.source] = 1.0;
     }
   }
 }
@@ -225,33 +227,34 @@ bool translateOverlay(const BaseModel& base,
     }
     out.rowShift[i] = sum;
   }
-  std::vector<RowSpec> specs;
-  specs.reserve(modelRows);
+  std::vector<EngineRow> engineRows;
+  engineRows.reserve(modelRows);
   for (unsigned i = 0; i < modelRows; ++i) {
     const auto bound = rowBounds.find(i);
     if (bound == rowBounds.end()) {
-      specs.push_back({{ViewRowKind::Model, i},
-                       base.relations[i],
-                       base.originMatrixB[i] - out.rowShift[i]});
+      engineRows.push_back({{ViewRowKind::Model, i},
+                            base.relations[i],
+                            base.originMatrixB[i] - out.rowShift[i]});
     } else {
-      addRowSpecs(i, bound->second.lower, bound->second.upper, out.rowShift[i],
-                  specs);
+      addModelRow(i, bound->second.lower, bound->second.upper, out.rowShift[i],
+                  engineRows);
     }
   }
   for (const auto& entry : columnBounds) {
     const unsigned j = entry.first;
     store.upperBounds.erase(j);
     store.lowerBounds.erase(j);
-    addColumnSpecs(j, plans[j], assumeNonNegative, store, specs);
+    addColumnRows(j, plans[j], assumeNonNegative, store, engineRows);
   }
-  if (!fitsEngine(specs.size(), columns, reason)) return false;
-  writeSpecs(specs, columns, out);
-  for (std::size_t r = 0; r < specs.size(); ++r) {
-    const ViewRowKind kind = specs[r].origin.kind;
+  if (!fitsEngine(engineRows.size(), columns, reason)) return false;
+  writeEngineRows(engineRows, columns, out);
+  for (std::size_t r = 0; r < engineRows.size(); ++r) {
+    const ViewRowKind kind = engineRows[r].origin.kind;
     if (kind != ViewRowKind::Model && kind != ViewRowKind::RangeUpper) continue;
     const double* source =
         base.originMatrixA.data() +
-        static_cast<std::size_t>(specs[r].origin.source) * base.columnCount;
+        static_cast<std::size_t>(engineRows[r].origin.source) *
+            base.columnCount;
     double* target = store.originMatrixA.data() + r * columns;
     // A store with columnCount 0 (A never set) has no rows to copy.
     for (unsigned j = 0; j < base.columnCount; ++j) {
@@ -299,23 +302,23 @@ bool translateProgram(const LinearProgram& program, bool assumeNonNegative,
     }
   }
 
-  std::vector<RowSpec> specs;
-  specs.reserve(modelRows);
+  std::vector<EngineRow> engineRows;
+  engineRows.reserve(modelRows);
   for (unsigned i = 0; i < modelRows; ++i) {
-    addRowSpecs(i, program.rowLower[i], program.rowUpper[i], out.rowShift[i],
-                specs);
+    addModelRow(i, program.rowLower[i], program.rowUpper[i], out.rowShift[i],
+                engineRows);
   }
   for (unsigned j = 0; j < columns; ++j) {
-    addColumnSpecs(j, plans[j], assumeNonNegative, store, specs);
+    addColumnRows(j, plans[j], assumeNonNegative, store, engineRows);
   }
-  if (!fitsEngine(specs.size(), columns, reason)) return false;
-  writeSpecs(specs, columns, out);
+  if (!fitsEngine(engineRows.size(), columns, reason)) return false;
+  writeEngineRows(engineRows, columns, out);
   // Each model row's first and second (ranged) view row.
   constexpr unsigned kNone = 0xFFFFFFFFu;
   std::vector<unsigned> first(modelRows, kNone);
   std::vector<unsigned> second(modelRows, kNone);
-  for (unsigned r = 0; r < specs.size(); ++r) {
-    const ViewRow& origin = specs[r].origin;
+  for (unsigned r = 0; r < engineRows.size(); ++r) {
+    const ViewRow& origin = engineRows[r].origin;
     if (origin.kind == ViewRowKind::Model) first[origin.source] = r;
     if (origin.kind == ViewRowKind::RangeUpper) second[origin.source] = r;
   }
