@@ -11,29 +11,16 @@
 #include <vector>
 
 #include "interface/call_guard.h"
+#include "support/flat_handle.h"
 #include "support/flat_models.h"
 #include "zsolver/ZSolverSystem.h"
 #include "zsolver/zsolver.h"
 
 namespace {
 
-struct Handle {
-  ZSolverHandle h = CreateInstance();
-  ~Handle() { ReleaseInstance(h); }
-  ZSolverSystem& system() { return *static_cast<ZSolverSystem*>(h); }
-};
-
-std::string reason(ZSolverHandle h) {
-  char text[200];
-  SolverGetFailureReason(h, sizeof text, text);
-  return text;
-}
-
-int32_t solve(ZSolverHandle h) {
-  int32_t r = SetupProblem(h);
-  while (r == ZSOLVER_IN_PROGRESS) r = SolveNextStep(h);
-  return r;
-}
+using flat_test::Handle;
+using flat_test::reason;
+using flat_test::solve;
 
 TEST(ModelFunctions, SetupRefusalsSayWhy) {
   const double two[] = {1, 2};

@@ -12,32 +12,19 @@
 #include <sstream>
 #include <string>
 
+#include "support/flat_handle.h"
 #include "zsolver/zsolver.h"
 
 namespace {
+
+using flat_test::Handle;
+using flat_test::reason;
+constexpr auto solve = flat_test::solveUnlimited;
 
 const std::string kTests = ZSOLVER_TESTS_DIR;
 
 std::string scratch(const std::string& name) {
   return "/tmp/zsolver-" + std::to_string(getpid()) + "-" + name;
-}
-
-struct Handle {
-  ZSolverHandle h = CreateInstance();
-  ~Handle() { ReleaseInstance(h); }
-};
-
-std::string reason(ZSolverHandle h) {
-  char text[400];
-  SolverGetFailureReason(h, sizeof text, text);
-  return text;
-}
-
-int32_t solve(ZSolverHandle h) {
-  static_cast<ZSolverPublicSetting*>(GetPublicSetting(h))->maxIterations = 0;
-  int32_t r = SetupProblem(h);
-  while (r == ZSOLVER_IN_PROGRESS) r = SolveNextStep(h);
-  return r;
 }
 
 TEST(ReadModelFiles, ThePublicLpsReachTheirPublishedOptima) {

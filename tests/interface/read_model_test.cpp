@@ -7,28 +7,15 @@
 #include <cmath>
 #include <string>
 
+#include "support/flat_handle.h"
 #include "zsolver/ZSolverSystem.h"
 #include "zsolver/zsolver.h"
 
 namespace {
 
-struct Handle {
-  ZSolverHandle h = CreateInstance();
-  ~Handle() { ReleaseInstance(h); }
-};
-
-std::string reason(ZSolverHandle h) {
-  char text[300];
-  SolverGetFailureReason(h, sizeof text, text);
-  return text;
-}
-
-int32_t solve(ZSolverHandle h) {
-  static_cast<ZSolverPublicSetting*>(GetPublicSetting(h))->maxIterations = 0;
-  int32_t r = SetupProblem(h);
-  while (r == ZSOLVER_IN_PROGRESS) r = SolveNextStep(h);
-  return r;
-}
+using flat_test::Handle;
+using flat_test::reason;
+constexpr auto solve = flat_test::solveUnlimited;
 
 // max 3x + 2y, x + y <= 4, x + 3y <= 6, x <= 2, y >= 0.5: the bounds bind,
 // optimum x = 2, y = 4/3, 26/3. The same model in each format.
